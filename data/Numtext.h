@@ -1,0 +1,27 @@
+#pragma once
+// Number texts. Texts for files never follow the user's locale (always a dot); only the display
+// texts (FloatToText1) use QLocale::system() and never go into files.
+
+#include <QString>
+#include <QStringView>
+
+// Decimal text of v with `decimals` places, halves rounded away from zero on the value's
+// 15 significant digits (as the display patterns "0.0##", "0.0" and "0" round); always a dot.
+QString RoundHalfAway(double v, int decimals);
+
+QString FloatToText(double v);    // "0.0##": 22 -> "22.0", 1.23456 -> "1.235"
+QString FloatToText1(double v);   // "0.0" with the user's decimal separator (display only)
+QString FloatToFixed(double v);   // "%f": 22 -> "22.000000", never an exponent
+QString IntToText(int v);
+
+// Leading white space, optional sign, decimal digits up to the first other character, in a
+// 32-bit integer; 0 when there are none ("-7x" -> -7, "abc" -> 0).
+int StrToIntDef0(QStringView text);
+// A locale-independent C decimal conversion: leading white space, "." as decimal point, optional
+// exponent, stops at the first character that does not fit; 0.0 when nothing converts ("1,5" -> 1.0).
+double TextToFloat(QStringView text);
+// At most the first 127 characters; the first comma becomes a dot unless a dot comes before it;
+// then TextToFloat ("12,5" -> 12.5, "1.5,2" -> 1.5).
+double StrToFloatDot(QStringView text);
+double StrToFloatDot(const char* text);
+QString& CommaToDot(QString& text);   // the first comma becomes a dot, in place

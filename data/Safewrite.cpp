@@ -1,0 +1,1 @@
+#include "Safewrite.h"
