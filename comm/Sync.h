@@ -1,0 +1,69 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QObject;
+
+// Hand-over of calls from worker threads to the GUI thread. A worker queues a call and waits until
+// the GUI thread has run it; the queue and the wait use std primitives only (Qt merely wakes the
+// GUI thread), so ThreadSanitizer sees every hand-over.
+class TSyncHub
+{
+public:
+    // Create in the GUI thread: its event loop (also nested loops of modal boxes) runs the calls.
+    static std::shared_ptr<TSyncHub> Create();
+    ~TSyncHub();
+    TSyncHub(const TSyncHub&) = delete;
+    TSyncHub& operator=(const TSyncHub&) = delete;
+
+    // Worker side: runs fn in the GUI thread and waits for it. Answers false, having run nothing,
+    // once the hub is closed. `caller` tags the call so a stop can serve that worker's calls.
+    bool Call(const void* caller, const std::function<void()>& fn);
+
+    // GUI side: run the queued calls (of one caller, or of all when caller is null).
+    void RunPending(const void* caller = nullptr);
+    // GUI side: wait up to ms until a call of caller is queued or Wake() is called.
+    void WaitPending(const void* caller, int ms);
+    // Any thread: end a WaitPending early (a worker that has finished).
+    void Wake();
+    // GUI side: the receiver is gone; queued and later calls are skipped.
+    void Close();
+    bool IsClosed() const;
+
+private:
+    TSyncHub() = default;
+    struct Pending {
+        const void* caller;
+        const std::function<void()>* fn;
+        bool taken = false;
+        bool done = false;
+    };
+    Pending* TakeLocked(const void* caller);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Pending*> m_queue;
+    bool m_closed = false;
+    unsigned m_wakes = 0;
+    QObject* m_waker = nullptr;  // lives in the GUI thread; only posted to while not closed
+};
+
+// Base of a GUI object that receives workers' calls: the calls stop reaching it once it is gone.
+// A derived class whose handlers touch its own members calls CloseSync() first in its destructor.
+class TSyncReceiver
+{
+public:
+    std::shared_ptr<TSyncHub> SyncHub() const { return m_hub; }
+
+protected:
+    TSyncReceiver();
+    ~TSyncReceiver();
+    void CloseSync();
+
+private:
+    std::shared_ptr<TSyncHub> m_hub;
+};

@@ -1,0 +1,49 @@
+#include "Thread.h"
+
+#include <chrono>
+
+TThread::TThread(std::shared_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
+
+TThread::~TThread()
+{
+    Stop();
+}
+
+void TThread::Resume()
+{
+    if (!m_thread.joinable() && !m_finished.load())
+        m_thread = std::thread([this] { Run(); });
+}
+
+void TThread::Run()
+{
+    Execute();
+    {
+        std::lock_guard lock(m_endMutex);
+        m_finished.store(true);
+    }
+    m_endCv.notify_all();
+    if (m_hub)
+        m_hub->Wake();
+}
+
+void TThread::WaitFor()
+{
+    if (!m_thread.joinable())
+        return;
+    while (!m_finished.load()) {
+        if (m_hub && !m_hub->IsClosed()) {
+            m_hub->RunPending(this);
+            m_hub->WaitPending(this, 10);
+        } else {
+            std::unique_lock lock(m_endMutex);
+            m_endCv.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_finished.load(); });
+        }
+    }
+    m_thread.join();
+}
+
+bool TThread::Synchronize(const std::function<void()>& fn)
+{
+    return m_hub && m_hub->Call(this, fn);
+}

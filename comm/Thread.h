@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Sync.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// A worker thread, created suspended: the owner configures it, then calls Resume. The owner stops
+// it with Terminate and WaitFor (or Stop), which keeps serving the worker's synchronous calls, so a
+// stop never deadlocks with a call in flight.
+class TThread
+{
+public:
+    // hub: where Synchronize hands its calls; null means no receiver (every call is skipped).
+    explicit TThread(std::shared_ptr<TSyncHub> hub);
+    // A derived class must Stop() in its own destructor, before its members go.
+    virtual ~TThread();
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    void Resume();
+    void Terminate() { m_terminated.store(true); }
+    bool Terminated() const { return m_terminated.load(); }
+    bool Finished() const { return m_finished.load(); }
+    // Owner's thread: wait for the end, running this worker's queued calls at most 10 ms apart.
+    void WaitFor();
+    void Stop()
+    {
+        Terminate();
+        WaitFor();
+    }
+
+protected:
+    virtual void Execute() = 0;
+    // Run fn in the receiver's thread and wait for it; false (nothing run) once the receiver is gone.
+    bool Synchronize(const std::function<void()>& fn);
+
+private:
+    void Run();
+
+    std::shared_ptr<TSyncHub> m_hub;
+    std::thread m_thread;
+    std::atomic<bool> m_terminated{false};
+    std::atomic<bool> m_finished{false};
+    std::mutex m_endMutex;
+    std::condition_variable m_endCv;
+};
