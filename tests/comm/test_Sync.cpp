@@ -1,0 +1,176 @@
+#include "Sync.h"
+#include "Thread.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+class Receiver : public TSyncReceiver
+{
+public:
+    using TSyncReceiver::CloseSync;
+};
+
+// A worker whose run method is given by the test.
+class Worker : public TThread
+{
+public:
+    Worker(std::shared_ptr<TSyncHub> hub, std::function<void(Worker&)> body)
+        : TThread(std::move(hub)), m_body(std::move(body))
+    {
+    }
+    ~Worker() override { Stop(); }
+    using TThread::Synchronize;
+
+protected:
+    void Execute() override { m_body(*this); }
+
+private:
+    std::function<void(Worker&)> m_body;
+};
+
+// Aborts the test program when a step hangs, so a deadlock fails instead of stalling ctest.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              const auto end = std::chrono::steady_clock::now() + limit;
+              while (!m_done.load()) {
+                  if (std::chrono::steady_clock::now() > end) {
+                      fprintf(stderr, "watchdog: step hung\n");
+                      std::abort();
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        m_done.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST(Synchronize, RunsInTheGuiThreadFromItsEventLoopWhileTheWorkerWaits)
+{
+    Receiver receiver;
+    const auto gui = std::this_thread::get_id();
+    int ran = 0;
+    bool allInGui = true;
+    std::atomic<bool> sawOwnWrite{true};
+    Worker worker(receiver.SyncHub(), [&](Worker& w) {
+        for (int i = 0; i < 5; ++i) {
+            const bool ok = w.Synchronize([&] {
+                ++ran;
+                allInGui = allInGui && std::this_thread::get_id() == gui;
+            });
+            // the call has finished when Synchronize returns
+            sawOwnWrite = sawOwnWrite && ok && ran == i + 1;
+        }
+    });
+    Watchdog dog(std::chrono::seconds(10));
+    worker.Resume();
+    while (!worker.Finished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.WaitFor();
+    EXPECT_EQ(ran, 5);
+    EXPECT_TRUE(allInGui);
+    EXPECT_TRUE(sawOwnWrite);
+}
+
+TEST(Synchronize, SkipsEveryCallOnceTheReceiverIsGone)
+{
+    auto receiver = std::make_unique<Receiver>();
+    std::atomic<int> answeredFalse{0};
+    std::atomic<bool> queued{false};
+    bool ran = false;
+    Worker worker(receiver->SyncHub(), [&](Worker& w) {
+        queued = true;
+        if (!w.Synchronize([&] { ran = true; }))  // waits: nobody serves it until the receiver goes
+            ++answeredFalse;
+        if (!w.Synchronize([&] { ran = true; }))
+            ++answeredFalse;
+    });
+    Watchdog dog(std::chrono::seconds(10));
+    worker.Resume();
+    while (!queued)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    receiver.reset();
+    worker.WaitFor();
+    QCoreApplication::processEvents();  // stale wake events must find nothing to run
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(answeredFalse, 2);
+}
+
+TEST(Synchronize, WithoutReceiverAnswersFalseAtOnce)
+{
+    bool ran = false, answer = true;
+    Worker worker(nullptr, [&](Worker& w) { answer = w.Synchronize([&] { ran = true; }); });
+    worker.Resume();
+    worker.WaitFor();
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(ran);
+}
+
+// The stop runs the worker's queued calls itself; the event loop never runs during it.
+TEST(Synchronize, StopWithACallInFlightNeverDeadlocks)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(60));
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<int> calls{0};
+        Worker worker(receiver.SyncHub(), [&](Worker& w) {
+            while (!w.Terminated())
+                w.Synchronize([&] { ++calls; });
+        });
+        worker.Resume();
+        if (round % 3)
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 7)));
+        const auto t0 = std::chrono::steady_clock::now();
+        worker.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+        EXPECT_TRUE(worker.Finished());
+    }
+}
+
+TEST(Synchronize, StopServesOnlyThatWorkersCalls)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(10));
+    std::atomic<bool> otherQueued{false};
+    bool otherRan = false;
+    Worker other(receiver.SyncHub(), [&](Worker& w) {
+        otherQueued = true;
+        w.Synchronize([&] { otherRan = true; });
+    });
+    Worker stopped(receiver.SyncHub(), [&](Worker& w) {
+        while (!w.Terminated())
+            w.Synchronize([] {});
+    });
+    other.Resume();
+    while (!otherQueued)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stopped.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stopped.Stop();
+    EXPECT_FALSE(otherRan);
+    other.WaitFor();  // served by its own stop
+    EXPECT_TRUE(otherRan);
+}
+
+}  // namespace
