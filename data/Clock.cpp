@@ -1,1 +1,60 @@
 #include "Clock.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+std::mutex clockMutex;
+std::function<QDateTime()> clockSource;   // empty: the system clock
+
+const QDate kDayZero(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+
+} // namespace
+
+QDateTime Clock::Now()
+{
+    std::function<QDateTime()> source;
+    {
+        std::lock_guard lock(clockMutex);
+        source = clockSource;
+    }
+    return source ? source() : QDateTime::currentDateTime();
+}
+
+void Clock::SetSource(std::function<QDateTime()> source)
+{
+    std::lock_guard lock(clockMutex);
+    clockSource = std::move(source);
+}
+
+void Clock::SetFixed(const QDateTime& now)
+{
+    SetSource([now] { return now; });
+}
+
+void Clock::Reset() { SetSource(nullptr); }
+
+double DateTimeToDays(const QDateTime& dateTime)
+{
+    const QDateTime local = dateTime.toLocalTime();
+    const qint64 day = kDayZero.daysTo(local.date());
+    const double fraction = double(local.time().msecsSinceStartOfDay()) / kMsPerDay;
+    // Before day zero the whole part counts back and the time of day still adds.
+    return day >= 0 ? day + fraction : day - fraction;
+}
+
+QDateTime DaysToDateTime(double days)
+{
+    if (!std::isfinite(days))
+        return {};
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
+    qint64 day = qint64(whole);
+    if (ms >= kMsPerDay) {   // rounding reached midnight
+        ms -= kMsPerDay;
+        day += days < 0 ? -1 : 1;
+    }
+    return QDateTime(kDayZero.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}

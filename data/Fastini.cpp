@@ -1,1 +1,203 @@
 #include "Fastini.h"
+
+#include "Codepage.h"
+#include "File.h"
+#include "Safewrite.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+} // namespace
+
+TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(fileName)
+{
+    if (!skipLoad)
+        Load();
+}
+
+TFastIniFile::~TFastIniFile()
+{
+    if (modified_)
+        UpdateFile();
+}
+
+void TFastIniFile::Load()
+{
+    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_ALWAYS, FILE_SHARE_READ);
+    QByteArray bytes;
+    if (!file.IsOpen() || !file.ReadAll(bytes))
+        error_ = true;
+
+    const char* data = bytes.constData();
+    const int size = int(bytes.size());
+    TIniSection* current = nullptr;
+    for (int pos = 0; pos < size;) {
+        // Lines as a read of at most IniMaxLine bytes takes them; a NUL ends the text.
+        const int length = LineLength(data + pos, std::min(IniMaxLine, size - pos));
+        const char* line = data + pos;
+        int end = int(strnlen(line, size_t(LineTextLength(line, length))));
+        pos += length;
+
+        while (end > 0 && IsLineEnd(line[end - 1]))
+            --end;
+        int begin = 0;
+        while (begin < end && line[begin] == ' ')
+            ++begin;
+        if (begin == end)
+            continue;
+
+        if (line[begin] == '[') {
+            const char* close = static_cast<const char*>(memchr(line + begin + 1, ']', size_t(end - begin - 1)));
+            if (!close || close == line + begin + 1)
+                continue;
+            current = AddSection(FromCp1251(QByteArrayView(line + begin + 1, close)));
+            continue;
+        }
+        if (!current)
+            continue;
+        const char* eq = static_cast<const char*>(memchr(line + begin, '=', size_t(end - begin)));
+        if (!eq || eq == line + begin)
+            continue;
+        const char* keyEnd = eq;
+        while (keyEnd > line + begin && keyEnd[-1] == ' ')
+            --keyEnd;
+        const char* value = eq + 1;
+        const char* valueEnd = line + end;
+        while (valueEnd - value > 1 && valueEnd[-1] == ' ')   // a value of blanks keeps one
+            --valueEnd;
+        current->AddParam(FromCp1251(QByteArrayView(line + begin, keyEnd)),
+                          FromCp1251(QByteArrayView(value, valueEnd)));
+    }
+    modified_ = false;
+}
+
+QByteArray TFastIniFile::Serialize() const
+{
+    QByteArray out;
+    for (const auto& section : sections_) {
+        out += '[';
+        out += ToCp1251(section->Name());
+        out += "]\r\n";
+        for (int i = 0; i < section->Count(); ++i) {
+            const TIniParam* param = section->GetParam(i);
+            out += ToCp1251(param->Key());
+            out += '=';
+            out += ToCp1251(param->Value());
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+bool TFastIniFile::UpdateFile()
+{
+    if (!WriteFileChecked(fileName_, Serialize())) {
+        error_ = true;
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+TIniSection* TFastIniFile::GetSection(int index) const
+{
+    return index >= 0 && index < SectionCount() ? sections_[size_t(index)].get() : nullptr;
+}
+
+TIniSection* TFastIniFile::FindSection(const QString& name) const
+{
+    const int first = index_.value(IniFoldCase(TIniSection::NormalName(name)), 0);
+    return first == 0 ? nullptr : sections_[size_t(first - 1)].get();
+}
+
+TIniSection* TFastIniFile::AddSection(const QString& name)
+{
+    TIniSection* section = sections_.emplace_back(std::make_unique<TIniSection>(name)).get();
+    int& first = index_[IniFoldCase(section->Name())];
+    if (first == 0)   // the first section of a name stays the one found
+        first = SectionCount();
+    return section;
+}
+
+void TFastIniFile::RebuildIndex()
+{
+    index_.clear();
+    for (int i = 0; i < SectionCount(); ++i) {
+        int& first = index_[IniFoldCase(sections_[size_t(i)]->Name())];
+        if (first == 0)
+            first = i + 1;
+    }
+}
+
+bool TFastIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+
+bool TFastIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    const TIniSection* s = FindSection(section);
+    return s && s->ValueExists(key);
+}
+
+bool TFastIniFile::EraseSection(const QString& section)
+{
+    const int first = index_.value(IniFoldCase(TIniSection::NormalName(section)), 0);
+    if (first == 0)
+        return false;
+    sections_.erase(sections_.begin() + (first - 1));
+    RebuildIndex();
+    modified_ = true;
+    return true;
+}
+
+TIniSection* TFastIniFile::SectionForWrite(const QString& section)
+{
+    modified_ = true;
+    TIniSection* s = FindSection(section);
+    return s ? s : AddSection(section);
+}
+
+QString TFastIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    const TIniSection* s = FindSection(section);
+    return s ? s->ReadString(key, def) : def;
+}
+
+int TFastIniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    const TIniSection* s = FindSection(section);
+    return s ? s->ReadInteger(key, def) : def;
+}
+
+bool TFastIniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    const TIniSection* s = FindSection(section);
+    return s ? s->ReadBool(key, def) : def;
+}
+
+double TFastIniFile::ReadFloat(const QString& section, const QString& key, double def) const
+{
+    const TIniSection* s = FindSection(section);
+    return s ? s->ReadFloat(key, def) : def;
+}
+
+void TFastIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    SectionForWrite(section)->WriteString(key, value);
+}
+
+void TFastIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    SectionForWrite(section)->WriteInteger(key, value);
+}
+
+void TFastIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    SectionForWrite(section)->WriteBool(key, value);
+}
+
+void TFastIniFile::WriteFloat(const QString& section, const QString& key, double value)
+{
+    SectionForWrite(section)->WriteFloat(key, value);
+}

@@ -69,5 +69,5 @@ private:
     bool modified_ = false;
     bool error_ = false;
     std::vector<std::unique_ptr<TIniSection>> sections_;
-    QHash<QString, int> index_;   // folded name -> first section
+    QHash<QString, int> index_;   // folded name -> first section + 1
 };

@@ -10,7 +10,7 @@
 inline constexpr int IniMaxLine = 1024;
 
 // ASCII case folding for section and key lookups; other letters stay as they are.
-QString IniFoldCase(QStringView text);
+QString IniFoldCase(const QString& text);
 
 class TIniParam {
 public:
@@ -20,7 +20,7 @@ public:
 
     const QString& Key() const { return key_; }
     const QString& Value() const { return value_; }
-    void SetKey(const QString& key);
+    // The key stays as made: the section's index is built on it.
     void SetValue(const QString& value);
 
 private:
@@ -60,5 +60,5 @@ public:
 private:
     QString name_;
     std::vector<TIniParam> params_;
-    QHash<QString, int> index_;   // folded key -> first entry
+    QHash<QString, int> index_;   // folded key -> first entry + 1
 };
