@@ -1,0 +1,56 @@
+#include "Archive.h"
+
+#include "Clock.h"
+#include "Func.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+QString TwoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+bool IsBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+} // namespace
+
+QString ArchiveDayFolder(double dateTime)
+{
+    const QDate d = DaysToDateTime(dateTime).date();
+    QString folder = DataFolder + QStringLiteral("Archive");
+    QDir().mkdir(folder);
+    for (const QString& level : {QString::number(d.year()), TwoDigits(d.month()), TwoDigits(d.day())}) {
+        folder += QLatin1Char('/') + level;
+        QDir().mkdir(folder);
+    }
+    return folder;
+}
+
+QString ArchiveSerialName(const QString& serNum)
+{
+    if (std::all_of(serNum.begin(), serNum.end(), IsBlankOrControl))
+        return QStringLiteral("--------");
+    if (serNum == QLatin1String(".") || serNum == QLatin1String(".."))
+        return QStringLiteral("_");
+    QString name = serNum;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return name;
+}
+
+QString ArchiveFileName(const QString& serNum, double dateTime, int n)
+{
+    const QTime t = DaysToDateTime(dateTime).time();
+    QString name = ArchiveSerialName(serNum) + QLatin1Char(' ') + TwoDigits(t.hour()) + QLatin1Char('-')
+        + TwoDigits(t.minute());
+    if (n > 0)
+        name += QStringLiteral(" (%1)").arg(n);
+    return ArchiveDayFolder(dateTime) + QLatin1Char('/') + name + QStringLiteral(".ini");
+}

@@ -1,0 +1,259 @@
+#include "Envdata.h"
+
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Rewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+constexpr double OneMinute = 1.0 / 1440;
+const QString HistorySection = QStringLiteral("ENV");
+
+double FirstValidTime()
+{
+    static const double days = DateTimeToDays(QDateTime(QDate(2016, 1, 1), QTime(0, 0)));
+    return days;
+}
+
+QString DefaultHistoryFile()
+{
+    return DataFolder + QStringLiteral("EnvData.ini");
+}
+
+QString TwoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+// The integer at offset of text, read as StrToIntDef0 reads it; 0 past the end.
+int IntAt(QStringView text, qsizetype offset)
+{
+    return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0;
+}
+
+// At most 31 characters after the first occurrence of tag; null when the tag is absent.
+QStringView AfterTag(QStringView line, QStringView tag, qsizetype limit = -1)
+{
+    const qsizetype at = line.indexOf(tag);
+    if (at < 0)
+        return QStringView();
+    const QStringView rest = line.mid(at + tag.size());
+    return limit < 0 ? rest : rest.left(limit);
+}
+
+} // namespace
+
+QString ENVIRONMENT_DATA::TemperatureText() const
+{
+    return T > NoTemperature ? FloatToText1(T) + QStringLiteral(" °C") : QString();
+}
+
+QString ENVIRONMENT_DATA::PressureText() const
+{
+    return P >= 0 && P <= 820 ? RoundHalfAway(P, 0) + QStringLiteral(" мм рт.ст.") : QString();
+}
+
+QString ENVIRONMENT_DATA::HumidityText() const
+{
+    return H >= 0 && H <= 100 ? FloatToText1(H) + QStringLiteral(" %") : QString();
+}
+
+bool ENVIRONMENT_POINT::IsValid() const
+{
+    return Time > FirstValidTime();
+}
+
+QString ENVIRONMENT_POINT::ToString() const
+{
+    const QDateTime at = DaysToDateTime(Time);
+    const QDate d = at.date();
+    const QTime t = at.time();
+    return QStringLiteral("DA=%1/%2/%3,TM=%4:%5:%6:%7,T=")
+               .arg(TwoDigits(d.day()), TwoDigits(d.month()),
+                    QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')), TwoDigits(t.hour()),
+                    TwoDigits(t.minute()), TwoDigits(t.second()),
+                    QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0')))
+        + FloatToText(T) + QStringLiteral(",P=") + FloatToText(P) + QStringLiteral(",H=") + FloatToText(H);
+}
+
+void ENVIRONMENT_POINT::FromString(QStringView line)
+{
+    *this = ENVIRONMENT_POINT();
+    QDate date;
+    QTime timeOfDay(0, 0);
+    if (const QStringView v = AfterTag(line, u"DA=", 31); !v.isNull())
+        date = QDate(IntAt(v, 6), IntAt(v, 3), IntAt(v, 0));
+    if (const QStringView v = AfterTag(line, u"TM=", 31); !v.isNull())
+        timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
+    if (date.isValid() && timeOfDay.isValid())
+        Time = DateTimeToDays(QDateTime(date, timeOfDay));
+    if (const QStringView v = AfterTag(line, u"T="); !v.isNull())
+        T = StrToFloatDot(v);
+    if (const QStringView v = AfterTag(line, u"P="); !v.isNull())
+        P = StrToFloatDot(v);
+    if (const QStringView v = AfterTag(line, u"H="); !v.isNull())
+        H = StrToFloatDot(v);
+}
+
+void ENVIRONMENT_POINT::Save(TFastIniFile& ini, int n) const
+{
+    ini.WriteString(IntToText(n), ToString());
+}
+
+bool ENVIRONMENT_POINT::Load(const TFastIniFile& ini, int n)
+{
+    const QString key = IntToText(n);
+    if (!ini.ValueExists(key))
+        return false;
+    FromString(ini.ReadString(key, QString()));
+    return true;
+}
+
+QString ENVIRONMENT_POINT::DateText() const
+{
+    if (!IsValid())
+        return QString();
+    const QDate d = DaysToDateTime(Time).date();
+    if (d == Clock::Now().date())
+        return QStringLiteral("Сегодня");
+    return QStringLiteral("%1/%2/%3").arg(TwoDigits(d.day()), TwoDigits(d.month()),
+                                          QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+}
+
+QString ENVIRONMENT_POINT::TimeText() const
+{
+    if (!IsValid())
+        return QString();
+    const QTime t = DaysToDateTime(Time).time();
+    return TwoDigits(t.hour()) + QLatin1Char(':') + TwoDigits(t.minute());
+}
+
+ENVIRONMENT_POINT* ENVIRONMENT_POINTS_LIST::Get(int index) const
+{
+    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
+}
+
+void ENVIRONMENT_POINTS_LIST::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        items_.erase(items_.begin() + index);
+}
+
+void ENVIRONMENT_POINTS_LIST::Clear()
+{
+    items_.clear();
+    lastSampleTime_ = 0;
+}
+
+ENVIRONMENT_POINT* ENVIRONMENT_POINTS_LIST::Add()
+{
+    if (Count() >= MaxCount)
+        return nullptr;
+    items_.push_back(std::make_unique<ENVIRONMENT_POINT>());
+    return items_.back().get();
+}
+
+bool ENVIRONMENT_POINTS_LIST::AddSample(const ENVIRONMENT_DATA& values)
+{
+    const double now = DateTimeToDays(Clock::Now());
+    if (now - lastSampleTime_ < OneMinute)
+        return true;
+    if (std::trunc(lastSampleTime_) != std::trunc(now)) {
+        // The finished day goes to its own file first; until that succeeds nothing is dropped.
+        if (lastSampleTime_ > FirstValidTime() && !SaveToFile(DayFileName(lastSampleTime_)))
+            return false;
+        Clear();
+        QFile::remove(DefaultHistoryFile());
+    }
+    lastSampleTime_ = now;
+    if (ENVIRONMENT_POINT* sample = Add()) {
+        static_cast<ENVIRONMENT_DATA&>(*sample) = values;
+        sample->Time = now;
+    }
+    return true;
+}
+
+void ENVIRONMENT_POINTS_LIST::AssignValid(const ENVIRONMENT_POINTS_LIST& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    for (const auto& sample : other.items_) {
+        if (!sample->IsValid())
+            continue;
+        ENVIRONMENT_POINT* copy = Add();
+        if (!copy)
+            break;
+        copy->Assign(*sample);
+    }
+}
+
+void ENVIRONMENT_POINTS_LIST::Save(TFastIniFile& ini) const
+{
+    for (int n = 0; n < Count(); ++n)
+        items_[n]->Save(ini, n);
+}
+
+bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
+{
+    Clear();
+    const TIniSection* section = ini.FindSection(ini.CurrentSection);
+    if (!section || !section->FindParam(QStringLiteral("0")))
+        return false;
+    for (int n = 0; n < MaxCount; ++n) {
+        const TIniParam* entry = section->FindParam(IntToText(n));
+        if (!entry)
+            break;
+        Add()->FromString(entry->Value());
+    }
+    lastSampleTime_ = items_.back()->Time;
+    return true;
+}
+
+bool ENVIRONMENT_POINTS_LIST::SaveToFile(const QString& fileName) const
+{
+    TFastIniFile ini(fileName.isEmpty() ? DefaultHistoryFile() : fileName, true);
+    ini.CurrentSection = HistorySection;
+    Save(ini);
+    return RewriteIniFile(ini);
+}
+
+int ENVIRONMENT_POINTS_LIST::LoadFromFile(const QString& fileName)
+{
+    Clear();
+    const QString name = fileName.isEmpty() ? DefaultHistoryFile() : fileName;
+    if (!QFile::exists(name))
+        return 0;
+    TFastIniFile ini(name);
+    ini.CurrentSection = HistorySection;
+    Load(ini);
+    return Count();
+}
+
+QString ENVIRONMENT_POINTS_LIST::DayFileName(double dateTime)
+{
+    const QDate d = DaysToDateTime(dateTime).date();
+    const QString month = DataFolder + QStringLiteral("Env/%1/%2").arg(d.year()).arg(TwoDigits(d.month()));
+    QDir().mkpath(month);
+    return month + QLatin1Char('/') + TwoDigits(d.day()) + QStringLiteral(".ini");
+}
+
+QString ENVIRONMENT_POINTS_LIST::FirstTimeText() const
+{
+    return items_.empty() ? QString() : items_.front()->TimeText();
+}
+
+QString ENVIRONMENT_POINTS_LIST::LastTimeText() const
+{
+    return items_.empty() ? QString() : items_.back()->TimeText();
+}
+
+QString ENVIRONMENT_POINTS_LIST::LastDateText() const
+{
+    return items_.empty() ? QString() : items_.back()->DateText();
+}

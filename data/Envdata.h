@@ -1,0 +1,76 @@
+#pragma once
+// Ambient values (room temperature, atmospheric pressure, humidity), the samples of today's ambient
+// history, and its daily roll-over into Env/<year>/<month>/<day>.ini under the data folder.
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+class TFastIniFile;
+
+// Ambient values of one moment; the "none" values mark a missing reading.
+struct ENVIRONMENT_DATA {
+    static constexpr double NoTemperature = -100;
+    static constexpr double NoPressure = -1;
+    static constexpr double NoHumidity = -1;
+
+    double T = NoTemperature;   // °C
+    double P = NoPressure;      // mm Hg
+    double H = NoHumidity;      // %
+
+    // Display texts with the user's decimal separator; empty for a missing or impossible value.
+    QString TemperatureText() const;
+    QString PressureText() const;
+    QString HumidityText() const;
+};
+
+// One ambient sample; stored as "DA=dd/mm/yyyy,TM=hh:nn:ss:zzzz,T=..,P=..,H=..".
+struct ENVIRONMENT_POINT : ENVIRONMENT_DATA {
+    double Time = 0;   // days since 30 December 1899, local time; 0 means none
+
+    bool IsValid() const;   // taken after 1 January 2016
+    QString ToString() const;
+    // A date or time of day that does not exist leaves the sample without a time (not valid).
+    void FromString(QStringView line);
+    void Save(TFastIniFile& ini, int n) const;   // key n of CurrentSection
+    bool Load(const TFastIniFile& ini, int n);
+    void Assign(const ENVIRONMENT_POINT& other) { *this = other; }
+    QString DateText() const;   // "Сегодня" for today
+    QString TimeText() const;
+};
+
+class ENVIRONMENT_POINTS_LIST {
+public:
+    static constexpr int MaxCount = 50000;
+
+    int Count() const { return int(items_.size()); }
+    ENVIRONMENT_POINT* Get(int index) const;   // nullptr when out of range
+    void Delete(int index);
+    void Clear();
+    ENVIRONMENT_POINT* Add();                  // nullptr when full
+    double LastSampleTime() const { return lastSampleTime_; }
+
+    // Takes a sample at most once a minute. At the first sample of a new day the list is first
+    // written to the day file of its last sample and emptied. Returns false when that day file
+    // could not be written: the samples stay, nothing is deleted, and the next call tries again.
+    bool AddSample(const ENVIRONMENT_DATA& values);
+    void AssignValid(const ENVIRONMENT_POINTS_LIST& other);
+
+    void Save(TFastIniFile& ini) const;   // keys "0", "1", ... of CurrentSection
+    bool Load(const TFastIniFile& ini);   // false when there is no key "0"
+    // An empty name means DataFolder + "EnvData.ini". SaveToFile writes anew with the checked
+    // write (an empty list removes the file); false keeps the old file.
+    bool SaveToFile(const QString& fileName = QString()) const;
+    int LoadFromFile(const QString& fileName = QString());
+    // The day file of that date; its folders are made when missing.
+    static QString DayFileName(double dateTime);
+
+    QString FirstTimeText() const;
+    QString LastTimeText() const;
+    QString LastDateText() const;
+
+private:
+    std::vector<std::unique_ptr<ENVIRONMENT_POINT>> items_;
+    double lastSampleTime_ = 0;
+};

@@ -1,0 +1,139 @@
+#include "Reftest.h"
+
+#include "Clock.h"
+#include "Fastini.h"
+#include "Rewrite.h"
+
+#include <QFile>
+
+namespace {
+
+// The record file's sections stand alone; in a shared file they follow the owner's section name.
+QString PartName(const QString* prefix, const char* part)
+{
+    return prefix ? *prefix + QLatin1Char('_') + QLatin1String(part) : QString::fromLatin1(part);
+}
+
+} // namespace
+
+void REF_TEST::Clear()
+{
+    Profile.Clear();
+    Curve.Clear();
+    SerNum.clear();
+    Operator.clear();
+    StartTime = DateTimeToDays(Clock::Now());
+    EndTime = StartTime;
+    State = 1;
+    Time = 0;
+    Ambient = ENVIRONMENT_DATA();
+}
+
+void REF_TEST::SaveInfo(TFastIniFile& ini) const
+{
+    ini.WriteString(QStringLiteral("SerNum"), SerNum);
+    ini.WriteString(QStringLiteral("Operator"), Operator);
+    ini.WriteFloat(QStringLiteral("StartTime"), StartTime);
+    ini.WriteFloat(QStringLiteral("EndTime"), EndTime);
+    ini.WriteInteger(QStringLiteral("Time"), Time);
+    ini.WriteInteger(QStringLiteral("State"), State);
+    ini.WriteInteger(QStringLiteral("Adr"), Adr);
+    ini.WriteString(QStringLiteral("Ip"), Ip);
+    ini.WriteFloat(QStringLiteral("Temperature"), Ambient.T);
+    ini.WriteFloat(QStringLiteral("Pressure"), Ambient.P);
+    ini.WriteFloat(QStringLiteral("Humidity"), Ambient.H);
+    ini.WriteInteger(QStringLiteral("StartPressure"), StartPressure);
+}
+
+void REF_TEST::LoadInfo(const TFastIniFile& ini)
+{
+    SerNum = ini.ReadString(QStringLiteral("SerNum"), QString());
+    Operator = ini.ReadString(QStringLiteral("Operator"), QString());
+    StartTime = ini.ReadFloat(QStringLiteral("StartTime"), 0);
+    EndTime = ini.ReadFloat(QStringLiteral("EndTime"), 0);
+    Time = ini.ReadInteger(QStringLiteral("Time"), 0);
+    State = ini.ReadInteger(QStringLiteral("State"), 0);
+    Adr = ini.ReadInteger(QStringLiteral("Adr"), 0);
+    Ip = ini.ReadString(QStringLiteral("Ip"), QStringLiteral("192.168.1.100"));
+    Ambient.T = ini.ReadFloat(QStringLiteral("Temperature"), ENVIRONMENT_DATA::NoTemperature);
+    Ambient.P = ini.ReadFloat(QStringLiteral("Pressure"), ENVIRONMENT_DATA::NoPressure);
+    Ambient.H = ini.ReadFloat(QStringLiteral("Humidity"), ENVIRONMENT_DATA::NoHumidity);
+    StartPressure = ini.ReadInteger(QStringLiteral("StartPressure"), 0);
+}
+
+void REF_TEST::SaveParts(TFastIniFile& ini, const QString* prefix) const
+{
+    ini.CurrentSection = PartName(prefix, "TEST");
+    SaveInfo(ini);
+    ini.CurrentSection = PartName(prefix, "PROFILE");
+    Profile.Save(ini);
+    ini.CurrentSection = PartName(prefix, "CURDATA");
+    Curve.Save(ini);
+}
+
+void REF_TEST::LoadParts(TFastIniFile& ini, const QString* prefix)
+{
+    ini.CurrentSection = PartName(prefix, "TEST");
+    LoadInfo(ini);
+    ini.CurrentSection = PartName(prefix, "PROFILE");
+    Profile.Load(ini);
+    ini.CurrentSection = PartName(prefix, "CURDATA");
+    Curve.Load(ini);
+}
+
+bool REF_TEST::SaveToFile(const QString& path) const
+{
+    TFastIniFile ini(path, true);
+    SaveParts(ini, nullptr);
+    return RewriteIniFile(ini);
+}
+
+bool REF_TEST::LoadFromFile(const QString& path)
+{
+    Clear();
+    if (!QFile::exists(path))
+        return false;
+    TFastIniFile ini(path);
+    LoadParts(ini, nullptr);
+    return true;
+}
+
+void REF_TEST::SaveToSection(TFastIniFile& ini) const
+{
+    const QString prefix = ini.CurrentSection;
+    SaveParts(ini, &prefix);
+    ini.CurrentSection = prefix;
+}
+
+bool REF_TEST::LoadFromSection(TFastIniFile& ini)
+{
+    Clear();
+    const QString prefix = ini.CurrentSection;
+    LoadParts(ini, &prefix);
+    ini.CurrentSection = prefix;
+    return true;
+}
+
+QString REF_TEST::StateToText(int state)
+{
+    switch (state) {
+    case 0: return QStringLiteral("Состояние неизвестно...");
+    case 1: return QStringLiteral("Подготовка проверки");
+    case 2: return QStringLiteral("Запуск проверки");
+    case 3: return QStringLiteral("Проверка...Норма");
+    case 4: return QStringLiteral("Установка НЕИСПРАВНА...");
+    case 5: return QStringLiteral("Установка исправна...");
+    default: return QString();
+    }
+}
+
+QString REF_TEST::VerdictText(int state)
+{
+    return state == 5 ? QStringLiteral("Установка пригодна к эксплуатации")
+                      : QStringLiteral("Установка непригодна к эксплуатации");
+}
+
+QString REF_TEST::ShortVerdictText() const
+{
+    return State == 5 ? QStringLiteral("Исправна") : QStringLiteral("Неисправна");
+}

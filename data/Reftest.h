@@ -1,0 +1,61 @@
+#pragma once
+// One test on one stand with its result and curve, and its record file: sections "TEST",
+// "PROFILE" and "CURDATA", the "TEST" keys in a fixed order that the archive's line readers use.
+
+#include "Curdata.h"
+#include "Envdata.h"
+#include "Testprofile.h"
+
+#include <QString>
+
+class TFastIniFile;
+
+class REF_TEST {
+public:
+    REF_TEST() { Clear(); }
+
+    TTestProfile Profile;       // the test type used
+    CURDATA_POINTS_LIST Curve;
+    QString SerNum;
+    QString Operator;
+    double StartTime = 0;       // days since 30 December 1899, local time
+    double EndTime = 0;
+    int Time = 0;               // duration, seconds
+    int State = 1;
+    int Adr = 0;                // stand number
+    QString Ip;
+    ENVIRONMENT_DATA Ambient;   // stored as "Temperature", "Pressure", "Humidity"
+    int StartPressure = 0;      // Pa, signed
+
+    // Starts afresh at now; Adr, Ip and StartPressure stay.
+    void Clear();
+
+    // Writes the record file anew with the checked write; false keeps the old file.
+    bool SaveToFile(const QString& path) const;
+    // False, with the record cleared, when the file does not exist.
+    bool LoadFromFile(const QString& path);
+    // The record in the sections CurrentSection + "_TEST", "_PROFILE", "_CURDATA" of a shared file.
+    void SaveToSection(TFastIniFile& ini) const;
+    bool LoadFromSection(TFastIniFile& ini);
+    // The twelve "TEST" keys in CurrentSection.
+    void SaveInfo(TFastIniFile& ini) const;
+    void LoadInfo(const TFastIniFile& ini);
+
+    static QString StateToText(int state);
+    QString StateText() const { return StateToText(State); }
+    static QString VerdictText(int state);
+    QString VerdictText() const { return VerdictText(State); }
+    QString ShortVerdictText() const;
+    bool IsFinished() const { return State == 4 || State == 5; }
+
+    QString TemperatureText() const { return Ambient.TemperatureText(); }
+    QString PressureText() const { return Ambient.PressureText(); }
+    QString HumidityText() const { return Ambient.HumidityText(); }
+    double MaxPressure() const { return Curve.MaxPressure(); }
+    double MinPressure() const { return Curve.MinPressure(); }
+
+private:
+    // prefix nullptr: the sections of a record file of its own.
+    void SaveParts(TFastIniFile& ini, const QString* prefix) const;
+    void LoadParts(TFastIniFile& ini, const QString* prefix);
+};

@@ -1,0 +1,155 @@
+#include "Testprofile.h"
+
+#include "Fastini.h"
+#include "Func.h"
+#include "Rewrite.h"
+
+#include <QCollator>
+#include <algorithm>
+
+namespace {
+const QString DefaultProfileName = QStringLiteral("Стандарт");
+}
+
+void TTestProfile::Clear()
+{
+    Name.clear();
+    Pressure = 22;
+    PressureDrop = 50;
+    Time = 30;
+    StabTime = 20;
+    TemperatureCorrection = true;
+}
+
+void TTestProfile::SetName(const QString& name)
+{
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && name[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && name[end - 1].unicode() <= 32)
+        --end;
+    Name = name.mid(begin, std::min<qsizetype>(end - begin, MaxNameLength));
+}
+
+void TTestProfile::Assign(const TTestProfile& other)
+{
+    SetName(other.Name);
+    Pressure = other.Pressure;
+    PressureDrop = other.PressureDrop;
+    Time = other.Time;
+    StabTime = other.StabTime;
+    TemperatureCorrection = other.TemperatureCorrection;
+}
+
+void TTestProfile::Save(TFastIniFile& ini) const
+{
+    ini.WriteString(QStringLiteral("Name"), Name);
+    ini.WriteInteger(QStringLiteral("Time"), Time);
+    ini.WriteInteger(QStringLiteral("Pressure"), Pressure);
+    ini.WriteInteger(QStringLiteral("PressureDrop"), PressureDrop);
+    ini.WriteInteger(QStringLiteral("StabTime"), StabTime);
+    ini.WriteBool(QStringLiteral("TemperatureCorrection"), TemperatureCorrection);
+}
+
+bool TTestProfile::Load(const TFastIniFile& ini)
+{
+    if (!ini.ValueExists(QStringLiteral("Name")))
+        return false;
+    SetName(ini.ReadString(QStringLiteral("Name"), QString()));
+    Time = ini.ReadInteger(QStringLiteral("Time"), Time);
+    Pressure = ini.ReadInteger(QStringLiteral("Pressure"), Pressure);
+    PressureDrop = ini.ReadInteger(QStringLiteral("PressureDrop"), PressureDrop);
+    StabTime = ini.ReadInteger(QStringLiteral("StabTime"), StabTime);
+    TemperatureCorrection = ini.ReadBool(QStringLiteral("TemperatureCorrection"), TemperatureCorrection);
+    return true;
+}
+
+TTestProfile* TTestProfile_LIST::Get(int index) const
+{
+    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
+}
+
+TTestProfile* TTestProfile_LIST::Add()
+{
+    items_.push_back(std::make_unique<TTestProfile>());
+    return items_.back().get();
+}
+
+TTestProfile* TTestProfile_LIST::AddDefault()
+{
+    TTestProfile* profile = Add();
+    profile->SetName(DefaultProfileName);
+    return profile;
+}
+
+void TTestProfile_LIST::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        items_.erase(items_.begin() + index);
+}
+
+int TTestProfile_LIST::IndexOf(const TTestProfile* profile) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (items_[i].get() == profile)
+            return i;
+    return -1;
+}
+
+TTestProfile* TTestProfile_LIST::FindByName(const QString& name) const
+{
+    for (const auto& profile : items_)
+        if (profile->Name == name)
+            return profile.get();
+    return nullptr;
+}
+
+void TTestProfile_LIST::GetNames(QStringList& names) const
+{
+    names.clear();
+    for (const auto& profile : items_)
+        names.append(profile->Name);
+}
+
+QString TTestProfile_LIST::GetFirstName() const
+{
+    return items_.empty() ? DefaultProfileName : items_.front()->Name;
+}
+
+void TTestProfile_LIST::Sort()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
+        return collator.compare(a->Name, b->Name) < 0;
+    });
+}
+
+static QString ProfilesFile(const QString& fileName)
+{
+    return fileName.isEmpty() ? DataFolder + QStringLiteral("Profiles.ini") : fileName;
+}
+
+bool TTestProfile_LIST::Save(const QString& fileName) const
+{
+    TFastIniFile ini(ProfilesFile(fileName), true);
+    for (int n = 0; n < Count(); ++n) {
+        ini.CurrentSection = IntToText(n);
+        items_[n]->Save(ini);
+    }
+    return RewriteIniFile(ini);
+}
+
+void TTestProfile_LIST::Load(const QString& fileName)
+{
+    Clear();
+    TFastIniFile ini(ProfilesFile(fileName));
+    for (int n = 0;; ++n) {
+        const QString section = IntToText(n);
+        if (!ini.SectionExists(section))
+            break;
+        ini.CurrentSection = section;
+        Add()->Load(ini);
+    }
+    Sort();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A test type: the parameters a stand controller gets before a test, and the list of them kept in
+// "Profiles.ini", one section per type named by its index.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TFastIniFile;
+
+class TTestProfile {
+public:
+    static constexpr int MaxNameLength = 127;
+
+    TTestProfile() { Clear(); }
+
+    QString Name;                     // at most MaxNameLength characters
+    int Pressure = 22;                // kPa
+    int PressureDrop = 50;            // Pa
+    int Time = 30;                    // minutes
+    int StabTime = 20;                // seconds
+    bool TemperatureCorrection = true;
+
+    void Clear();
+    // Control characters and blanks at either end are dropped, then the text is cut to its limit.
+    void SetName(const QString& name);
+    const QString& GetName() const { return Name; }
+    void Assign(const TTestProfile& other);
+
+    // The six keys in the ini file's CurrentSection.
+    void Save(TFastIniFile& ini) const;
+    // False, changing nothing, when CurrentSection has no "Name"; missing keys keep the field's value.
+    bool Load(const TFastIniFile& ini);
+};
+
+class TTestProfile_LIST {
+public:
+    int Count() const { return int(items_.size()); }
+    TTestProfile* Get(int index) const;   // nullptr when out of range
+    TTestProfile* Add();
+    TTestProfile* AddDefault();           // named "Стандарт"
+    void Delete(int index);
+    void Clear() { items_.clear(); }
+    int IndexOf(const TTestProfile* profile) const;
+    TTestProfile* FindByName(const QString& name) const;   // exact, letter case counts
+    void GetNames(QStringList& names) const;
+    QString GetFirstName() const;
+    // Case-insensitive, by the user's collation.
+    void Sort();
+
+    // An empty name means DataFolder + "Profiles.ini". Save writes the file anew with the checked
+    // write (an empty list removes it) and returns false, keeping the old file, when that fails.
+    bool Save(const QString& fileName = QString()) const;
+    void Load(const QString& fileName = QString());
+
+private:
+    std::vector<std::unique_ptr<TTestProfile>> items_;
+};

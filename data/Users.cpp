@@ -1,0 +1,128 @@
+#include "Users.h"
+
+#include "Fastini.h"
+#include "Numtext.h"
+#include "Password.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString UserSection = QStringLiteral("UserList");
+const QString SetupSection = QStringLiteral("SETUP");
+const QString SupervisorKey = QStringLiteral("SupervisorWord");
+// The word that opens the supervisor path until the setting is made.
+const QString DefaultSupervisorWord = QStringLiteral("kolbix");
+
+QString Key(const char* field, int n)
+{
+    return QLatin1String(field) + IntToText(n);
+}
+
+} // namespace
+
+void USER::SetPassword(const QString& password)
+{
+    Pass = HashPassword(password);
+}
+
+bool USER::CheckPassword(const QString& typed) const
+{
+    return PasswordMatches(Pass, typed);
+}
+
+USER* USER_LIST::Get(int index) const
+{
+    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
+}
+
+USER* USER_LIST::Add()
+{
+    items_.push_back(std::make_unique<USER>());
+    return items_.back().get();
+}
+
+void USER_LIST::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        items_.erase(items_.begin() + index);
+}
+
+int USER_LIST::IndexOf(const USER* user) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (items_[i].get() == user)
+            return i;
+    return -1;
+}
+
+USER* USER_LIST::FindByName(const QString& name) const
+{
+    for (const auto& user : items_)
+        if (user->Name == name)
+            return user.get();
+    return nullptr;
+}
+
+int USER_LIST::GetNames(QStringList& names) const
+{
+    names.clear();
+    for (const auto& user : items_)
+        names.append(user->Name);
+    return names.size();
+}
+
+int USER_LIST::AdminCount() const
+{
+    return int(std::count_if(items_.begin(), items_.end(), [](const auto& user) { return user->Admin; }));
+}
+
+void USER_LIST::SortByName()
+{
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const auto& a, const auto& b) { return a->Name.toUpper() < b->Name.toUpper(); });
+}
+
+void USER_LIST::Save(TFastIniFile& ini)
+{
+    ini.CurrentSection = UserSection;
+    while (ini.EraseSection(UserSection)) {
+    }
+    for (int n = 0; n < Count(); ++n) {
+        USER& user = *items_[n];
+        if (!IsPasswordHash(user.Pass))
+            user.SetPassword(user.Pass);
+        ini.WriteString(Key("Name", n), user.Name);
+        ini.WriteString(Key("Pass", n), user.Pass);
+        ini.WriteString(Key("Skin", n), user.Skin);
+        ini.WriteBool(Key("Admin", n), user.Admin);
+    }
+}
+
+bool USER_LIST::Load(TFastIniFile& ini)
+{
+    ini.CurrentSection = UserSection;
+    Clear();
+    if (!ini.ValueExists(Key("Name", 0)))
+        return false;
+    for (int n = 0; ini.ValueExists(Key("Name", n)); ++n) {
+        USER* user = Add();
+        user->Name = ini.ReadString(Key("Name", n), QString());
+        user->Pass = ini.ReadString(Key("Pass", n), QString());
+        user->Skin = ini.ReadString(Key("Skin", n), QString());
+        user->Admin = ini.ReadBool(Key("Admin", n), false);
+    }
+    return true;
+}
+
+bool SupervisorWordMatches(const TFastIniFile& ini, const QString& typed)
+{
+    const QString stored = ini.ReadString(SetupSection, SupervisorKey, QString());
+    // An empty value counts as unset, so it can never open the supervisor path with an empty word.
+    return stored.isEmpty() ? typed == DefaultSupervisorWord : PasswordMatches(stored, typed);
+}
+
+void SetSupervisorWord(TFastIniFile& ini, const QString& word)
+{
+    ini.WriteString(SetupSection, SupervisorKey, HashPassword(word));
+}
