@@ -78,6 +78,12 @@ bool TTCPClient::Connect(const QString& localAddress, uint16_t localPort, const 
 {
     Begin();
     in_addr local{}, remote{};
+    // An empty local text binds to any interface; an empty peer is no peer at all.
+    if (remoteAddress.trimmed().isEmpty()) {
+        m_status = StatusSetupFailed;
+        m_lastError = wsa::HostNotFound;
+        return false;
+    }
     if (!Resolve(localAddress, local) || !Resolve(remoteAddress, remote)) {
         m_status = StatusSetupFailed;
         return false;
