@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+#include "Archive.h"
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Mbtask.h"
+#include "RefLogic.h"
+#include "TempDataFolder.h"
+
+namespace {
+
+struct FakePort : TStandPort {
+    bool inputValid = true, holdingValid = true;
+    uint16_t in[16] = {};
+    uint16_t hold[7] = {};
+    int rewinds = 0;
+    MB_TASK_LIST tasks;
+
+    bool InputValid() const override { return inputValid; }
+    uint16_t Input(int reg) const override { return in[reg]; }
+    bool HoldingValid() const override { return holdingValid; }
+    uint16_t Holding(int reg) const override { return hold[reg]; }
+    void RewindPoints() override { ++rewinds; }
+    MB_TASK_LIST &Tasks() override { return tasks; }
+
+    // The queued jobs as text, oldest first: "W<reg>:<words>" for a write, "R" for the final download.
+    QString TakeJobs()
+    {
+        QStringList out;
+        MB_TASK t;
+        while (tasks.Get(t)) {
+            if (t.kind == MB_TASK::KindReadPoints) {
+                out << QStringLiteral("R");
+                continue;
+            }
+            QStringList words;
+            for (int i = 0; i < t.count; ++i)
+                words << QString::number(t.data[i]);
+            out << QStringLiteral("W%1:%2").arg(t.start).arg(words.join(QLatin1Char(',')));
+        }
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+struct FakeHost : TRefHost {
+    ENVIRONMENT_DATA env;
+    int mode = 1;
+    bool answer = true;
+    QStringList errors, posted, questions;
+    int reloads = 0;
+    bool nowShown = false;
+    double nowAt = -1;
+    int chartStart = 0;
+    QList<int> chartPoints;
+
+    QString OperatorName() const override { return QStringLiteral("Петров"); }
+    ENVIRONMENT_DATA Ambient() const override { return env; }
+    int ShowProcentMode() const override { return mode; }
+    void Changed() override {}
+    void ChartReload() override { ++reloads; }
+    void ChartStartPressure(int pa) override { chartStart = pa; }
+    void ChartAddPoint(const CURDATA_POINT &p) override { chartPoints << p.M; }
+    void ChartNowLine(bool show, double days) override { nowShown = show, nowAt = days; }
+    void ShowError(const QString &text) override { errors << text; }
+    void PostError(const QString &text) override { posted << text; }
+    bool AskYesNo(const QString &text, const QString &) override { return questions << text, answer; }
+};
+
+const QDateTime kNow(QDate(2026, 3, 7), QTime(14, 0, 0));
+
+class RefLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::SetFixed(kNow);
+        TTestProfile *t = types.Add();
+        t->SetName(QStringLiteral("Минута"));
+        t->Time = 1;
+        host.env.T = 20.0, host.env.P = 750, host.env.H = 40;
+        logic.Number = 3;
+        logic.SetPort(&port);
+        logic.SetTypeName(QStringLiteral("Минута"));
+        logic.SetSerNum(QStringLiteral("A1234"));
+    }
+    void TearDown() override { Clock::Reset(); }
+
+    void Poll(int state, int elapsed)
+    {
+        port.in[1] = uint16_t(state);
+        port.in[13] = uint16_t(elapsed);
+        logic.OnPoll();
+    }
+    // The controller started its test `elapsed` seconds before kNow.
+    void SetControllerStart(int h, int m, int s) { port.in[10] = h, port.in[11] = m, port.in[12] = s; }
+    void Point(int seconds, int rawP = 22000, int rawT = 2137) { logic.OnPoint(seconds / 10, seconds, rawP, rawT, 0); }
+    void Setup(const char *key, int v) { IniFile->WriteInteger(QStringLiteral("SETUP"), QString::fromLatin1(key), v); }
+    QStringList Archived() const
+    {
+        QStringList out;
+        QDir root(data.Path(QStringLiteral("Archive")));
+        for (const QString &y : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString &m : QDir(root.filePath(y)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                for (const QString &d : QDir(root.filePath(y + '/' + m)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                    for (const QString &f : QDir(root.filePath(y + '/' + m + '/' + d)).entryList(QDir::Files))
+                        out << y + '/' + m + '/' + d + '/' + f;
+        return out;
+    }
+    // A whole test, run at the controller: 1, 3 for `seconds`, then the end state and the final download.
+    void RunTest(int seconds, int endState = 5)
+    {
+        Poll(1, 0);
+        const QTime st = kNow.addSecs(-seconds).time();
+        SetControllerStart(st.hour(), st.minute(), st.second());
+        Poll(3, 0);
+        Point(0);
+        Poll(3, seconds);
+        Poll(endState, seconds);
+        logic.OnTestEnd();
+    }
+
+    TempDataFolder data;
+    TTestProfile_LIST types;
+    FakeHost host;
+    FakePort port;
+    TRefLogic logic{host, types};
+};
+
+TEST_F(RefLogicTest, RoadOfOneTestFromStartToArchivedRecord)
+{
+    IniFile->WriteInteger(QStringLiteral("SETUP"), QStringLiteral("ShowProcent"), 1);
+    port.hold[2] = 1, port.hold[3] = 22, port.hold[4] = 50, port.hold[5] = 20, port.hold[6] = 1;
+    port.in[7] = 0x5f10, port.in[8] = 0;  // start pressure 24336 Pa
+    port.in[3] = 22000 & 0xffff, port.in[5] = 2137;
+    SetControllerStart(13, 58, 58);
+
+    struct Row {
+        const char *step;
+        std::function<void()> act;
+        QString jobs, info;
+        int led;
+        TRefLogic::TPanel panel;
+        QString procent;
+    };
+    const Row rows[] = {
+        {"preparation", [&] { Poll(1, 0); }, "", "Подготовка проверки", 3, TRefLogic::StartPanel, ""},
+        {"start", [&] { logic.StartClick(); }, "W2:1,22,50,20,1 W0:1", "Подготовка проверки", 3,
+         TRefLogic::StartPanel, ""},
+        {"starting", [&] { Poll(2, 0); }, "", "Запуск проверки", 5, TRefLogic::TestPanel, "0%"},
+        {"testing, blink even", [&] { Poll(3, 10); }, "", "Проверка...Норма", 3, TRefLogic::TestPanel, "00:50"},
+        {"blink odd", [&] { logic.BlinkTick(); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:50"},
+        {"points", [&] { Point(0), Point(10), Point(10, 1, 1), Point(20, 21990, 2140); }, "", "Проверка...Норма",
+         1, TRefLogic::TestPanel, "00:50"},
+        {"over time", [&] { Poll(3, 62); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:00"},
+        {"sound", [&] { Poll(5, 62); }, "R", "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
+        {"sound again", [&] { Poll(5, 62); }, "", "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
+        {"download done", [&] { host.env.T = 22.0, host.env.H = 44; logic.OnTestEnd(); }, "",
+         "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
+        {"ok", [&] { logic.OkClick(); }, "W1:1", "Подготовка проверки", 3, TRefLogic::StartPanel, "00:00"},
+        {"end not yet acknowledged", [&] { Poll(5, 62); }, "", "Подготовка проверки", 3, TRefLogic::StartPanel,
+         "00:00"},
+        {"acknowledged", [&] { Poll(1, 0); }, "", "Подготовка проверки", 3, TRefLogic::StartPanel, "00:00"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.step);
+        r.act();
+        EXPECT_EQ(port.TakeJobs(), r.jobs);
+        EXPECT_EQ(logic.InfoText, r.info);
+        EXPECT_EQ(logic.Led, r.led);
+        EXPECT_EQ(logic.Panel, r.panel);
+        EXPECT_EQ(logic.ProcentText, r.procent);
+    }
+    EXPECT_EQ(host.chartPoints, (QList<int>{0, 10, 20}));
+    EXPECT_EQ(host.chartStart, 24336);
+    EXPECT_TRUE(host.posted.isEmpty());
+
+    const QStringList files = Archived();
+    ASSERT_EQ(files, QStringList{QStringLiteral("2026/03/07/A1234 14-00.ini")});
+    QFile got(data.Path(QStringLiteral("Archive/") + files[0]));
+    QFile want(QStringLiteral(TAMBEROLIN_FIXTURES "/record_of_one_test.ini"));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly) && want.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), want.readAll());
+}
+
+TEST_F(RefLogicTest, TestStartedAtTheControllerBeginsANewRecord)
+{
+    logic.Test.SerNum = QStringLiteral("old");
+    logic.Test.Curve.Add()->M = 99;
+    Poll(1, 0);
+    Poll(3, 5);
+    EXPECT_EQ(logic.State(), 3u);
+    EXPECT_EQ(logic.Test.Curve.Count(), 0);
+    EXPECT_EQ(logic.Test.SerNum, QStringLiteral("A1234"));
+    EXPECT_EQ(logic.Test.Operator, QStringLiteral("Петров"));
+    EXPECT_EQ(logic.Test.Adr, 3);
+    EXPECT_EQ(logic.Test.Profile.GetName(), QStringLiteral("Минута"));
+    EXPECT_EQ(host.reloads, 1);
+    EXPECT_GE(port.rewinds, 1);
+    EXPECT_EQ(port.TakeJobs(), QString());
+}
+
+TEST_F(RefLogicTest, RestartInTheMiddleOfATestContinuesTheRecord)
+{
+    logic.SetState(3);  // as restored from the stand list
+    logic.Test.StartTime = DateTimeToDays(kNow.addSecs(-40));
+    Point(0);
+    Point(10);
+    const int rewinds = port.rewinds;
+    Poll(3, 40);
+    EXPECT_EQ(port.rewinds, rewinds);  // no new test
+    Point(0);
+    Point(10);
+    Point(20);
+    EXPECT_EQ(logic.Test.Curve.Count(), 3);
+    EXPECT_EQ(host.reloads, 0);
+}
+
+TEST_F(RefLogicTest, OnlyTestsOfAtLeastMinTestLenAreArchived)
+{
+    const struct {
+        int minLen, seconds;
+        bool archived;
+    } rows[] = {{30, 29, false}, {30, 30, true}, {0, 0, true}, {-1, 100, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.seconds);
+        QDir(data.Path(QStringLiteral("Archive"))).removeRecursively();
+        Setup("MinTestLen", r.minLen);
+        RunTest(r.seconds);
+        EXPECT_EQ(Archived().size(), r.archived ? 1 : 0);
+        logic.OkClick();
+        Poll(1, 0);
+    }
+}
+
+TEST_F(RefLogicTest, TakenFileNameGoesToTheNextNumber)
+{
+    for (int i = 0; i < 3; ++i) {
+        RunTest(60);
+        logic.OkClick();
+        Poll(1, 0);
+    }
+    EXPECT_EQ(Archived(), (QStringList{QStringLiteral("2026/03/07/A1234 14-00 (1).ini"),
+                                       QStringLiteral("2026/03/07/A1234 14-00 (2).ini"),
+                                       QStringLiteral("2026/03/07/A1234 14-00.ini")}));
+}
+
+TEST_F(RefLogicTest, EndStatesQueueOneFinalDownload)
+{
+    Poll(3, 10);
+    Poll(4, 10);
+    Poll(4, 10);
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
+    EXPECT_FALSE(logic.OkEnabled());
+    EXPECT_FALSE(logic.StartEnabled());
+    Poll(6, 10);  // a different end state before the download ended: still one download
+    EXPECT_EQ(port.TakeJobs(), QString());
+    logic.OkClick();  // refused while the record is being completed
+    EXPECT_EQ(port.TakeJobs(), QString());
+    logic.OnTestEnd();
+    EXPECT_TRUE(logic.OkEnabled());
+    EXPECT_EQ(logic.Test.State, 6);
+}
+
+TEST_F(RefLogicTest, StopThenControllerEndStates)
+{
+    const struct {
+        const char *name;
+        std::vector<int> after;  // controller states polled after "Стоп"
+        QString jobs;
+        uint32_t state;
+    } rows[] = {
+        {"controller follows with 4", {4}, "W1:1", 4},
+        {"controller reports 5", {5}, "W1:1 R", 5},
+        {"controller reports 6", {6}, "W1:1 R", 6},
+        {"late 3 does not restart", {3, 2, 3}, "W1:1", 4},
+        {"late 3, then 1", {3, 1}, "W1:1", 1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Poll(1, 0);
+        Poll(3, 20);
+        Point(0);
+        port.TakeJobs();
+        logic.StopClick();
+        for (int s : r.after)
+            Poll(s, 25);
+        EXPECT_EQ(port.TakeJobs(), r.jobs);
+        EXPECT_EQ(logic.State(), r.state);
+        EXPECT_EQ(logic.Test.Curve.Count(), 1);  // the stopped record is kept
+        if (logic.FinalPending())
+            logic.OnTestEnd();
+    }
+    EXPECT_EQ(host.questions.first(), QStringLiteral("Действительно прервать проверку установки S/N: A1234 ?..."));
+}
+
+TEST_F(RefLogicTest, DeclinedStopAndCommandsWithoutThreadDoNothing)
+{
+    Poll(3, 20);
+    host.answer = false;
+    logic.StopClick();
+    EXPECT_EQ(logic.State(), 3u);
+    logic.SetPort(nullptr);
+    host.answer = true;
+    logic.StopClick();
+    logic.OkClick();
+    logic.OnPoll();
+    EXPECT_EQ(logic.State(), 3u);
+    EXPECT_EQ(port.TakeJobs(), QString());
+    EXPECT_EQ(host.questions.size(), 1);
+}
+
+TEST_F(RefLogicTest, EndStateReachedFromPreparationBeginsANewRecord)
+{
+    Poll(1, 0);
+    logic.Test.Curve.Add()->M = 500;  // left from an earlier test
+    Poll(5, 45);
+    EXPECT_EQ(logic.Test.Curve.Count(), 0);
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
+}
+
+TEST_F(RefLogicTest, StatesZeroAndAboveSixChangeNothingButReadouts)
+{
+    Poll(3, 10);
+    for (int s : {0, 7, 100}) {
+        port.in[5] = uint16_t(-250);  // -2.50 °C
+        port.in[6] = 0xffff;
+        Poll(s, 11);
+        EXPECT_EQ(logic.State(), 3u);
+        EXPECT_EQ(logic.Panel, TRefLogic::TestPanel);
+        EXPECT_EQ(logic.TextT, QStringLiteral("-2.50  °C"));
+        EXPECT_EQ(logic.TextTime, QStringLiteral("00:11"));
+        EXPECT_TRUE(logic.Online());
+    }
+    EXPECT_EQ(port.TakeJobs(), QString());
+}
+
+TEST_F(RefLogicTest, InvalidInputBlockMakesTheStandOffline)
+{
+    Poll(1, 0);
+    EXPECT_TRUE(logic.StartEnabled());
+    port.inputValid = false;
+    Poll(3, 10);
+    EXPECT_FALSE(logic.Online());
+    EXPECT_EQ(logic.Led, 0);
+    EXPECT_EQ(logic.State(), 1u);
+    EXPECT_FALSE(logic.StartEnabled());
+    for (const QString *t : {&logic.TextP, &logic.TextT, &logic.TextTenv, &logic.TextH, &logic.TextTime})
+        EXPECT_EQ(*t, QStringLiteral("-"));
+}
+
+TEST_F(RefLogicTest, ReadoutsAndFaultBits)
+{
+    port.in[3] = 0x86a0, port.in[4] = 0x0001;  // 100000 Pa
+    port.in[5] = 2137;
+    port.in[13] = 3725;
+    const struct {
+        uint16_t faults;
+        double envT, envH;
+        const char *p, *t, *te, *h;
+    } rows[] = {
+        {0, 21.04, 41.0, "100.000 кПа", "21.37  °C", "21.0 °C", "41.0 %"},
+        {1, -100, -1, "100.000 кПа", "-", "-", "-"},
+        {2, 20, 101, "-", "21.37  °C", "20.0 °C", "-"},
+        {4, 20, 100, "-", "21.37  °C", "20.0 °C", "100.0 %"},
+    };
+    for (const auto &r : rows) {
+        port.in[2] = r.faults;
+        host.env.T = r.envT, host.env.H = r.envH;
+        logic.OnPoll();
+        EXPECT_EQ(logic.TextP, QString::fromUtf8(r.p));
+        EXPECT_EQ(logic.TextT, QString::fromUtf8(r.t));
+        EXPECT_EQ(logic.TextTenv, QString::fromUtf8(r.te));
+        EXPECT_EQ(logic.TextH, QString::fromUtf8(r.h));
+        EXPECT_EQ(logic.TextTime, QStringLiteral("01:02:05"));
+    }
+}
+
+TEST_F(RefLogicTest, StartRefusals)
+{
+    Poll(1, 0);
+    TTestProfile *bad = types.Add();
+    bad->SetName(QStringLiteral("Плохой"));
+    const struct {
+        QString type;
+        int time, pressure, drop;
+        const char *message;
+    } rows[] = {
+        {"", 1, 22, 50, "Не выбран тип проверки..."},
+        {"Удалённый", 1, 22, 50, "Ошибка выбора типа проверки..."},
+        {"Плохой", 0, 22, 50, "Слишком маленькая длительность\nв выбранной проверке..."},
+        {"Плохой", 1, 0, 50, "Слишком маленькое давление\nв выбранной проверке..."},
+        {"Плохой", 1, 22, 9, "Слишком маленькое падение давления\nв выбранной проверке..."},
+    };
+    for (const auto &r : rows) {
+        bad->Time = r.time, bad->Pressure = r.pressure, bad->PressureDrop = r.drop;
+        logic.SetTypeName(r.type);
+        host.errors.clear();
+        logic.StartClick();
+        EXPECT_EQ(host.errors, QStringList{QString::fromUtf8(r.message)});
+        EXPECT_EQ(port.TakeJobs(), QString());
+    }
+    bad->PressureDrop = 10;
+    logic.SetTypeName(QStringLiteral("Плохой"));
+    logic.StartClick();
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("W2:1,22,10,20,1 W0:1"));
+}
+
+TEST_F(RefLogicTest, StartTakesTheTypeByNameAfterTheListWasResorted)
+{
+    TTestProfile *a = types.Add();
+    a->SetName(QStringLiteral("Альфа"));
+    a->Time = 7;
+    types.Sort();  // "Альфа" now stands where "Минута" stood
+    Poll(1, 0);
+    logic.StartClick();
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("W2:1,22,50,20,1 W0:1"));
+    EXPECT_EQ(logic.Test.Profile.GetName(), QStringLiteral("Минута"));
+}
+
+TEST_F(RefLogicTest, StartTimeFromTheControllersClock)
+{
+    const struct {
+        const char *name;
+        QDateTime now;
+        int elapsed, h, m, s;
+        QDateTime start;
+    } rows[] = {
+        {"same day", kNow, 600, 13, 50, 0, QDateTime(QDate(2026, 3, 7), QTime(13, 50, 0))},
+        {"across midnight", QDateTime(QDate(2026, 3, 8), QTime(0, 5, 0)), 600, 23, 55, 0,
+         QDateTime(QDate(2026, 3, 7), QTime(23, 55, 0))},
+        {"controller clock a little ahead over midnight", QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0)), 60, 0, 0,
+         30, QDateTime(QDate(2026, 3, 8), QTime(0, 0, 30))},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Clock::SetFixed(r.now);
+        Poll(1, 0);
+        SetControllerStart(r.h, r.m, r.s);
+        Poll(3, 10);
+        Poll(5, r.elapsed);
+        logic.OnTestEnd();
+        EXPECT_EQ(DaysToDateTime(logic.Test.StartTime), r.start);
+        EXPECT_EQ(DaysToDateTime(logic.Test.EndTime), r.start.addSecs(r.elapsed));
+        logic.OkClick();
+    }
+}
+
+TEST_F(RefLogicTest, StartTimeOutOfRangeKeepsTheBeginningAndEndsNow)
+{
+    Clock::SetFixed(kNow.addSecs(-100));
+    Poll(3, 0);
+    Clock::SetFixed(kNow);
+    SetControllerStart(24, 0, 0);
+    Poll(5, 100);
+    logic.OnTestEnd();
+    EXPECT_EQ(DaysToDateTime(logic.Test.StartTime), kNow.addSecs(-100));
+    EXPECT_EQ(DaysToDateTime(logic.Test.EndTime), kNow);
+    EXPECT_EQ(logic.Test.Time, 100);
+}
+
+TEST_F(RefLogicTest, HoldingBlockGivesTheTypeValuesTheControllerUsed)
+{
+    port.hold[2] = 5, port.hold[3] = 0xffff, port.hold[4] = 70, port.hold[5] = 3, port.hold[6] = 0;
+    RunTest(40);
+    EXPECT_EQ(logic.Test.Profile.Time, 5);
+    EXPECT_EQ(logic.Test.Profile.Pressure, 65535);
+    EXPECT_EQ(logic.Test.Profile.PressureDrop, 70);
+    EXPECT_EQ(logic.Test.Profile.StabTime, 3);
+    EXPECT_FALSE(logic.Test.Profile.TemperatureCorrection);
+    EXPECT_EQ(logic.Test.Profile.GetName(), QStringLiteral("Минута"));
+}
+
+TEST_F(RefLogicTest, AmbientValuesAreTheMeanOfStartAndEnd)
+{
+    const struct {
+        double t0, t1, want;
+    } rows[] = {{-100, 21.0, 21.0}, {20.0, 22.0, 21.0}, {20.0, -100, 20.0}};
+    for (const auto &r : rows) {
+        host.env.T = r.t0;
+        Poll(1, 0);
+        Poll(3, 0);
+        host.env.T = r.t1;
+        Poll(5, 40);
+        logic.OnTestEnd();
+        EXPECT_DOUBLE_EQ(logic.Test.Ambient.T, r.want);
+        logic.OkClick();
+    }
+}
+
+TEST_F(RefLogicTest, NoErrorInArchiveKeepsOnlyVerdicts)
+{
+    Setup("NoErrorInArchive", 1);
+    const struct {
+        const char *name;
+        int endState;
+        bool stop, archived;
+    } rows[] = {{"faulty", 4, false, true},
+                {"sound", 5, false, true},
+                {"state 6", 6, false, false},
+                {"stopped", 5, true, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(data.Path(QStringLiteral("Archive"))).removeRecursively();
+        Poll(1, 0);
+        Poll(3, 40);
+        if (r.stop)
+            logic.StopClick();
+        Poll(r.endState, 40);
+        logic.OnTestEnd();
+        EXPECT_EQ(Archived().size(), r.archived ? 1 : 0);
+        logic.OkClick();
+        Poll(1, 0);
+    }
+}
+
+TEST_F(RefLogicTest, ProgressTexts)
+{
+    const struct {
+        int mode, elapsed;
+        const char *text;
+        int bar;
+    } rows[] = {{0, 90, "150%", 150}, {1, 45, "00:15", 75}, {1, 90, "00:00", 150}, {2, 90, "01:30", 150}};
+    Poll(1, 0);
+    Poll(3, 0);
+    for (const auto &r : rows) {
+        host.mode = r.mode;
+        Poll(3, r.elapsed);
+        EXPECT_EQ(logic.ProcentText, QString::fromUtf8(r.text));
+        EXPECT_EQ(logic.Progress, r.bar);
+        EXPECT_TRUE(host.nowShown);
+        EXPECT_DOUBLE_EQ(host.nowAt, r.elapsed / 86400.0);
+    }
+}
+
+TEST(SecondsToText, Forms)
+{
+    EXPECT_EQ(TRefLogic::SecondsToText(3725), QStringLiteral("01:02:05"));
+    EXPECT_EQ(TRefLogic::SecondsToText(65), QStringLiteral("01:05"));
+    EXPECT_EQ(TRefLogic::SecondsToText(0), QStringLiteral("00:00"));
+}
+
+TEST_F(RefLogicTest, FailedWritesAndFilesReportAfterTheCall)
+{
+    logic.ShowWriteResult(true);
+    logic.ShowWriteResult(false);
+    EXPECT_EQ(host.posted, QStringList{QStringLiteral("Ошибка")});
+    EXPECT_TRUE(host.errors.isEmpty());
+
+    // The day folder cannot be made: the archive root is a file.
+    QFile blocker(data.Path(QStringLiteral("Archive")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    host.posted.clear();
+    RunTest(40);
+    ASSERT_EQ(host.posted.size(), 1);
+    EXPECT_TRUE(host.posted[0].startsWith(QStringLiteral("Не удалось создать файл:\n")));
+    EXPECT_EQ(logic.Test.Curve.Count(), 1);  // the record stays in the frame
+}
+
+}  // namespace

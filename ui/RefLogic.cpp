@@ -1,0 +1,380 @@
+#include "RefLogic.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "Archive.h"
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Mbtask.h"
+
+namespace {
+
+uint32_t U32(const TStandPort &p, int reg) { return uint32_t(p.Input(reg)) | (uint32_t(p.Input(reg + 1)) << 16); }
+int32_t S32(const TStandPort &p, int reg) { return int32_t(U32(p, reg)); }
+
+bool IsEndState(uint32_t s) { return s >= 4 && s <= 6; }
+
+// Mean of the value taken at the start and the one at the end; a missing side leaves the other.
+template <class InRange>
+void Average(double &stored, double now, InRange ok)
+{
+    if (ok(now))
+        stored = ok(stored) ? (stored + now) / 2 : now;
+}
+
+double Now() { return DateTimeToDays(Clock::Now()); }
+
+int ReadSetup(const char *key, int def) { return IniFile->ReadInteger(QStringLiteral("SETUP"), QString::fromLatin1(key), def); }
+
+}  // namespace
+
+TRefLogic::TRefLogic(TRefHost &host, const TTestProfile_LIST &types) : FHost(host), FTypes(types)
+{
+    Test.Clear();
+}
+
+QString TRefLogic::SecondsToText(int32_t seconds)
+{
+    const int32_t h = seconds / 3600, r = seconds % 3600;
+    if (h != 0)
+        return QString::asprintf("%02d:%02d:%02d", h, r / 60, r % 60);
+    return QString::asprintf("%02d:%02d", r / 60, r % 60);
+}
+
+const TTestProfile *TRefLogic::SelectedProfile() const
+{
+    // By name: the shared list may be re-sorted while the stand shows it.
+    return FTypeName.isEmpty() ? nullptr : FTypes.FindByName(FTypeName);
+}
+
+void TRefLogic::SetSerNum(const QString &s)
+{
+    FSerNum = s;
+    Test.SerNum = s;
+    FHost.Changed();
+}
+
+bool TRefLogic::StartEnabled() const
+{
+    return FOnline && (FState == 0 || FState == 1) && !FTypeName.isEmpty() && !FFinalPending;
+}
+
+void TRefLogic::OnPoll()
+{
+    if (!FPort)
+        return;
+    const TStandPort &p = *FPort;
+    if (!p.InputValid()) {
+        TextP = TextT = TextTenv = TextH = TextTime = QStringLiteral("-");
+        SetOnline(false);
+        return;
+    }
+    SetOnline(true);
+
+    const uint16_t faults = p.Input(2);
+    TextT = (faults & 1) ? QStringLiteral("-") : QString::asprintf("%1.2f  °C", S32(p, 5) * 0.01);
+    TextP = (faults & 6) ? QStringLiteral("-") : QString::asprintf("%1.3f кПа", U32(p, 3) * 0.001);
+    const ENVIRONMENT_DATA env = FHost.Ambient();
+    TextTenv = env.T > -100 ? env.TemperatureText() : QStringLiteral("-");
+    TextH = (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-");
+    const int elapsed = p.Input(13);
+    TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
+                               : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
+    Test.Time = elapsed;
+
+    const uint32_t s = p.Input(1);
+    if (s >= 1 && s <= 6) {
+        // After "OK" the controller may report the acknowledged end state until it has taken the write.
+        if (FAckedState && s == FAckedState) {
+            FHost.Changed();
+            return;
+        }
+        FAckedState = 0;
+    }
+    if (s != 2 && s != 3 && s >= 1 && s <= 6)
+        FStopHold = false;
+
+    if (s == 1) {
+        SetState(1);
+    } else if (s == 2 || s == 3) {
+        if (FStopHold) {  // the stopped test is not restarted by a late report of the old one
+            FHost.Changed();
+            return;
+        }
+        if (FState != 2 && FState != 3)
+            BeginNewTest();
+        SetState(s);
+        if (s == 2) {
+            Test.Curve.Clear();
+            FPort->RewindPoints();
+        } else {
+            UpdateProgress();
+        }
+    } else if (IsEndState(s) && s != FState) {
+        // A test run entirely while the link was down must not be mixed into the previous record.
+        if (FState == 0 || FState == 1)
+            BeginNewTest();
+        SetState(s);
+        FEndState = s;
+        if (!FFinalPending) {
+            FFinalPending = true;
+            FPort->Tasks().AddReadPoints();
+        }
+    }
+    FHost.Changed();
+}
+
+void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, int bits)
+{
+    if (Test.Curve.FindByTime(seconds))
+        return;
+    if (Test.Curve.Count() == 0 && FPort && FPort->InputValid()) {
+        Test.StartPressure = S32(*FPort, 7);
+        FHost.ChartStartPressure(Test.StartPressure);
+    }
+    CURDATA_POINT *pt = Test.Curve.Add();
+    if (!pt)
+        return;
+    pt->SetFromRaw(seconds, uint32_t(rawPressure), rawTemperature, bits);
+    const ENVIRONMENT_DATA env = FHost.Ambient();
+    pt->SetEnvTemperature(env.T);
+    pt->SetHumidity(env.H);
+    FHost.ChartAddPoint(*pt);
+}
+
+// The controller reports only the time of day at which it started; the day is the one that puts that
+// moment nearest to now minus the elapsed time, so a test across midnight keeps its true dates.
+void TRefLogic::TakeStartTime()
+{
+    const int h = FPort->Input(10), m = FPort->Input(11), sec = FPort->Input(12);
+    if (h > 23 || m > 59 || sec > 59)
+        return;
+    const double now = Test.EndTime;
+    const double expected = now - Test.Time / 86400.0;
+    const double day = std::floor(expected);
+    double start = day + (h * 3600 + m * 60 + sec) / 86400.0;
+    if (start - expected > 0.5)
+        start -= 1;
+    else if (expected - start > 0.5)
+        start += 1;
+    Test.StartTime = start;
+    Test.EndTime = start + Test.Time / 86400.0;
+}
+
+bool TRefLogic::Erroneous() const
+{
+    return FStopped || Test.State == 6;
+}
+
+void TRefLogic::OnTestEnd()
+{
+    FHost.ChartNowLine(false, 0);
+    Test.EndTime = Now();
+    if (FPort && FPort->InputValid()) {
+        Test.Time = FPort->Input(13);
+        TakeStartTime();
+    }
+    if (FPort && FPort->HoldingValid()) {
+        TTestProfile &t = Test.Profile;
+        t.Time = FPort->Holding(2);
+        t.Pressure = FPort->Holding(3);
+        t.PressureDrop = FPort->Holding(4);
+        t.StabTime = FPort->Holding(5);
+        t.TemperatureCorrection = FPort->Holding(6) != 0;
+    }
+    const ENVIRONMENT_DATA env = FHost.Ambient();
+    Average(Test.Ambient.T, env.T, [](double v) { return v > -100; });
+    Average(Test.Ambient.H, env.H, [](double v) { return v >= 0 && v <= 100; });
+    Average(Test.Ambient.P, env.P, [](double v) { return v >= 0 && v <= 820; });
+    if (FEndState)
+        Test.State = int(FEndState);  // the verdict reached, also when "OK" came first
+    FFinalPending = false;
+    UpdateProgress();
+    FHost.Changed();
+
+    if (ReadSetup("NoErrorInArchive", 0) != 0 && Erroneous())
+        return;
+    if (uint32_t(Test.Time) >= uint32_t(ReadSetup("MinTestLen", 30)))
+        SaveToArchive();
+}
+
+bool TRefLogic::SaveToArchive()
+{
+    QString name;
+    for (int n = 0;; ++n) {
+        name = ArchiveFileName(FSerNum, Test.EndTime, n);
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    Test.SerNum = FSerNum;
+    if (Test.SaveToFile(name))
+        return true;
+    FHost.PostError(QStringLiteral("Не удалось создать файл:\n") + name);
+    return false;
+}
+
+void TRefLogic::ShowWriteResult(bool ok)
+{
+    if (!ok)
+        FHost.PostError(QStringLiteral("Ошибка"));
+}
+
+void TRefLogic::SetState(uint32_t n)
+{
+    if (n == FState)
+        return;
+    FState = n;
+    Test.State = int(n);
+    InfoText = REF_TEST::StateToText(int(n));
+    switch (n) {
+    case 1: Panel = StartPanel; break;
+    case 2:
+    case 3: Panel = TestPanel; break;
+    case 4:
+    case 5: Panel = EndPanel; break;
+    default: break;
+    }
+    UpdateLed();
+}
+
+void TRefLogic::SetOnline(bool on)
+{
+    FOnline = on;
+    UpdateLed();
+}
+
+void TRefLogic::BlinkTick()
+{
+    ++FBlink;
+    UpdateLed();
+}
+
+void TRefLogic::UpdateLed()
+{
+    if (!FOnline) {
+        Led = 0;
+    } else {
+        switch (FState) {
+        case 1: Led = 3; break;
+        case 2: Led = 5; break;
+        case 3: Led = (FBlink & 1) ? 1 : 3; break;
+        case 4: Led = 2; break;
+        case 5: Led = 1; break;
+        default: break;
+        }
+    }
+    FHost.Changed();
+}
+
+void TRefLogic::BeginNewTest()
+{
+    if (const TTestProfile *t = SelectedProfile())
+        Test.Profile.Assign(*t);
+    Test.Time = 0;
+    Test.StartTime = Test.EndTime = Now();
+    Test.Curve.Clear();
+    if (FPort)
+        FPort->RewindPoints();
+    Test.Operator = FHost.OperatorName();
+    Test.Adr = Number;
+    Test.SerNum = FSerNum;
+    Test.StartPressure = 0;
+    Test.Ambient = FHost.Ambient();
+    FEndState = 0;
+    FStopped = false;
+    FHost.ChartReload();
+    FHost.ChartNowLine(true, 0);
+    ProcentText = QStringLiteral("0%");
+    Progress = 0;
+    FHost.Changed();
+}
+
+void TRefLogic::UpdateProgress()
+{
+    FHost.ChartNowLine(FState != 1, Test.Time / 86400.0);
+    const int planned = Test.Profile.Time * 60;
+    if (planned == 0)
+        return;
+    const int percent = Test.Time * 100 / planned;
+    Progress = percent;
+    switch (FHost.ShowProcentMode()) {
+    case 1: ProcentText = SecondsToText(std::max(0, planned - Test.Time)); break;
+    case 2: ProcentText = SecondsToText(Test.Time); break;
+    default: ProcentText = QString::number(percent) + QLatin1Char('%'); break;
+    }
+    FHost.Changed();
+}
+
+void TRefLogic::StartClick()
+{
+    if (FFinalPending)
+        return;
+    if (FTypeName.isEmpty())
+        return FHost.ShowError(QStringLiteral("Не выбран тип проверки..."));
+    const TTestProfile *t = SelectedProfile();
+    if (!t)
+        return FHost.ShowError(QStringLiteral("Ошибка выбора типа проверки..."));
+    if (t->Time == 0)
+        return FHost.ShowError(QStringLiteral("Слишком маленькая длительность\nв выбранной проверке..."));
+    if (t->Pressure == 0)
+        return FHost.ShowError(QStringLiteral("Слишком маленькое давление\nв выбранной проверке..."));
+    if (t->PressureDrop < 10)
+        return FHost.ShowError(QStringLiteral("Слишком маленькое падение давления\nв выбранной проверке..."));
+
+    Test.Clear();
+    Test.SerNum = FSerNum;
+    Test.Adr = Number;
+    Test.Profile.Assign(*t);
+    FHost.Changed();
+    if (!FPort)
+        return;
+    const uint16_t words[5] = {uint16_t(t->Time), uint16_t(t->Pressure), uint16_t(t->PressureDrop),
+                               uint16_t(t->StabTime), uint16_t(t->TemperatureCorrection ? 1 : 0)};
+    FPort->Tasks().AddWriteRegisters(2, 5, words);
+    const uint16_t one = 1;
+    FPort->Tasks().AddWriteRegisters(0, 1, &one);
+}
+
+void TRefLogic::StopClick()
+{
+    if (!FPort)
+        return;
+    if (!FHost.AskYesNo(QStringLiteral("Действительно прервать проверку установки S/N: ") + FSerNum +
+                            QStringLiteral(" ?..."),
+                        QStringLiteral("Внимание")))
+        return;
+    if (!FPort)  // the stand may have been stopped while the question was open
+        return;
+    Test.EndTime = Now();
+    SetState(4);
+    FStopHold = FStopped = true;
+    const uint16_t one = 1;
+    FPort->Tasks().AddWriteRegisters(1, 1, &one);
+}
+
+void TRefLogic::OkClick()
+{
+    if (!FPort || FFinalPending)
+        return;
+    const uint16_t one = 1;
+    FPort->Tasks().AddWriteRegisters(1, 1, &one);
+    if (IsEndState(FState))
+        FAckedState = FState;
+    SetState(1);
+}
+
+void TRefLogic::TypeChosen()
+{
+    if (const TTestProfile *t = SelectedProfile())
+        Test.Profile.Assign(*t);
+    Test.Time = 0;
+    Test.StartTime = Test.EndTime = Now();
+    Test.Curve.Clear();
+    Test.Operator = FHost.OperatorName();
+    Test.Adr = Number;
+    FHost.ChartReload();
+    FHost.ChartNowLine(false, 0);
+    FHost.Changed();
+}

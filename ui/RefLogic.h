@@ -1,0 +1,117 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+#include "Mstruct.h"
+
+class MB_TASK_LIST;
+
+// What the test logic needs of the stand's polling thread. The register copies and the point counter are
+// touched only inside the thread's synchronous calls, while the thread waits.
+class TStandPort {
+public:
+    virtual ~TStandPort() = default;
+    virtual bool InputValid() const = 0;
+    virtual uint16_t Input(int reg) const = 0;    // input registers 0..15
+    virtual bool HoldingValid() const = 0;
+    virtual uint16_t Holding(int reg) const = 0;  // holding registers 0..6
+    virtual void RewindPoints() = 0;              // next stored point to fetch := 0
+    virtual MB_TASK_LIST &Tasks() = 0;
+};
+
+// What the test logic needs of the frame that shows it and of the main window.
+class TRefHost {
+public:
+    virtual ~TRefHost() = default;
+    virtual QString OperatorName() const = 0;
+    virtual ENVIRONMENT_DATA Ambient() const = 0;
+    virtual int ShowProcentMode() const = 0;
+    // Display values of the logic changed: labels, panel, LED, progress, buttons, type label.
+    virtual void Changed() = 0;
+    // The chart (and an open chart window) shows the record anew; repainted at once, no event processing.
+    virtual void ChartReload() = 0;
+    virtual void ChartStartPressure(int pa) = 0;
+    virtual void ChartAddPoint(const CURDATA_POINT &p) = 0;
+    virtual void ChartNowLine(bool show, double days) = 0;
+    // An error box at once (operator commands) ...
+    virtual void ShowError(const QString &text) = 0;
+    // ... or once the current synchronous call has returned, so the polling thread never waits on a box.
+    virtual void PostError(const QString &text) = 0;
+    virtual bool AskYesNo(const QString &text, const QString &caption) = 0;
+};
+
+// The test state machine of one stand, without widgets: fed by the polling thread's calls and the operator's
+// commands, it keeps the stand's current record, queues the controller jobs and archives finished tests.
+class TRefLogic {
+public:
+    enum TPanel { NoPanel, StartPanel, TestPanel, EndPanel };
+
+    TRefLogic(TRefHost &host, const TTestProfile_LIST &types);
+
+    void SetPort(TStandPort *port) { FPort = port; }
+    TStandPort *Port() const { return FPort; }
+
+    // Calls of the polling thread.
+    void OnPoll();
+    void OnPoint(int index, int seconds, int rawPressure, int rawTemperature, int bits);
+    void OnTestEnd();
+    void ShowWriteResult(bool ok);
+
+    // Operator commands.
+    void StartClick();
+    void StopClick();
+    void OkClick();
+    void TypeChosen();  // the type choice changed: the record takes the type and starts afresh
+
+    void SetState(uint32_t n);
+    void SetOnline(bool on);
+    void BlinkTick();
+    void BeginNewTest();
+    void UpdateProgress();
+    bool SaveToArchive();
+
+    void SetSerNum(const QString &s);
+    const QString &SerNum() const { return FSerNum; }
+    void SetTypeName(const QString &s) { FTypeName = s; }
+    const QString &TypeName() const { return FTypeName; }
+    const TTestProfile *SelectedProfile() const;
+
+    uint32_t State() const { return FState; }
+    bool Online() const { return FOnline; }
+    bool FinalPending() const { return FFinalPending; }
+    bool StartEnabled() const;
+    bool OkEnabled() const { return !FFinalPending; }
+
+    REF_TEST Test;
+    uint8_t Number = 1;
+
+    // Display values.
+    QString InfoText = QStringLiteral("Недоступен");
+    QString TextP = QStringLiteral("---"), TextT = QStringLiteral("---"), TextTenv = QStringLiteral("---"),
+            TextH = QStringLiteral("---"), TextTime = QStringLiteral("---");
+    QString ProcentText;
+    int Progress = 0;
+    TPanel Panel = StartPanel;
+    int Led = 0;  // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
+
+    static QString SecondsToText(int32_t seconds);
+
+private:
+    void UpdateLed();
+    void TakeStartTime();
+    bool Erroneous() const;
+
+    TRefHost &FHost;
+    const TTestProfile_LIST &FTypes;
+    TStandPort *FPort = nullptr;
+    bool FOnline = false;
+    uint32_t FState = 0;
+    uint32_t FBlink = 0;
+    QString FSerNum = QStringLiteral("--------");
+    QString FTypeName;
+    bool FFinalPending = false;  // final download queued, test end not yet handled
+    uint32_t FEndState = 0;      // end state the running record reached
+    uint32_t FAckedState = 0;    // end state acknowledged with "OK", until the controller leaves it
+    bool FStopHold = false;      // "Стоп" given; the controller may still report 2 or 3 for a while
+    bool FStopped = false;       // the record's test was stopped by the operator
+};
