@@ -1,0 +1,166 @@
+#include "Fastini.h"
+#include "Func.h"
+#include "ModalDriver.h"
+#include "TempDataFolder.h"
+#include "UFInpText.h"
+#include "UFMessage.h"
+#include "UFOkDialog.h"
+#include "UFPrint.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void PressKeyInNextModal(Qt::Key key)
+{
+    OnNextModal([key](QWidget *w) { QTest::keyClick(w, key); });
+}
+
+void CloseNextModal()
+{
+    OnNextModal([](QWidget *w) { w->close(); });
+}
+
+} // namespace
+
+TEST(MessageBox, ButtonTextsAndOwnership)
+{
+    TempDataFolder data;
+    QWidget owner;
+    QString info, error;
+    bool ownedInfo = false, ownedError = true;
+    OnNextModal([&](QWidget *w) {
+        info = MessageForm->sBitBtn->text();
+        ownedInfo = w->parentWidget() != nullptr;
+        EXPECT_EQ(MessageForm->Panel1->text(), QStringLiteral("строка 1\nстрока 2"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Сообщение"));
+        MessageForm->sBitBtn->click();
+    });
+    ShowMessageInfo(&owner, QStringLiteral("строка 1\nстрока 2"), QStringLiteral("Сообщение"));
+    OnNextModal([&](QWidget *w) {
+        error = MessageForm->sBitBtn->text();
+        ownedError = w->parentWidget() != nullptr;
+        MessageForm->sBitBtn->click();
+    });
+    ShowMessageError(nullptr, QStringLiteral("x"), QStringLiteral("Ошибка"));
+    EXPECT_EQ(MessageForm, nullptr);
+
+    EXPECT_EQ(info, QString::fromUtf8("  \xD0\x9E" "K"));   // Cyrillic О, Latin K
+    EXPECT_EQ(error, QStringLiteral("  Закрыть"));
+    EXPECT_TRUE(ownedInfo);
+    EXPECT_FALSE(ownedError);   // no owner: a top-level window with its own task-bar button
+}
+
+TEST(MessageBox, EnterAndEscBothClose)
+{
+    TempDataFolder data;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        PressKeyInNextModal(key);
+        ShowMessageInfo(nullptr, QStringLiteral("t"), QStringLiteral("c"));
+        EXPECT_EQ(MessageForm, nullptr) << key;
+    }
+}
+
+TEST(AskYesNo, OnlyYesAnswersTrue)
+{
+    TempDataFolder data;
+    ClickInNextModal(QStringLiteral("sBitBtnOk"));
+    EXPECT_TRUE(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")));
+    ClickInNextModal(QStringLiteral("sBitBtnCancel"));
+    EXPECT_FALSE(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")));
+    PressKeyInNextModal(Qt::Key_Escape);
+    EXPECT_FALSE(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")));
+    CloseNextModal();
+    EXPECT_FALSE(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")));
+    EXPECT_EQ(FOkDialog, nullptr);
+}
+
+TEST(AskYesNo, YesKeepsHalfTheWidthWhenResized)
+{
+    TempDataFolder data;
+    TFOkDialog dlg(nullptr);
+    dlg.show();
+    for (int w : {301, 640, 999}) {
+        dlg.resize(w, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.sBitBtnOk->width(), w / 2) << w;
+        EXPECT_EQ(dlg.sBitBtnCancel->geometry().right(), w - 1) << w;
+    }
+}
+
+TEST(InputText, ConfirmReplacesCancelKeeps)
+{
+    TempDataFolder data;
+    QString text = QStringLiteral("исходный");
+    OnNextModal([](QWidget *) {
+        FormInpText->Edit1->setText(QStringLiteral("changed"));
+        QTest::keyClick(FormInpText, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(InputText(nullptr, QStringLiteral("Тип"), QStringLiteral("Введите"), text));
+    EXPECT_EQ(text, QStringLiteral("исходный"));
+
+    OnNextModal([](QWidget *) {
+        FormInpText->Edit1->clear();
+        QTest::keyClick(FormInpText->Edit1, Qt::Key_Return);
+    });
+    EXPECT_TRUE(InputText(nullptr, QStringLiteral("Тип"), QStringLiteral("Введите"), text));
+    EXPECT_EQ(text, QString());
+
+    OnNextModal([](QWidget *) {
+        FormInpText->Edit1->setText(QStringLiteral("  as typed "));
+        FormInpText->sBitBtn->click();
+    });
+    EXPECT_TRUE(InputText(nullptr, QStringLiteral("Тип"), QStringLiteral("Введите"), text));
+    EXPECT_EQ(text, QStringLiteral("  as typed "));
+    EXPECT_EQ(FormInpText, nullptr);
+}
+
+TEST(InputText, PasswordCharacterMasks)
+{
+    TempDataFolder data;
+    QString text;
+    QLineEdit::EchoMode mode = QLineEdit::Normal;
+    OnNextModal([&](QWidget *w) {
+        mode = FormInpText->Edit1->echoMode();
+        w->close();
+    });
+    InputText(nullptr, QStringLiteral("c"), QStringLiteral("p"), text, QLatin1Char('*'));
+    EXPECT_EQ(mode, QLineEdit::Password);
+}
+
+TEST(DialogPlacement, StoredOnCloseAndRestoredWhenShown)
+{
+    TempDataFolder data;
+    OnNextModal([](QWidget *w) {
+        w->setGeometry(120, 130, 333, 222);
+        FormInpText->sBitBtn->click();
+    });
+    QString text;
+    InputText(nullptr, QStringLiteral("c"), QStringLiteral("p"), text);
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormInpText"), QStringLiteral("Width"), 0), 333);
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormInpText"), QStringLiteral("Height"), 0), 222);
+
+    QSize shown;
+    OnNextModal([&](QWidget *w) {
+        shown = w->size();
+        w->close();
+    });
+    InputText(nullptr, QStringLiteral("c"), QStringLiteral("p"), text);
+    EXPECT_EQ(shown, QSize(333, 222));
+}
+
+TEST(FormPrint, ButtonsAndModalResults)
+{
+    TFormPrint form(nullptr);
+    EXPECT_EQ(FormPrint, &form);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Печать"));
+    form.Edit1->setText(QStringLiteral("Заголовок"));
+    OnNextModal([](QWidget *) { FormPrint->BitBtnPrint->click(); });
+    EXPECT_EQ(form.exec(), 1);
+    OnNextModal([](QWidget *) { FormPrint->BitBtn1->click(); });
+    EXPECT_EQ(form.exec(), 2);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QDialog>
+
+// A dialog that restores its position and size from the settings section named after its objectName when
+// first shown, and stores them whenever it closes (by a button, Esc or the title-bar box alike).
+class TPlacedDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPlacedDialog(QWidget *owner, const QString &name);
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool FRestored = false;
+};
