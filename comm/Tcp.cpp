@@ -1,5 +1,6 @@
 #include "Tcp.h"
 
+#include "Thread.h"
 #include "Wsaerror.h"
 
 #include <arpa/inet.h>
@@ -12,19 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
-#include <thread>
-
-namespace {
-
-int Now()
-{
-    using namespace std::chrono;
-    return int(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-}  // namespace
 
 TTCPClient::TTCPClient()
 {
@@ -133,7 +122,7 @@ bool TTCPClient::WaitConnected(int ms)
         m_status = StatusNoSocket;
         return false;
     }
-    const int start = Now();
+    const uint32_t start = TickCount();
     if (!m_refused) {
         pollfd p{m_socket, POLLOUT, 0};
         const int rc = ::poll(&p, 1, std::max(ms, 0));
@@ -159,9 +148,9 @@ bool TTCPClient::WaitConnected(int ms)
     }
     // Time-out, or a refused attempt serving out the wait, so a peer that is off is retried at
     // the caller's normal pace rather than in a tight loop.
-    const int left = ms - (Now() - start);
+    const int left = ms - int(TickCount() - start);
     if (left > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        SleepMs(left);
     m_lastError = wsa::TimedOut;
     return false;
 }

@@ -1,0 +1,170 @@
+// The request-reply exchanges of the stand polling thread.
+#include "Clock.h"
+#include "Tcplog.h"
+#include "Tcpmodbus.h"
+#include "UMainThread.h"
+#include "Wsaerror.h"
+
+#include <algorithm>
+
+QString TThreadMB::ErrorText(int code)
+{
+    switch (code) {
+    case PeerClosed: return QStringLiteral("Корректное отключение по инициативе TCP сервера");
+    case PeerAborted: return QStringLiteral("Некорректное отключение по инициативе TCP сервера");
+    case PeerShutdown: return QStringLiteral("Удаленная сторона завершает соединение (TCP Сервер отключился)");
+    case SocketError: return QStringLiteral("Ошибка сокета");
+    case ReadError: return QStringLiteral("Ошибка чтения");
+    case WriteError: return QStringLiteral("Ошибка записи");
+    default: return {};
+    }
+}
+
+void TThreadMB::SetError(int code)
+{
+    m_error = code;
+    const QString text = ErrorText(code);
+    if (!text.isEmpty())
+        LogText(text);
+}
+
+uint16_t TThreadMB::NextTransaction()
+{
+    return ++m_transaction;  // wraps from 65535 to 0; never reset
+}
+
+int TThreadMB::ExchangeTimeOut() const
+{
+    return m_frame ? m_frame->TimeOut() : 1000;
+}
+
+bool TThreadMB::Tracing() const
+{
+    return m_frame && m_frame->Debug() && !tcplog::Path().isEmpty();
+}
+
+void TThreadMB::LogText(const QString& text)
+{
+    if (Tracing())
+        tcplog::Append(tcplog::TextLine(Clock::Now().time(), text));
+}
+
+void TThreadMB::LogBytes(const uint8_t* bytes, int n)
+{
+    if (Tracing())
+        tcplog::Append(tcplog::DumpLine(Clock::Now().time(), bytes, n));
+}
+
+bool TThreadMB::ReadHoldingRegisters(uint16_t start, int n, uint16_t* words)
+{
+    return ReadRegisters(3, start, n, words);
+}
+
+bool TThreadMB::ReadInputRegisters(uint16_t start, int n, uint16_t* words)
+{
+    return ReadRegisters(4, start, n, words);
+}
+
+bool TThreadMB::ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words)
+{
+    if (n > mbtcp::MaxReadRegisters) {
+        SetError(ReadError);
+        return false;
+    }
+    uint8_t request[12];
+    mbtcp::BuildRead(request, NextTransaction(), m_unit, function, start, uint16_t(n));
+    uint8_t reply[mbtcp::BufferSize] = {};
+    if (!Transact(request, 12, reply, 9 + 2 * n))
+        return false;
+    if (!mbtcp::ReadReplyOk(reply, request, function, n))
+        return false;
+    for (int i = 0; i < n; ++i)
+        words[i] = uint16_t(reply[9 + 2 * i] << 8 | reply[10 + 2 * i]);
+    return true;
+}
+
+bool TThreadMB::WriteSingleRegister(uint16_t reg, uint16_t value)
+{
+    uint8_t request[12];
+    mbtcp::BuildWriteSingle(request, NextTransaction(), m_unit, reg, value);
+    uint8_t reply[12] = {};
+    return Transact(request, 12, reply, 12) && mbtcp::WriteReplyOk(reply, request, 6);
+}
+
+bool TThreadMB::WriteMultipleRegisters(uint16_t start, int n, const uint16_t* words)
+{
+    if (n > mbtcp::MaxWriteRegisters) {
+        SetError(ReadError);
+        return false;
+    }
+    uint8_t request[mbtcp::BufferSize];
+    const int length = MBAP_BuildWriteMultiple(request, NextTransaction(), m_unit, start, n, words);
+    uint8_t reply[12] = {};
+    return Transact(request, length, reply, 12) && mbtcp::WriteReplyOk(reply, request, 16);
+}
+
+bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int expected)
+{
+    m_error = NoError;
+    if (!m_client.Connected()) {
+        m_linkState = Broken;
+        return false;
+    }
+    if (expected >= mbtcp::BufferSize) {
+        SetError(WriteError);
+        return false;
+    }
+    m_client.Flush();  // a late reply of an earlier request must not be taken for this one
+    m_client.Send(request, length);
+    LogText(QStringLiteral("Послано байтов: %1").arg(length));
+    LogBytes(request, length);
+
+    const auto receive = [&](int n) {
+        if (m_client.Recv(reply, n))
+            return true;
+        SetError(ReadError);
+        m_client.Close();
+        m_linkState = Broken;
+        return false;
+    };
+    const uint32_t start = TickCount();
+    int k = 0;
+    while (TickCount() - start < uint32_t(std::max(ExchangeTimeOut(), 0))) {
+        if (Terminated())
+            return false;
+        k = BytesAvailable(10);
+        if (m_linkState == Broken)
+            return false;
+        if (k >= expected) {
+            LogText(QStringLiteral("Получено байтов: %1").arg(k));
+            return receive(expected);
+        }
+    }
+    if (k > 0) {
+        LogText(QStringLiteral("Получено байтов: %1").arg(k));
+        receive(std::min(k, expected));
+    }
+    return false;
+}
+
+int TThreadMB::BytesAvailable(int ms)
+{
+    m_error = NoError;
+    if (!m_client.Select(true, false, false, ms))
+        return 0;
+    if (const int waiting = m_client.Available())
+        return waiting;
+    // Readable with nothing waiting: the peer is closing.
+    uint8_t byte;
+    if (m_client.Recv(&byte, 1))
+        SetError(SocketError);
+    else if (m_client.LastError() == 0 && m_client.LastLength() == 0)
+        SetError(PeerClosed);
+    else if (m_client.LastError() == wsa::ConnAborted || m_client.LastError() == wsa::ConnReset)
+        SetError(PeerAborted);
+    else if (m_client.LastError() == wsa::Shutdown)
+        SetError(PeerShutdown);
+    m_linkState = Broken;
+    m_client.Close();
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include "UMainThread.h"
+
+#include <algorithm>
+
+TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
+    : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)
+{
+}
+
+TThreadMB::~TThreadMB()
+{
+    Stop();
+}
+
+QString TThreadMB::GetAddress() const
+{
+    return m_frame ? m_frame->Ip() : QString();
+}
+
+bool TThreadMB::FirmwareVersion(uint16_t& version) const
+{
+    const uint32_t v = m_firmware.load();
+    version = uint16_t(v & 0xFFFF);
+    return v & 0x10000;
+}
+
+void TThreadMB::Status(int panel, const QString& text)
+{
+    m_statusText = text;
+    Synchronize([&] { m_calls->StandStatusText(m_frame, panel, m_statusText); });
+}
+
+void TThreadMB::Execute()
+{
+    while (!Terminated()) {
+        if (!ConnectPhase())
+            return;
+        while (!Terminated() && m_linkState != Broken)
+            PollCycle();
+    }
+}
+
+bool TThreadMB::ConnectPhase()
+{
+    if (m_client.Connected())
+        m_client.Close();
+    m_linkState = Connecting;
+    const QString address = GetAddress() + ":502";
+    LogText("Подключение к " + address);
+    Status(0, QStringLiteral("Подключение..."));
+    Status(1, address);
+    m_pollCount = 0;
+    Status(2, QString());
+
+    for (;;) {
+        SleepMs(1);
+        if (Terminated())
+            return false;
+        if (m_client.Connect(LocalNetInterface(), 0, GetAddress(), Port)) {
+            for (int i = 0; i < 300; ++i) {
+                if (Terminated())
+                    return false;
+                if (m_client.WaitConnected(10))
+                    break;
+            }
+        }
+        if (m_client.Connected())
+            break;
+        for (int i = 0; i < 100; ++i) {
+            SleepMs(5);
+            if (Terminated())
+                return false;
+        }
+    }
+    Status(0, QStringLiteral("Подключение OK"));
+    LogText(QStringLiteral("Подключение OK ..."));
+    m_linkState = Up;
+    return true;
+}
+
+void TThreadMB::PollCycle()
+{
+    ++m_pollCount;
+    Status(2, QStringLiteral("Опросов: %1").arg(m_pollCount));
+    m_holdingValid = ReadHoldingRegisters(0, 7, m_holding);
+    m_inputValid = ReadInputRegisters(0, 16, m_input);
+    m_firmware.store(m_inputValid ? 0x10000u | m_input[0] : 0u);
+    Synchronize([&] { m_calls->StandPolled(m_frame); });
+    if (m_inputValid && m_input[1] == 3)
+        FetchPoints();
+
+    const uint32_t start = TickCount();
+    while (TickCount() - start < 1000 && !Terminated()) {
+        RunTask();
+        if (m_linkState == Broken)
+            return;
+        SleepMs(1);
+    }
+}
+
+void TThreadMB::FetchPoints()
+{
+    // A wrong count must not walk into the temperature block.
+    const int stored = std::min<int>(m_input[14], MaxStoredPoints);
+    while (m_nextPoint < stored) {
+        const uint16_t n = m_nextPoint;
+        uint16_t w[2];
+        if (!ReadInputRegisters(uint16_t(16 + 2 * n), 2, w))
+            return;
+        const uint32_t pressure = w[0] + uint32_t(w[1]) * 65536u;
+        if (!ReadInputRegisters(uint16_t(1216 + 2 * n), 2, w))
+            return;
+        m_pointIndex = n;
+        m_pointTime = n * m_input[15];
+        m_pointPressure = pressure;
+        m_pointTemperature = int32_t(w[0] + uint32_t(w[1]) * 65536u);
+        m_pointFaults = uint8_t(m_input[2] & 0xFF);
+        Synchronize([&] {
+            m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature,
+                                m_pointFaults);
+        });
+        ++m_nextPoint;
+        if (Terminated())
+            return;
+    }
+}
+
+void TThreadMB::RunTask()
+{
+    if (!m_tasks.Get(m_task))
+        return;
+    if (m_task.kind == MB_TASK::KindWrite) {
+        if (m_task.count == 1)
+            m_taskResult = WriteSingleRegister(m_task.start, m_task.data[0]);
+        else
+            m_taskResult = WriteMultipleRegisters(m_task.start, m_task.count, m_task.data);
+        Synchronize([&] { m_calls->StandWriteResult(m_frame, m_taskResult, m_task); });
+    } else if (m_task.kind == MB_TASK::KindReadPoints) {
+        FetchPoints();
+        Synchronize([&] { m_calls->StandTestEnd(m_frame); });
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Mbtask.h"
+#include "StandCalls.h"
+#include "Tcp.h"
+#include "Thread.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+// The polling thread of one stand: keeps the Modbus TCP link to its controller up, polls holding
+// registers 0-6 and input registers 0-15 about once a second, downloads the stored curve points
+// while a test runs, runs the frame's queued jobs, and hands every result to the main window by
+// synchronous calls. Created suspended; the frame resumes it and stops it with Stop().
+class TThreadMB : public TThread
+{
+public:
+    static constexpr uint16_t Port = 502;
+    static constexpr int MaxStoredPoints = 600;  // the controller holds no more
+
+    enum LinkState { Connecting = 1, Up = 2, Broken = 3 };
+    enum Error { NoError = 0, PeerClosed = 1, PeerAborted = 2, PeerShutdown = 3, SocketError = 4,
+                 ReadError = 5, WriteError = 6 };
+
+    // frame: where the address, time-out and trace flag come from (may be null);
+    // calls: the receiver of the synchronous calls (may be null: every call is skipped).
+    TThreadMB(TStandFrame* frame, TStandCalls* calls);
+    ~TThreadMB() override;
+
+    QString GetAddress() const;
+    MB_TASK_LIST& Tasks() { return m_tasks; }
+
+    // Read by the GUI inside a synchronous call of this thread.
+    bool HoldingValid() const { return m_holdingValid; }
+    const uint16_t* Holding() const { return m_holding; }  // holding registers 0-6
+    bool InputValid() const { return m_inputValid; }
+    const uint16_t* Input() const { return m_input; }  // input registers 0-15
+    uint16_t NextPoint() const { return m_nextPoint; }
+    void SetNextPoint(uint16_t n) { m_nextPoint = n; }
+    const MB_TASK& CurrentTask() const { return m_task; }
+    int PollCount() const { return m_pollCount; }
+    // Safe at any time: input register 0 of the last poll; false when that poll failed.
+    bool FirmwareVersion(uint16_t& version) const;
+
+    // The exchanges; they run in this thread only (tests drive them on a thread not resumed).
+    bool ReadHoldingRegisters(uint16_t start, int n, uint16_t* words);
+    bool ReadInputRegisters(uint16_t start, int n, uint16_t* words);
+    bool WriteSingleRegister(uint16_t reg, uint16_t value);
+    bool WriteMultipleRegisters(uint16_t start, int n, const uint16_t* words);
+    TTCPClient& Client() { return m_client; }
+    int LinkStateValue() const { return m_linkState; }
+    void SetLinkState(int state) { m_linkState = state; }
+    int ErrorCode() const { return m_error; }
+    uint16_t TransactionCounter() const { return m_transaction; }
+
+    static QString ErrorText(int code);
+
+protected:
+    void Execute() override;
+
+private:
+    bool ConnectPhase();  // false when asked to stop
+    void PollCycle();
+    void FetchPoints();
+    void RunTask();
+    void Status(int panel, const QString& text);
+
+    bool ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words);
+    bool Transact(const uint8_t* request, int length, uint8_t* reply, int expected);
+    int BytesAvailable(int ms);
+    void SetError(int code);
+    uint16_t NextTransaction();
+    int ExchangeTimeOut() const;
+    bool Tracing() const;
+    void LogText(const QString& text);
+    void LogBytes(const uint8_t* bytes, int n);
+
+    TStandFrame* const m_frame;
+    TStandCalls* const m_calls;
+
+    QString m_statusText;
+    MB_TASK m_task;
+    bool m_taskResult = false;
+    int m_pointIndex = 0;
+    int m_pointTime = 0;
+    uint32_t m_pointPressure = 0;
+    int32_t m_pointTemperature = 0;
+    uint8_t m_pointFaults = 0;
+    TTCPClient m_client;
+    const uint8_t m_unit = 1;
+    int m_linkState = 0;
+    int m_error = 0;
+    uint16_t m_transaction = 0;
+    MB_TASK_LIST m_tasks;
+    int m_pollCount = 0;
+    bool m_holdingValid = false;
+    uint16_t m_holding[7] = {};
+    bool m_inputValid = false;
+    uint16_t m_input[16] = {};
+    uint16_t m_nextPoint = 0;
+    std::atomic<uint32_t> m_firmware{0};  // bit 16: valid; low 16 bits: input register 0
+};

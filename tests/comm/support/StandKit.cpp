@@ -1,0 +1,87 @@
+#include "StandKit.h"
+
+#include "Func.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+TempDataFolder::TempDataFolder()
+{
+    DataFolder = m_dir.path() + "/";
+}
+
+TempDataFolder::~TempDataFolder()
+{
+    DataFolder.clear();
+}
+
+QString TempDataFolder::Path(const QString& name) const
+{
+    return m_dir.path() + "/" + name;
+}
+
+QString TempDataFolder::TcpLog() const
+{
+    QFile f(Path("tcp.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool ConnectForTest(TThreadMB& thread, const QString& address)
+{
+    if (!thread.Client().Connect("", 0, address, TThreadMB::Port) || !thread.Client().WaitConnected(2000))
+        return false;
+    thread.SetLinkState(TThreadMB::Up);
+    return true;
+}
+
+void RecordingStandCalls::StandStatusText(TStandFrame* frame, int panel, const QString& text)
+{
+    frames.push_back(frame);
+    if (panel >= 0 && panel < 3)
+        statusTexts[panel].append(text);
+}
+
+void RecordingStandCalls::StandPolled(TStandFrame* frame)
+{
+    frames.push_back(frame);
+    auto* f = static_cast<TestFrame*>(frame);
+    Poll p{f->thread->HoldingValid(), f->thread->InputValid(), {}, {}, QDateTime::currentMSecsSinceEpoch()};
+    std::copy(f->thread->Holding(), f->thread->Holding() + 7, p.holding);
+    std::copy(f->thread->Input(), f->thread->Input() + 16, p.input);
+    polls.push_back(p);
+    if (onPolled)
+        onPolled(f);
+}
+
+void RecordingStandCalls::StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure,
+                                     int32_t temperature, uint8_t faultBits)
+{
+    frames.push_back(frame);
+    points.push_back({index, seconds, pressure, temperature, faultBits});
+}
+
+void RecordingStandCalls::StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task)
+{
+    frames.push_back(frame);
+    writes.emplace_back(ok, task);
+}
+
+void RecordingStandCalls::StandTestEnd(TStandFrame* frame)
+{
+    frames.push_back(frame);
+    ++testEnds;
+}
+
+bool RecordingStandCalls::RunUntil(const std::function<bool()>& pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return pred();
+}
