@@ -1,0 +1,183 @@
+#include "Clock.h"
+#include "DataFolderScope.h"
+#include "Fastini.h"
+#include "FileBytes.h"
+#include "Reftest.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(REF_TEST, WriteBackOfALoadedRecordGivesTheNormalisedFile)
+{
+    const struct {
+        const char *input, *expected;
+    } cases[] = {
+        {"record_cp1251_windows.ini", "record_cp1251_windows.ini"},   // as written, byte for byte
+        {"record_missing_keys.ini", "record_missing_keys.expected.ini"},
+        {"record_keys_out_of_order.ini", "record_keys_out_of_order.expected.ini"},
+        {"record_odd_points.ini", "record_odd_points.expected.ini"},
+    };
+    DataFolderScope folder;
+    for (const auto& c : cases) {
+        REF_TEST test;
+        ASSERT_TRUE(test.LoadFromFile(FixturePath(c.input))) << c.input;
+        const QString out = folder.Path(c.input);
+        ASSERT_TRUE(test.SaveToFile(out)) << c.input;
+        EXPECT_EQ(ReadBytes(out), ReadBytes(FixturePath(c.expected))) << c.input;
+    }
+}
+
+TEST(REF_TEST, WindowsRecordLoadsCyrillicTextsAndSignedStartPressure)
+{
+    REF_TEST test;
+    ASSERT_TRUE(test.LoadFromFile(FixturePath("record_cp1251_windows.ini")));
+    EXPECT_EQ(test.SerNum, "РК-2026/0042");
+    EXPECT_EQ(test.Operator, "Иванов Пётр");
+    EXPECT_EQ(test.Profile.Name, "Радиатор «Универсал»");
+    EXPECT_EQ(test.StartPressure, -1250);
+    EXPECT_EQ(test.Ip, "");   // present but empty: not the default address
+    EXPECT_EQ(test.Adr, 3);
+    EXPECT_EQ(test.Time, 1861);
+    EXPECT_DOUBLE_EQ(test.StartTime, 46367.520833);
+    EXPECT_DOUBLE_EQ(test.Ambient.P, 745.2);
+    EXPECT_EQ(test.StateText(), "Установка исправна...");
+    ASSERT_EQ(test.Curve.Count(), 4);
+    EXPECT_EQ(test.Curve.Get(2)->E, 6u);
+    EXPECT_DOUBLE_EQ(test.Curve.Get(2)->T, -5.05);
+    // Point 2's pressure is invalid; point 3's temperature only.
+    EXPECT_DOUBLE_EQ(test.MaxPressure(), 22.5);
+    EXPECT_DOUBLE_EQ(test.MinPressure(), 22.37);
+}
+
+TEST(REF_TEST, StateAndVerdictTexts)
+{
+    const struct {
+        int state;
+        const char *text, *verdict, *shortVerdict;
+        bool finished;
+    } cases[] = {
+        {0, "Состояние неизвестно...", "Установка непригодна к эксплуатации", "Неисправна", false},
+        {1, "Подготовка проверки", "Установка непригодна к эксплуатации", "Неисправна", false},
+        {2, "Запуск проверки", "Установка непригодна к эксплуатации", "Неисправна", false},
+        {3, "Проверка...Норма", "Установка непригодна к эксплуатации", "Неисправна", false},
+        {4, "Установка НЕИСПРАВНА...", "Установка непригодна к эксплуатации", "Неисправна", true},
+        {5, "Установка исправна...", "Установка пригодна к эксплуатации", "Исправна", true},
+        {6, "", "Установка непригодна к эксплуатации", "Неисправна", false},
+        {-1, "", "Установка непригодна к эксплуатации", "Неисправна", false},
+    };
+    for (const auto& c : cases) {
+        REF_TEST test;
+        test.State = c.state;
+        EXPECT_EQ(REF_TEST::StateToText(c.state), c.text) << c.state;
+        EXPECT_EQ(test.VerdictText(), c.verdict) << c.state;
+        EXPECT_EQ(REF_TEST::VerdictText(c.state), c.verdict) << c.state;
+        EXPECT_EQ(test.ShortVerdictText(), c.shortVerdict) << c.state;
+        EXPECT_EQ(test.IsFinished(), c.finished) << c.state;
+    }
+}
+
+TEST(REF_TEST, ClearAndFailedLoadKeepStandAddressAndStartPressure)
+{
+    DataFolderScope folder;
+    Clock::SetFixed(QDateTime(QDate(2026, 12, 11), QTime(6, 0)));
+    REF_TEST test;
+    test.Adr = 4;
+    test.Ip = "10.1.1.1";
+    test.StartPressure = -20;
+    test.SerNum = "x";
+    test.State = 5;
+    test.Ambient.T = 20;
+    test.Curve.Add();
+    EXPECT_FALSE(test.LoadFromFile(folder.Path("missing.ini")));
+    EXPECT_EQ(test.SerNum, "");
+    EXPECT_EQ(test.State, 1);
+    EXPECT_EQ(test.Ambient.T, -100);
+    EXPECT_EQ(test.Curve.Count(), 0);
+    EXPECT_DOUBLE_EQ(test.StartTime, 46367.25);
+    EXPECT_EQ(test.EndTime, test.StartTime);
+    EXPECT_EQ(test.Adr, 4);
+    EXPECT_EQ(test.Ip, "10.1.1.1");
+    EXPECT_EQ(test.StartPressure, -20);
+    EXPECT_FALSE(QFile::exists(folder.Path("missing.ini")));
+}
+
+TEST(REF_TEST, SectionVariantUsesTheCurrentSectionAsPrefix)
+{
+    DataFolderScope folder;
+    REF_TEST test;
+    ASSERT_TRUE(test.LoadFromFile(FixturePath("record_cp1251_windows.ini")));
+
+    TFastIniFile ini(folder.Path("Stends.ini"), true);
+    ini.CurrentSection = "2";
+    ini.WriteString("SerNum", "stand");
+    test.SaveToSection(ini);
+    EXPECT_EQ(ini.CurrentSection, "2");
+    ASSERT_EQ(ini.SectionCount(), 4);
+    EXPECT_EQ(ini.GetSection(1)->Name(), "2_TEST");
+    EXPECT_EQ(ini.GetSection(2)->Name(), "2_PROFILE");
+    EXPECT_EQ(ini.GetSection(3)->Name(), "2_CURDATA");
+
+    REF_TEST back;
+    ASSERT_TRUE(back.LoadFromSection(ini));
+    EXPECT_EQ(ini.CurrentSection, "2");
+    ASSERT_TRUE(back.SaveToFile(folder.Path("back.ini")));
+    EXPECT_EQ(ReadBytes(folder.Path("back.ini")), ReadBytes(FixturePath("record_cp1251_windows.ini")));
+}
+
+TEST(REF_TEST, FailedSaveKeepsTheOldRecord)
+{
+    DataFolderScope folder;
+    const QString file = folder.Path("A1 10-00.ini");
+    REF_TEST test;
+    test.SerNum = "A1";
+    ASSERT_TRUE(test.SaveToFile(file));
+    const QByteArray old = ReadBytes(file);
+    for (int i = 0; i < 100; ++i)
+        test.Curve.Add()->M = i;
+    {
+        FileSizeLimit limit(old.size());
+        EXPECT_FALSE(test.SaveToFile(file));
+    }
+    EXPECT_EQ(ReadBytes(file), old);
+}
+
+class LargeRecord : public testing::TestWithParam<int> {};
+
+TEST_P(LargeRecord, LoadsAndReadsEveryPoint)
+{
+    DataFolderScope folder;
+    const int count = GetParam();
+    REF_TEST test;
+    test.SerNum = "big";
+    for (int i = 0; i < count; ++i) {
+        CURDATA_POINT* p = test.Curve.Add();
+        p->M = i * 10;
+        p->E = unsigned(i % 8);
+        p->P = 22 + i * 0.001;
+        p->T = -(i % 1000) * 0.01;
+        p->SetEnvTemperature(20 + i % 50 * 0.1);
+        p->SetHumidity(i % 101);
+    }
+    const QString file = folder.Path("big.ini");
+    ASSERT_TRUE(test.SaveToFile(file));
+
+    REF_TEST back;
+    ASSERT_TRUE(back.LoadFromFile(file));
+    ASSERT_EQ(back.Curve.Count(), count);
+    for (int i = 0; i < count; ++i) {
+        const CURDATA_POINT& a = *test.Curve.Get(i);
+        const CURDATA_POINT& b = *back.Curve.Get(i);
+        ASSERT_EQ(b.M, a.M) << i;
+        ASSERT_EQ(b.E, a.E) << i;
+        ASSERT_NEAR(b.P, a.P, 0.0005) << i;
+        ASSERT_NEAR(b.T, a.T, 0.0005) << i;
+        ASSERT_DOUBLE_EQ(b.V, a.V) << i;
+        ASSERT_DOUBLE_EQ(b.H, a.H) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargeRecord, testing::Values(600, 50000));
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "DataFolderScope.h"
+#include "FileBytes.h"
+#include "Testprofile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TTestProfile, SetNameTrimsBlanksAndControlsAndKeeps127Characters)
+{
+    const struct {
+        const char* name;
+        QString given, stored;
+    } cases[] = {
+        {"surrounding_blanks", "  Насос  ", "Насос"},
+        {"tabs_and_controls", "\t\x01Насос 2\r\n", "Насос 2"},
+        {"inner_blanks_stay", "a  b", "a  b"},
+        {"only_blanks", "   ", ""},
+        {"200_characters", QString(200, QChar(u'Ж')), QString(127, QChar(u'Ж'))},
+        {"cut_after_trim", " " + QString(130, QChar(u'x')), QString(127, QChar(u'x'))},
+    };
+    for (const auto& c : cases) {
+        TTestProfile profile;
+        profile.SetName(c.given);
+        EXPECT_EQ(profile.GetName(), c.stored) << c.name;
+    }
+}
+
+TEST(TTestProfile_LIST, LoadStopsAtGapSortsAndSaveWritesNormalisedFile)
+{
+    DataFolderScope folder;
+    const QString file = folder.Path("Profiles.ini");
+    WriteBytes(file, ReadBytes(FixturePath("profiles_gap_and_odd_values.ini")));
+
+    TTestProfile_LIST list;
+    list.Load(QString());   // the default file in the data folder
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0)->Name, "");   // a section without "Name" gives a default type
+    EXPECT_EQ(list.Get(0)->Pressure, 22);
+    EXPECT_EQ(list.Get(1)->Name, "а");
+    EXPECT_EQ(list.Get(2)->Name, "Б");
+    EXPECT_EQ(list.Get(2)->Pressure, 25);   // "25,5" read as an integer
+    EXPECT_FALSE(list.Get(2)->TemperatureCorrection);
+    EXPECT_EQ(list.Get(3), nullptr);
+    EXPECT_EQ(list.FindByName("Never read"), nullptr);
+
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(ReadBytes(file), ReadBytes(FixturePath("profiles_gap_and_odd_values.expected.ini")));
+}
+
+TEST(TTestProfile_LIST, FindByNameCountsLetterCase)
+{
+    TTestProfile_LIST list;
+    EXPECT_EQ(list.GetFirstName(), "Стандарт");
+    TTestProfile* standard = list.AddDefault();
+    EXPECT_EQ(list.FindByName("Стандарт"), standard);
+    EXPECT_EQ(list.FindByName("стандарт"), nullptr);
+    EXPECT_EQ(list.IndexOf(standard), 0);
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(TTestProfile_LIST, EmptyListRemovesItsFileAndMissingFileLoadsEmpty)
+{
+    DataFolderScope folder;
+    const QString file = folder.Path("Profiles.ini");
+    TTestProfile_LIST list;
+    list.AddDefault();
+    ASSERT_TRUE(list.Save(file));
+    ASSERT_TRUE(QFile::exists(file));
+
+    list.Clear();
+    ASSERT_TRUE(list.Save(file));
+    EXPECT_FALSE(QFile::exists(file));
+
+    list.AddDefault();
+    list.Load(file);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(QFile::exists(file));   // loading creates the file empty
+    EXPECT_EQ(ReadBytes(file), QByteArray());
+}
+
+TEST(TTestProfile_LIST, FailedSaveKeepsTheOldFile)
+{
+    DataFolderScope folder;
+    const QString file = folder.Path("Profiles.ini");
+    TTestProfile_LIST list;
+    list.AddDefault();
+    ASSERT_TRUE(list.Save(file));
+    const QByteArray old = ReadBytes(file);
+
+    for (int i = 0; i < 20; ++i)
+        list.Add()->SetName(QStringLiteral("Тип %1").arg(i));
+    {
+        FileSizeLimit limit(old.size());
+        EXPECT_FALSE(list.Save(file));
+    }
+    EXPECT_EQ(ReadBytes(file), old);
+}
+
+} // namespace
