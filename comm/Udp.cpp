@@ -215,7 +215,7 @@ int TUDP::Flush()
     for (int waiting; (waiting = Available()) > 0; ++reads) {
         QByteArray fresh(waiting, Qt::Uninitialized);
         Read(fresh.data(), waiting, false);
-        bytesDrained += waiting;
+        bytesDrained += lastLength; // one datagram per read, not all that was waiting
     }
     return reads;
 }

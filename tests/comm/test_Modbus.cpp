@@ -1,0 +1,302 @@
+#include "Modbus.h"
+#include "PtyLine.h"
+#include "Serial.h"
+#include "Serlog.h"
+#include "Tcp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes WithCrc(Bytes frame)
+{
+    const int n = int(frame.size());
+    frame.resize(n + 2);
+    rtu::AppendCrc(frame.data(), n);
+    return frame;
+}
+
+// The reply of a sensor at `slave` with registers 0..n-1 holding 0x0100 + i.
+Bytes Reply(uint8_t slave, int n)
+{
+    Bytes r{slave, 3, uint8_t(2 * n)};
+    for (int i = 0; i < n; ++i) {
+        r.push_back(1);
+        r.push_back(uint8_t(i));
+    }
+    return WithCrc(r);
+}
+
+} // namespace
+
+TEST(RtuFrame, RequestAndCrc)
+{
+    uint8_t frame[8];
+    const int n = rtu::BuildReadHolding(frame, 1, 0, 13);
+    EXPECT_EQ(COM_MODBUS::CRC16(frame, n), 0x0F84);
+    ASSERT_EQ(rtu::AppendCrc(frame, n), 8);
+    EXPECT_EQ(Bytes(frame, frame + 8), (Bytes{0x01, 0x03, 0x00, 0x00, 0x00, 0x0D, 0x84, 0x0F}));
+    EXPECT_TRUE(rtu::CrcMatches(frame, 8));
+    frame[3] ^= 1;
+    EXPECT_FALSE(rtu::CrcMatches(frame, 8));
+    EXPECT_FALSE(rtu::CrcMatches(frame, 2));
+}
+
+// The master on a real pty, the test as the slave: one row per reply shape.
+struct ScriptRow {
+    const char *name;
+    Bytes reply;
+    int result;
+    const char *logText;
+};
+
+class RtuOverPty : public testing::TestWithParam<ScriptRow> {};
+
+TEST_P(RtuOverPty, ResultCodeAndLogText)
+{
+    const ScriptRow &row = GetParam();
+    PtyLine line;
+    QTemporaryDir dir;
+    SERIAL_LOG log(dir.filePath(QStringLiteral("Dorvan.log")));
+    log.SetActive(true);
+
+    COM port;
+    port.SetDevice(line.SlavePath());
+    port.stopBits = 0;
+    ASSERT_TRUE(port.Open());
+    COM_MODBUS master(1, 100, &port, nullptr);
+    master.SetLog(&log);
+
+    std::thread slave([&] {
+        if (line.Read(8, 1000).size() == 8)
+            line.Write(row.reply);
+    });
+    uint16_t words[13] = {};
+    const bool ok = master.ReadHoldingRegisters(0, 13, words);
+    slave.join();
+
+    EXPECT_EQ(ok, row.result == MB_OK);
+    EXPECT_EQ(master.resultCode, row.result);
+    if (row.result == MB_OK) {
+        EXPECT_EQ(words[0], 0x0100);
+        EXPECT_EQ(words[12], 0x010C);
+    }
+    if (row.result == MB_EXCEPTION)
+        EXPECT_EQ(master.exceptionCode, 2);
+    log.SetActive(false);
+    QFile file(log.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QString::fromUtf8(row.logText))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 84   >  "))) << "request bytes are logged one a line";
+}
+
+namespace {
+
+Bytes Truncated(Bytes b, size_t n)
+{
+    b.resize(n);
+    return b;
+}
+
+Bytes Corrupted(Bytes b)
+{
+    b.back() ^= 0xFF;
+    return b;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RtuOverPty,
+    testing::Values(ScriptRow{"normal", Reply(1, 13), MB_OK, "Получен правильный ответ..."},
+                    ScriptRow{"cut_short", Truncated(Reply(1, 13), 20), MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
+                    ScriptRow{"other_slave", Reply(2, 13), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."},
+                    ScriptRow{"exception", WithCrc({1, 0x83, 2}), MB_EXCEPTION, "Исключительная ситуация протокола MODBUS..."},
+                    ScriptRow{"exception_bad_crc", Corrupted(WithCrc({1, 0x83, 2})), MB_BAD_CRC, "Ошибка CRC в ответе..."},
+                    ScriptRow{"exception_cut", {1, 0x83}, MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
+                    ScriptRow{"bad_crc", Corrupted(Reply(1, 13)), MB_BAD_CRC, "Ошибка CRC в ответе..."},
+                    ScriptRow{"silence", {}, MB_NO_ANSWER, "Нет ответа..."},
+                    ScriptRow{"one_byte", {1}, MB_NO_ANSWER, "Нет ответа..."},
+                    ScriptRow{"noise", Bytes(40, 0x55), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."}),
+    [](const testing::TestParamInfo<ScriptRow> &info) { return std::string(info.param.name); });
+
+TEST(RtuOverPtyLine, BytesLeftFromAnEarlierReplyAreDiscarded)
+{
+    PtyLine line;
+    COM port;
+    port.SetDevice(line.SlavePath());
+    ASSERT_TRUE(port.Open());
+    COM_MODBUS master(1, 100, &port, nullptr);
+    line.Write(Bytes(7, 0xEE)); // stale bytes after an earlier frame
+    std::thread slave([&] {
+        if (line.Read(8, 1000).size() == 8)
+            line.Write(Reply(1, 2));
+    });
+    uint16_t words[2] = {};
+    EXPECT_TRUE(master.ReadHoldingRegisters(0, 2, words));
+    slave.join();
+    EXPECT_EQ(words[1], 0x0101);
+}
+
+TEST(RtuMaster, RefusesCountsTheReplyBufferCannotHold)
+{
+    PtyLine line;
+    COM port;
+    port.SetDevice(line.SlavePath());
+    ASSERT_TRUE(port.Open());
+    COM_MODBUS master(1, 50, &port, nullptr);
+    std::vector<uint16_t> words(200);
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 126, words.data()));
+    EXPECT_EQ(master.resultCode, MB_NOT_SENT);
+    EXPECT_TRUE(line.Read(8, 50).empty());
+}
+
+TEST(RtuMaster, AbortEndsTheWaitAtOnce)
+{
+    PtyLine line;
+    COM port;
+    port.SetDevice(line.SlavePath());
+    ASSERT_TRUE(port.Open());
+    COM_MODBUS master(1, 10000, &port, nullptr);
+    int checks = 0;
+    master.SetAbort([&] { return ++checks > 3; });
+    uint16_t word = 0;
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_EQ(master.resultCode, MB_NO_ANSWER);
+    EXPECT_LE(checks, 10);
+}
+
+namespace {
+
+// A one-shot TCP peer on 127.0.2.x: accepts one link, then runs its script on the socket.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(const char *address)
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, address, &a.sin_addr);
+        const int one = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        ::bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(listener, 1);
+        socklen_t len = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~ScriptedServer()
+    {
+        if (worker.joinable())
+            worker.join();
+        ::close(listener);
+    }
+    template <class Script> void Run(Script script)
+    {
+        worker = std::thread([this, script] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            script(fd);
+            ::close(fd);
+        });
+    }
+    uint16_t port = 0;
+
+private:
+    int listener = -1;
+    std::thread worker;
+};
+
+Bytes ReadSome(int fd, size_t n)
+{
+    Bytes b(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::recv(fd, b.data() + got, n - got, 0);
+        if (r <= 0)
+            break;
+        got += size_t(r);
+    }
+    b.resize(got);
+    return b;
+}
+
+bool ConnectTo(TTCPClient &client, const char *address, uint16_t port)
+{
+    if (!client.Connect(QStringLiteral("127.0.2.1"), 0, QString::fromLatin1(address), port))
+        return false;
+    for (int i = 0; i < 100; ++i)
+        if (client.WaitConnected(10))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
+{
+    ScriptedServer server("127.0.2.2");
+    server.Run([](int fd) {
+        if (ReadSome(fd, 8) == WithCrc({5, 3, 0, 0, 0, 13}))
+            ::send(fd, Reply(5, 13).data(), Reply(5, 13).size(), 0);
+        ReadSome(fd, 1); // hold the link until the client closes
+    });
+    TTCPClient client;
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.2", server.port));
+    COM_MODBUS master(5, 500, nullptr, &client);
+    uint16_t words[13] = {};
+    EXPECT_TRUE(master.ReadHoldingRegisters(0, 13, words));
+    EXPECT_EQ(words[4], 0x0104);
+    EXPECT_FALSE(master.linkLost);
+    client.Close();
+}
+
+TEST(RtuOverTcp, PeerClosingWhileAReplyIsAwaitedMarksTheLinkLost)
+{
+    ScriptedServer server("127.0.2.3");
+    server.Run([](int fd) { ReadSome(fd, 8); });
+    TTCPClient client;
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.3", server.port));
+    COM_MODBUS master(1, 2000, nullptr, &client);
+    uint16_t word = 0;
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_EQ(master.resultCode, MB_NO_ANSWER);
+    EXPECT_TRUE(master.linkLost);
+}
+
+TEST(RtuOverTcp, FailedSendMarksTheLinkLost)
+{
+    ScriptedServer server("127.0.2.4");
+    server.Run([](int fd) {
+        // Reset rather than close, as a serial server does when it drops an idle client.
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    });
+    TTCPClient client;
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.4", server.port));
+    usleep(100000); // the reset has arrived
+    COM_MODBUS master(1, 100, nullptr, &client);
+    uint16_t word = 0;
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_EQ(master.resultCode, MB_NOT_SENT);
+    EXPECT_TRUE(master.linkLost);
+}
+
+TEST(RtuOverTcp, NoConnectedSocketIsNotSent)
+{
+    TTCPClient client;
+    COM_MODBUS master(1, 100, nullptr, &client);
+    uint16_t word = 0;
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_EQ(master.resultCode, MB_NOT_SENT);
+}
