@@ -1,0 +1,234 @@
+#include "Clock.h"
+#include "DataFolderScope.h"
+#include "Envdata.h"
+#include "FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Local(QString text)   // a display text with the user's decimal separator
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+QDateTime At(int day, int hour, int minute, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second, ms));
+}
+
+ENVIRONMENT_DATA Reading(double t, double p, double h)
+{
+    ENVIRONMENT_DATA data;
+    data.T = t;
+    data.P = p;
+    data.H = h;
+    return data;
+}
+
+TEST(ENVIRONMENT_POINT, SampleLineRoundTrips)
+{
+    ENVIRONMENT_POINT sample;
+    static_cast<ENVIRONMENT_DATA&>(sample) = Reading(21.5, 745.2, 38);
+    sample.Time = DateTimeToDays(At(11, 13, 5, 7, 123));
+    const QString line = sample.ToString();
+    EXPECT_EQ(line, "DA=11/12/2026,TM=13:05:07:0123,T=21.5,P=745.2,H=38.0");
+
+    ENVIRONMENT_POINT back;
+    back.FromString(line);
+    EXPECT_DOUBLE_EQ(back.Time, sample.Time);
+    EXPECT_EQ(back.ToString(), line);
+}
+
+TEST(ENVIRONMENT_POINT, FromStringTreatsImpossibleDatesAsNoTime)
+{
+    const struct {
+        const char* name;
+        QString line;
+        QDateTime time;   // invalid: the sample has no time
+        double t, p, h;
+    } cases[] = {
+        {"without_TM_is_midnight", "DA=05/03/2026,T=1,P=2,H=3", QDateTime(QDate(2026, 3, 5), QTime(0, 0)), 1, 2, 3},
+        {"comma_values", "DA=05/03/2026,TM=10:20:30:0004,T=21,5,P=745,25,H=40",
+         QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 4)), 21.5, 745.25, 40},
+        {"31_February", "DA=31/02/2026,TM=10:00:00:0000,T=1", QDateTime(), 1, -1, -1},
+        {"hour_25", "DA=05/03/2026,TM=25:00:00:0000", QDateTime(), -100, -1, -1},
+        {"millisecond_1500", "DA=05/03/2026,TM=10:00:00:1500", QDateTime(), -100, -1, -1},
+        {"no_date", "TM=10:00:00:0000,T=5", QDateTime(), 5, -1, -1},
+        {"truncated_date", "DA=05/0", QDateTime(), -100, -1, -1},
+        {"garbage", "garbage", QDateTime(), -100, -1, -1},
+    };
+    for (const auto& c : cases) {
+        ENVIRONMENT_POINT sample;
+        sample.FromString(c.line);
+        EXPECT_EQ(sample.IsValid(), c.time.isValid()) << c.name;
+        EXPECT_DOUBLE_EQ(sample.Time, c.time.isValid() ? DateTimeToDays(c.time) : 0) << c.name;
+        EXPECT_DOUBLE_EQ(sample.T, c.t) << c.name;
+        EXPECT_DOUBLE_EQ(sample.P, c.p) << c.name;
+        EXPECT_DOUBLE_EQ(sample.H, c.h) << c.name;
+    }
+}
+
+TEST(ENVIRONMENT_DATA, DisplayTextsShowOnlyPossibleValues)
+{
+    const struct {
+        double t, p, h;
+        const char *tText, *pText, *hText;
+    } cases[] = {
+        {21.45, 745.5, 38.25, "21.5 °C", "746 мм рт.ст.", "38.3 %"},
+        {-99.9, 0, 0, "-99.9 °C", "0 мм рт.ст.", "0.0 %"},
+        {-100, 820, 100, "", "820 мм рт.ст.", "100.0 %"},
+        {-150, 820.1, 100.1, "", "", ""},
+        {20, -1, -1, "20.0 °C", "", ""},
+    };
+    for (const auto& c : cases) {
+        const ENVIRONMENT_DATA data = Reading(c.t, c.p, c.h);
+        EXPECT_EQ(data.TemperatureText(), Local(c.tText)) << c.t;
+        EXPECT_EQ(data.PressureText(), Local(c.pText)) << c.p;
+        EXPECT_EQ(data.HumidityText(), Local(c.hText)) << c.h;
+    }
+}
+
+TEST(ENVIRONMENT_POINT, DateAndTimeTexts)
+{
+    Clock::SetFixed(At(11, 9, 0));
+    ENVIRONMENT_POINT sample;
+    EXPECT_EQ(sample.DateText(), "");
+    EXPECT_EQ(sample.TimeText(), "");
+    sample.Time = DateTimeToDays(At(11, 0, 5));
+    EXPECT_EQ(sample.DateText(), "Сегодня");
+    EXPECT_EQ(sample.TimeText(), "00:05");
+    sample.Time = DateTimeToDays(At(10, 23, 59));
+    EXPECT_EQ(sample.DateText(), "10/12/2026");
+    EXPECT_EQ(sample.TimeText(), "23:59");
+    Clock::Reset();
+}
+
+// Sensor answers at the given seconds after 2026-12-11 10:00; returns the samples taken.
+int AnswersAt(ENVIRONMENT_POINTS_LIST& list, std::initializer_list<int> seconds)
+{
+    for (int s : seconds) {
+        Clock::SetFixed(At(11, 10, 0).addSecs(s));
+        EXPECT_TRUE(list.AddSample(Reading(20, 740, 40)));
+    }
+    return list.Count();
+}
+
+TEST(ENVIRONMENT_POINTS_LIST, TakesAtMostOneSampleAMinute)
+{
+    DataFolderScope folder;
+    ENVIRONMENT_POINTS_LIST list;
+    EXPECT_EQ(AnswersAt(list, {0, 30}), 1);
+
+    list.Clear();
+    for (int s = 0; s < 600; ++s) {
+        Clock::SetFixed(At(11, 10, 0).addSecs(s));
+        list.AddSample(Reading(20, 740, 40));
+    }
+    EXPECT_EQ(list.Count(), 10);
+    EXPECT_EQ(list.FirstTimeText(), "10:00");
+    EXPECT_EQ(list.LastTimeText(), "10:09");
+
+    // The clock set back an hour: nothing until it passes the last sample by a minute.
+    list.Clear();
+    EXPECT_EQ(AnswersAt(list, {3600, 0, 1800, 3659}), 1);
+    EXPECT_EQ(AnswersAt(list, {3661}), 2);
+    EXPECT_DOUBLE_EQ(list.Get(1)->Time, DateTimeToDays(At(11, 11, 1, 1)));
+    EXPECT_DOUBLE_EQ(list.Get(1)->T, 20);
+}
+
+TEST(ENVIRONMENT_POINTS_LIST, FirstAnswerOfANewDayRollsTheListIntoItsDayFile)
+{
+    const struct {
+        const char* name;
+        QDateTime now;
+    } cases[] = {
+        {"after_midnight", At(12, 0, 0, 40)},
+        {"three_days_later", At(14, 8, 30)},
+    };
+    for (const auto& c : cases) {
+        DataFolderScope folder;
+        const QByteArray history = ReadBytes(FixturePath("env_history_two_samples.ini"));
+        WriteBytes(folder.Path("EnvData.ini"), history);
+        ENVIRONMENT_POINTS_LIST list;
+        ASSERT_EQ(list.LoadFromFile(), 2) << c.name;
+        EXPECT_DOUBLE_EQ(list.LastSampleTime(), DateTimeToDays(At(11, 23, 59, 30))) << c.name;
+
+        Clock::SetFixed(c.now);
+        EXPECT_TRUE(list.AddSample(Reading(19.5, 750, 45))) << c.name;
+        EXPECT_EQ(ReadBytes(folder.Path("Env/2026/12/11.ini")), history) << c.name;
+        EXPECT_FALSE(QFile::exists(folder.Path("EnvData.ini"))) << c.name;
+        ASSERT_EQ(list.Count(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(list.Get(0)->Time, DateTimeToDays(c.now)) << c.name;
+        EXPECT_EQ(list.LastDateText(), "Сегодня") << c.name;
+    }
+}
+
+TEST(ENVIRONMENT_POINTS_LIST, FirstAnswerWithEmptyHistoryWritesNoDayFile)
+{
+    DataFolderScope folder;
+    WriteBytes(folder.Path("EnvData.ini"), "[ENV]\r\n");
+    ENVIRONMENT_POINTS_LIST list;
+    EXPECT_EQ(list.LoadFromFile(), 0);
+    EXPECT_EQ(AnswersAt(list, {0}), 1);
+    EXPECT_FALSE(QFile::exists(folder.Path("EnvData.ini")));
+    EXPECT_FALSE(QDir(folder.Path("Env")).exists());
+}
+
+TEST(ENVIRONMENT_POINTS_LIST, UnwritableDayFileKeepsThePreviousDay)
+{
+    DataFolderScope folder;
+    const QByteArray history = ReadBytes(FixturePath("env_history_two_samples.ini"));
+    WriteBytes(folder.Path("EnvData.ini"), history);
+    ENVIRONMENT_POINTS_LIST list;
+    ASSERT_EQ(list.LoadFromFile(), 2);
+    ASSERT_TRUE(QDir().mkpath(folder.Path("Env/2026/12/11.ini/blocked")));   // a folder where the file goes
+
+    for (int s : {0, 1, 61}) {
+        Clock::SetFixed(At(12, 0, 1).addSecs(s));
+        EXPECT_FALSE(list.AddSample(Reading(19.5, 750, 45))) << s;
+        EXPECT_EQ(list.Count(), 2) << s;
+        EXPECT_DOUBLE_EQ(list.LastSampleTime(), DateTimeToDays(At(11, 23, 59, 30))) << s;
+        EXPECT_EQ(ReadBytes(folder.Path("EnvData.ini")), history) << s;
+    }
+
+    ASSERT_TRUE(QDir(folder.Path("Env/2026/12/11.ini")).removeRecursively());
+    EXPECT_TRUE(list.AddSample(Reading(19.5, 750, 45)));   // the next answer tries again
+    EXPECT_EQ(ReadBytes(folder.Path("Env/2026/12/11.ini")), history);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(ENVIRONMENT_POINTS_LIST, FilesLoadUpToTheFirstGapAndEmptyListRemovesItsFile)
+{
+    DataFolderScope folder;
+    ENVIRONMENT_POINTS_LIST list;
+    EXPECT_EQ(list.LoadFromFile(folder.Path("missing.ini")), 0);
+    EXPECT_FALSE(QFile::exists(folder.Path("missing.ini")));
+
+    WriteBytes(folder.Path("nozero.ini"), "[ENV]\r\n1=DA=05/03/2026\r\n");
+    EXPECT_EQ(list.LoadFromFile(folder.Path("nozero.ini")), 0);
+
+    ASSERT_EQ(list.LoadFromFile(FixturePath("env_odd_lines.ini")), 4);
+    EXPECT_FALSE(list.Get(0)->IsValid());
+    EXPECT_TRUE(list.Get(1)->IsValid());
+    EXPECT_DOUBLE_EQ(list.Get(1)->T, 21.5);
+    EXPECT_EQ(list.LastSampleTime(), 0);   // the last sample read has no time
+
+    ENVIRONMENT_POINTS_LIST valid;
+    valid.AssignValid(list);
+    ASSERT_EQ(valid.Count(), 1);
+    EXPECT_DOUBLE_EQ(valid.Get(0)->T, 21.5);
+    EXPECT_EQ(valid.LastSampleTime(), 0);
+
+    const QString file = folder.Path("EnvData.ini");
+    ASSERT_TRUE(valid.SaveToFile());
+    EXPECT_EQ(ReadBytes(file), "[ENV]\r\n0=DA=05/03/2026,TM=00:00:00:0000,T=21.5,P=-1.0,H=40.0\r\n");
+    valid.Clear();
+    ASSERT_TRUE(valid.SaveToFile());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace
