@@ -1,0 +1,34 @@
+#include "Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clock, DayCountsBothWays)
+{
+    const struct { QDateTime local; double days; } rows[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
+        {QDateTime(QDate(2026, 12, 12), QTime(18, 0)), 46368.75},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},   // the time of day still adds
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.local.toString(Qt::ISODate).toStdString());
+        EXPECT_DOUBLE_EQ(DateTimeToDays(row.local), row.days);
+        EXPECT_EQ(DaysToDateTime(row.days), row.local);
+    }
+    const QDateTime withMs(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+    EXPECT_EQ(DaysToDateTime(DateTimeToDays(withMs)), withMs);
+    EXPECT_FALSE(DaysToDateTime(std::numeric_limits<double>::quiet_NaN()).isValid());
+}
+
+TEST(Clock, TestsSetNow)
+{
+    const QDateTime fixed(QDate(2025, 3, 1), QTime(8, 30));
+    Clock::SetFixed(fixed);
+    EXPECT_EQ(Clock::Now(), fixed);
+    Clock::Reset();
+    EXPECT_LE(qAbs(Clock::Now().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+} // namespace

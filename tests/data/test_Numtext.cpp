@@ -1,0 +1,102 @@
+#include "Fastini.h"
+#include "FileBytes.h"
+#include "Numtext.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+TEST(Numtext, FloatToTextRoundsHalvesAwayFromZero)
+{
+    const struct { double v; const char* text; } rows[] = {
+        {22, "22.0"}, {0.5, "0.5"}, {1.23456, "1.235"}, {-100, "-100.0"}, {0, "0.0"},
+        {1.0005, "1.001"},        // 1.000499999... in binary: the 15 significant digits decide
+        {-1.0005, "-1.001"}, {0.0005, "0.001"}, {0.00049, "0.0"},
+        {-0.0004, "0.0"},         // no "-0.0"
+        {999.9995, "1000.0"}, {12345678.9, "12345678.9"}, {1e-300, "0.0"},
+        {101.325, "101.325"}, {-0.125, "-0.125"}, {1e17, "100000000000000000.0"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FloatToText(row.v), row.text) << row.v;
+
+    EXPECT_EQ(RoundHalfAway(2.5, 0), "3");
+    EXPECT_EQ(RoundHalfAway(-2.5, 0), "-3");
+    EXPECT_EQ(RoundHalfAway(0.15, 1), "0.2");
+    EXPECT_EQ(RoundHalfAway(9.96, 1), "10.0");
+    EXPECT_EQ(FloatToText(std::nan("")), "NAN");
+}
+
+TEST(Numtext, FixedAndIntegerTexts)
+{
+    EXPECT_EQ(FloatToFixed(0.5), "0.500000");
+    EXPECT_EQ(FloatToFixed(22), "22.000000");
+    EXPECT_EQ(FloatToFixed(-100), "-100.000000");
+    EXPECT_EQ(FloatToFixed(46368.75), "46368.750000");
+    EXPECT_EQ(FloatToFixed(1e20), "100000000000000000000.000000");
+    EXPECT_EQ(IntToText(-42), "-42");
+}
+
+TEST(Numtext, ParsingIgnoresTheLocale)
+{
+    const struct { const char* text; int integer; double dot; double c; } rows[] = {
+        // text, StrToIntDef0, StrToFloatDot, TextToFloat
+        {"12,5", 12, 12.5, 12.0},
+        {"", 0, 0.0, 0.0},
+        {"3.", 3, 3.0, 3.0},
+        {"1.5,2", 1, 1.5, 1.5},      // a dot before the comma: the comma stays
+        {"-7x", -7, -7.0, -7.0},
+        {" \t+12", 12, 12.0, 12.0},
+        {".5", 0, 0.5, 0.5},
+        {",5", 0, 0.5, 0.0},
+        {"1e3", 1, 1000.0, 1000.0},
+        {"1e", 1, 1.0, 1.0},          // an exponent needs digits
+        {"abc", 0, 0.0, 0.0},
+        {"inf", 0, 0.0, 0.0},
+        {"-", 0, 0.0, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(StrToIntDef0(QString::fromLatin1(row.text)), row.integer);
+        EXPECT_DOUBLE_EQ(StrToFloatDot(QString::fromLatin1(row.text)), row.dot);
+        EXPECT_DOUBLE_EQ(StrToFloatDot(row.text), row.dot);
+        EXPECT_DOUBLE_EQ(TextToFloat(QString::fromLatin1(row.text)), row.c);
+    }
+    // Only the first 127 characters count.
+    EXPECT_DOUBLE_EQ(StrToFloatDot(QString(126, u'0') + QStringLiteral("1,5")), 1.0);
+
+    QString text = QStringLiteral("1.5,2,3");
+    EXPECT_EQ(CommaToDot(text), "1.5.2,3");   // unlike StrToFloatDot, always the first comma
+}
+
+TEST(Numtext, FilesCarryDotsAndDisplayTheLocaleSeparator)
+{
+    // The test script runs this again under ru_RU.UTF-8: the C library's locale is the user's here.
+    std::setlocale(LC_ALL, "");
+    const QChar separator = QLocale::system().decimalPoint().at(0);
+    if (qEnvironmentVariable("LC_ALL").startsWith(QStringLiteral("ru_RU"))) {
+        EXPECT_EQ(separator, u',');
+    }
+
+    EXPECT_EQ(FloatToText(1.25), "1.25");
+    EXPECT_EQ(FloatToText1(1.25), u'1' + QString(separator) + u'3');
+    EXPECT_EQ(FloatToText1(-0.04), u'0' + QString(separator) + u'0');
+    EXPECT_DOUBLE_EQ(StrToFloatDot("1.25"), 1.25);
+    EXPECT_DOUBLE_EQ(TextToFloat(u"1.25"), 1.25);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers.ini");
+    {
+        TFastIniFile ini(path, true);
+        ini.WriteFloat("S", "f", 1.25);
+        ini.WriteString("S", "p", FloatToText(-0.5));
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("[S]\r\nf=1.250000\r\np=-0.5\r\n"));
+    TFastIniFile back(path);
+    EXPECT_DOUBLE_EQ(back.ReadFloat("S", "f", 0), 1.25);
+}
+
+} // namespace
