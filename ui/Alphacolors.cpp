@@ -1,0 +1,9 @@
+#include "Alphacolors.h"
+
+#include "SkinManager.h"
+
+QColor SkinPaletteColor(int index) { return TsSkinManager::Instance()->Palette(index); }
+QColor SkinMainColor() { return SkinPaletteColor(pcMainColor); }
+QColor SkinLabelTextColor() { return SkinPaletteColor(pcLabelText); }
+QColor SkinEditTextColor() { return SkinPaletteColor(pcEditText); }
+QColor SkinEditBGColor() { return SkinPaletteColor(pcEditBG); }
