@@ -1,0 +1,71 @@
+#include "ChartScale.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <ctime>
+
+namespace {
+constexpr double Sec = 1 / 86400.0;
+
+QStringList Texts(const QList<TAxisTick>& ticks)
+{
+    QStringList out;
+    for (const TAxisTick& t : ticks)
+        out << t.text;
+    return out;
+}
+}
+
+TEST(ChartScale, TimeTextsCountMinutesAndSecondsOfTheValue)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } rows[] = {{0, "00:00"}, {90, "01:30"}, {59.6, "01:00"}, {3600, "60:00"}, {3725, "62:05"}, {-30, "-00:30"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(ChartTimeText(r.seconds * Sec), QLatin1String(r.text)) << r.seconds;
+}
+
+TEST(ChartScale, TimeTicksFallOnWholeStepsWhateverTheTimeZone)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    for (const char* tz : {"UTC", "Asia/Kolkata", "Australia/Adelaide", "America/St_Johns"}) {
+        qputenv("TZ", tz);
+        tzset();
+        EXPECT_EQ(Texts(TimeAxisTicks(0, 30 * 60 * Sec, 8)),
+                  QStringList({"00:00", "05:00", "10:00", "15:00", "20:00", "25:00", "30:00"}))
+            << tz;
+        EXPECT_EQ(Texts(TimeAxisTicks(3 * Sec, 11.5 * Sec, 5)), QStringList({"00:04", "00:06", "00:08", "00:10"})) << tz;
+    }
+    oldTz.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldTz);
+    tzset();
+    EXPECT_TRUE(TimeAxisTicks(1, 1, 5).isEmpty());
+}
+
+TEST(ChartScale, ValueTicksUseRoundStepsAndTheUserSeparator)
+{
+    const auto ticks = ValueAxisTicks(21.93, 22.12, 4);
+    ASSERT_EQ(ticks.size(), 4);
+    EXPECT_NEAR(ticks[0].value, 21.95, 1e-9);
+    EXPECT_NEAR(ticks[3].value, 22.10, 1e-9);
+    EXPECT_EQ(ticks[0].text, QStringLiteral("21") + QLocale::system().decimalPoint() + QStringLiteral("95"));
+    EXPECT_EQ(Texts(ValueAxisTicks(-10, 30, 4)), QStringList({"-10", "0", "10", "20", "30"}));
+}
+
+TEST(ChartScale, MapsAndRangesBothWays)
+{
+    const TAxisMap y{20, 25, 300, 100};   // a vertical axis grows upwards
+    EXPECT_DOUBLE_EQ(y.ToPixel(20), 300);
+    EXPECT_DOUBLE_EQ(y.ToPixel(22.5), 200);
+    EXPECT_DOUBLE_EQ(y.FromPixel(140), 24);
+
+    TValueRange data;
+    EXPECT_EQ(PaddedRange(data, 0.05).min, 0);
+    EXPECT_EQ(PaddedRange(data, 0.05).max, 1);
+    data.Include(22);
+    EXPECT_EQ(PaddedRange(data, 0.05).min, 21);   // a flat curve still gets a span
+    data.Include(std::nan(""));
+    data.Include(32);
+    EXPECT_DOUBLE_EQ(PaddedRange(data, 0.05).min, 21.5);
+    EXPECT_DOUBLE_EQ(PaddedRange(data, 0.05).max, 32.5);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The painted line chart under every curve chart of the program: line series over one time axis
+// (days, labelled in minutes and seconds) and one value axis, rubber-band zoom and its undo, scrolling
+// with the middle button, point markers and value marks. It draws only what falls on each pixel
+// column, so a 50,000-point record paints as fast as a short one.
+
+#include "ChartScale.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QWidget>
+
+struct TChartSeries {
+    QString title;
+    QList<QPointF> points;   // x ascending
+    QColor color = Qt::black;
+    Qt::PenStyle style = Qt::SolidLine;
+    int width = 2;
+    bool active = true;
+    bool pointsVisible = false;
+    bool marksVisible = false;
+    TValueRange yRange;
+};
+
+class TChartPlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChartPlot(QWidget* parent = nullptr);
+
+    int AddSeries(const QString& title, Qt::PenStyle style = Qt::SolidLine);
+    int SeriesCount() const { return int(series_.size()); }
+    const TChartSeries& Series(int i) const { return series_[i]; }
+    void Clear(int i);
+    // Keeps x ascending: a point earlier than the last is inserted in its place.
+    void Append(int i, QPointF p);
+    void Replace(int i, QList<QPointF> points);
+    void SetActive(int i, bool on);
+    void SetColor(int i, const QColor& c);
+    void SetPointsVisible(int i, bool on);
+    void SetMarksVisible(int i, bool on);
+
+    void SetGradient(bool visible, const QColor& start);
+    bool GradientVisible() const { return gradient_; }
+    void SetAxisTitles(const QString& bottom, const QString& left);
+
+    // Zoom: both axes fixed to a range until UndoZoom gives them back their automatic range.
+    void ZoomTo(double x0, double x1, double y0, double y1);
+    void UndoZoom();
+    bool Zoomed() const { return zoomed_; }
+
+    QRect PlotRect() const;
+    TAxisMap XMap() const;
+    TAxisMap YMap() const;
+    double XToPixel(double x) const { return XMap().ToPixel(x); }
+    double PixelToX(double px) const { return XMap().FromPixel(px); }
+
+    // The active series whose line passes within a few pixels of pos, the topmost first, and the
+    // index of its point nearest to pos.
+    bool SeriesAt(QPoint pos, int& series, int& index) const;
+
+signals:
+    void ViewChanged();   // after a zoom, its undo, a scroll and a resize
+    void SeriesClicked(int series, int index, Qt::MouseButton button, QPoint pos);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    TValueRange AutoXRange() const;
+    TValueRange AutoYRange() const;
+    void DrawAxes(class QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym) const;
+    void DrawSeries(class QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const;
+
+    std::vector<TChartSeries> series_;
+    bool gradient_ = true;
+    QColor gradientStart_ = Qt::white;
+    QString bottomTitle_, leftTitle_;
+    bool zoomed_ = false;
+    TValueRange zoomX_, zoomY_;
+
+    enum class Drag { None, Zoom, Scroll, Click } drag_ = Drag::None;
+    QPoint dragStart_, dragNow_;
+};

@@ -1,0 +1,45 @@
+#include "UFChart.h"
+
+#include "FuncUi.h"
+#include "UFrChart.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+TFormChart::TFormChart(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormChart"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("График тестирования"));
+    resize(1009, 562);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FrameChart = new TFrameChart(this);
+    FrameChart->WindowFlag = true;
+    layout->addWidget(FrameChart);
+    FrameChart->ApplyUseTH();
+}
+
+void TFormChart::showEvent(QShowEvent* e)
+{
+    if (!FRestored) {
+        FRestored = true;
+        RestoreFormPlacement(this);
+    }
+    QWidget::showEvent(e);
+}
+
+void TFormChart::closeEvent(QCloseEvent* e)
+{
+    SaveFormPlacement(this);
+    QWidget::closeEvent(e);
+}
+
+void TFormChart::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(e);
+}

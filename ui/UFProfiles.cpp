@@ -1,0 +1,11 @@
+#include "UFProfiles.h"
+
+#include "Numtext.h"
+
+#include <QLocale>
+
+QString FormatParamValue(double value)
+{
+    QString text = FloatToText(value);
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
