@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QVBoxLayout>
+
+#include "FakeStandOwner.h"
+#include "Fastini.h"
+#include "SplitBar.h"
+#include "TempDataFolder.h"
+#include "UFrRef.h"
+
+namespace {
+
+class ReflistTest : public ::testing::Test {
+protected:
+    void Write(const QByteArray &text)
+    {
+        QFile f(data.Path(QStringLiteral("Stends.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QList<int> Numbers() const
+    {
+        QList<int> out;
+        for (int i = 0; i < owner.List->Count(); ++i)
+            out << owner.List->Get(i)->Number();
+        return out;
+    }
+    // Frames and splitters as the box shows them from the top: "F<number>" and "S".
+    QStringList Stack() const
+    {
+        QStringList out;
+        QLayout *l = owner.Box->layout();
+        for (int i = 0; i < l->count(); ++i) {
+            QWidget *w = l->itemAt(i)->widget();
+            if (auto *f = qobject_cast<TFrameRef *>(w))
+                out << QStringLiteral("F%1").arg(f->Number());
+            else if (qobject_cast<TSplitBar *>(w))
+                out << QStringLiteral("S");
+        }
+        return out;
+    }
+
+    TempDataFolder data;
+    FakeStandOwner owner;
+};
+
+TEST_F(ReflistTest, LoadTakesSectionsUpToTheFirstGapAndSkipsBadNumbers)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+        QList<int> numbers;
+    } rows[] = {
+        {"gap ends the list", "[0]\r\nNumber=2\r\n[1]\r\nNumber=1\r\n[3]\r\nNumber=3\r\n", {1, 2}},
+        {"257 is stand 1, 256 and 0 skipped", "[0]\r\nNumber=257\r\n[1]\r\nNumber=256\r\n[2]\r\nNumber=0\r\n", {1}},
+        {"first of two equal numbers wins", "[0]\r\nNumber=4\r\nIp=127.0.4.2\r\n[1]\r\nNumber=4\r\nIp=127.0.4.3\r\n", {4}},
+        {"missing file", "", {}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Write(r.file);
+        EXPECT_TRUE(owner.List->Load(data.Path(QStringLiteral("Stends.ini"))));
+        EXPECT_EQ(Numbers(), r.numbers);
+    }
+    Write("[0]\r\nNumber=4\r\nIp=127.0.4.2\r\n[1]\r\nNumber=4\r\nIp=127.0.4.3\r\n");
+    owner.List->Load(data.Path(QStringLiteral("Stends.ini")));
+    EXPECT_EQ(owner.List->Get(0)->Ip(), QStringLiteral("127.0.4.2"));
+}
+
+TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
+{
+    TTestProfile *t = owner.Types.Add();
+    t->SetName(QStringLiteral("Быстрый"));
+    for (int n : {5, 2}) {
+        TFrameRef *f = owner.List->AddNumber(n);
+        f->RefreshTypes();
+        f->SetSerNum(QStringLiteral("SN-%1").arg(n));
+        f->SelectType(QStringLiteral("Быстрый"));
+        f->SetIp(QStringLiteral("127.0.4.%1").arg(n));
+        f->SetTimeOut(700 + n);
+        f->SetDebug(n == 5);
+        f->SetState(5);
+        f->SetCompact(n == 2);
+        f->Test().Curve.Add()->M = 10 * n;
+    }
+    owner.List->Arrange();
+    const QString name = data.Path(QStringLiteral("Stends.ini"));
+    ASSERT_TRUE(owner.List->Save(name));
+
+    {
+        const TFastIniFile ini(name);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("0"), QStringLiteral("Number"), 0), 2);  // renumbered in order
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("1"), QStringLiteral("Number"), 0), 5);
+        EXPECT_TRUE(ini.SectionExists(QStringLiteral("1_CURDATA")));
+    }
+    owner.List->Clear();
+    owner.List->Load(name);
+    ASSERT_EQ(Numbers(), (QList<int>{2, 5}));
+    for (int i = 0; i < 2; ++i) {
+        TFrameRef *f = owner.List->Get(i);
+        const int n = f->Number();
+        EXPECT_EQ(f->GetSerNum(), QStringLiteral("SN-%1").arg(n));
+        EXPECT_EQ(f->GetTypeName(), QStringLiteral("Быстрый"));
+        EXPECT_EQ(f->Ip(), QStringLiteral("127.0.4.%1").arg(n));
+        EXPECT_EQ(f->TimeOut(), 700 + n);
+        EXPECT_EQ(f->Debug(), n == 5);
+        EXPECT_EQ(f->Logic.State(), 5u);
+        EXPECT_EQ(f->IsCompact(), n == 2);
+        EXPECT_FALSE(f->Logic.Online());
+        ASSERT_EQ(f->Test().Curve.Count(), 1);
+        EXPECT_EQ(f->Test().Curve.Get(0)->M, 10 * n);
+    }
+
+    owner.List->Clear();  // an empty list leaves an empty file, not the old stands
+    ASSERT_TRUE(owner.List->Save(name));
+    owner.List->Load(name);
+    EXPECT_EQ(owner.List->Count(), 0);
+}
+
+TEST_F(ReflistTest, DeleteArrangeAndComponentNames)
+{
+    for (int n : {3, 1, 2})
+        owner.List->AddNumber(n);
+    EXPECT_EQ(owner.List->AddNumber(2), owner.List->Get(2));  // an existing number creates nothing
+    owner.List->Arrange();
+    EXPECT_EQ(Stack(), (QStringList{"F1", "S", "F2", "S", "F3", "S"}));
+
+    owner.List->DeleteNumber(2);
+    owner.List->DeleteNumber(9);
+    EXPECT_EQ(Stack(), (QStringList{"F1", "S", "F3", "S"}));
+    EXPECT_EQ(owner.Box->findChildren<TSplitBar *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    EXPECT_EQ(owner.List->IndexOfNumber(3), 1);
+    EXPECT_EQ(owner.List->Get(2), nullptr);
+    EXPECT_EQ(owner.List->Get(-1), nullptr);
+    EXPECT_EQ(owner.List->FirstFreeNumber(), 2);
+
+    EXPECT_EQ(owner.List->AddNumber(7)->objectName(), QStringLiteral("FrameRef4"));
+}
+
+}  // namespace

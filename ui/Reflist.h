@@ -1,0 +1,72 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "Envdata.h"
+
+class QVBoxLayout;
+class QWidget;
+class TFrameRef;
+class TStandCalls;
+class TTestProfile_LIST;
+
+// What the stand frames ask of the main window that holds them.
+class TStandOwner {
+public:
+    virtual ~TStandOwner() = default;
+    virtual QWidget *OwnerWindow() = 0;           // owner of boxes and chart windows
+    virtual TStandCalls *StandCalls() = 0;        // receiver of the polling threads' calls
+    virtual const TTestProfile_LIST &TestTypes() const = 0;
+    virtual QString OperatorName() const = 0;
+    virtual ENVIRONMENT_DATA Ambient() const = 0;
+    virtual int ShowProcentMode() const = 0;
+    virtual bool HasRights() const = 0;
+    virtual bool LayoutLoading() const = 0;
+    // A splitter of one frame moved: store the width and give every frame's panel that width.
+    virtual void SetSerNumWidth(int width) = 0;
+    virtual void SetProcentWidth(int width) = 0;
+    virtual class TFrameRef_LIST &Stands() = 0;
+};
+
+// The stand frames of the main window in stand-number order, each followed by its splitter, and the stand
+// list file "Stends.ini".
+class TFrameRef_LIST {
+public:
+    // box: the scroll box's content widget, whose layout stacks the frames.
+    TFrameRef_LIST(QWidget *box, TStandOwner &owner);
+    ~TFrameRef_LIST();
+
+    int Count() const { return int(FFrames.size()); }
+    TFrameRef *Get(int index) const;
+    int IndexOf(const TFrameRef *frame) const;
+    int IndexOfNumber(uint8_t number) const;
+    TFrameRef *FindNumber(uint8_t number) const;
+    // The lowest of 1..255 that no frame carries; 256 when all are taken.
+    int FirstFreeNumber() const;
+
+    TFrameRef *AddNumber(int number);
+    void Delete(int index);
+    void DeleteNumber(int number);
+    void Clear();
+
+    void SortByNumber();
+    void Arrange();
+
+    bool Save(const QString &fileName) const;
+    bool Load(const QString &fileName);
+
+    void BlinkTick();
+    void RefreshTypes();
+    void ApplyUseTH();
+    void StopThreads();
+    void ApplyColors();
+    void LoadGradient();
+
+private:
+    QWidget *FBox;
+    QVBoxLayout *FLayout;
+    TStandOwner &FOwner;
+    QList<TFrameRef *> FFrames;
+    int FNameCounter = 0;
+};

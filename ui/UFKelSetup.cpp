@@ -1,0 +1,102 @@
+#include "UFKelSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "MibII.h"
+#include "Tcp.h"
+
+TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormKelSetup"));
+    setWindowTitle(QStringLiteral("Настройка подключения к стенду"));
+    resize(443, 218);
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setToolTip(QStringLiteral("Подсеть, в которой будет выполнен поиск контроллера КЕЛ-500"));
+    ButtonFind = new QPushButton(QStringLiteral("Поиск"), this);
+    ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
+    ButtonFind->hide();  // opens the controller search window, which this build does not have yet
+    EditAdr = new QLineEdit(QStringLiteral("192.168.1.100"), this);
+    EditAdr->setObjectName(QStringLiteral("EditAdr"));
+    EditAdr->setToolTip(QStringLiteral("Задайте IP адрес КЕЛ-500 или выполните поиск ..."));
+    EditTimeout = new QLineEdit(QStringLiteral("500"), this);
+    EditTimeout->setObjectName(QStringLiteral("EditTimeout"));
+    EditTimeout->setToolTip(QStringLiteral("Таймаут обмена с контроллером КЕЛ-500 в миллисекундах"));
+    CheckBoxDebug = new QCheckBox(QStringLiteral("Протокол"), this);
+    CheckBoxDebug->setObjectName(QStringLiteral("CheckBoxDebug"));
+
+    auto *subnet = new QHBoxLayout;
+    subnet->addWidget(ComboBox1, 1);
+    subnet->addWidget(ButtonFind);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Подсеть"), subnet);
+    form->addRow(QStringLiteral("Адрес"), EditAdr);
+    form->addRow(QStringLiteral("Таймаут"), EditTimeout);
+    form->addRow(QString(), CheckBoxDebug);
+
+    FPanelButtons = new QWidget(this);
+    FPanelButtons->setMinimumHeight(40);
+    FPanelButtons->installEventFilter(this);
+    ButtonOK = new QPushButton(QStringLiteral("OK"), FPanelButtons);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton(QStringLiteral("Отмена"), FPanelButtons);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(form);
+    main->addStretch(1);
+    main->addWidget(FPanelButtons);
+
+    FormCreate();
+}
+
+void TFormKelSetup::FormCreate()
+{
+    const QString current = LocalNetInterface();
+    ComboBox1->addItem(QStringLiteral("0.0.0.0"));
+    FInterfaces << QStringLiteral("0.0.0.0");
+    if (current == QLatin1String("0.0.0.0"))
+        ComboBox1->setCurrentIndex(0);
+
+    MibII mib;
+    IPADR adr[20], mask[20];
+    int na = 20, nm = 20;
+    if (!mib.Init() || !mib.GetIPAddressTable(adr, na) || !mib.GetIPMaskTable(mask, nm))
+        return;
+    for (int i = 0; i < na && i < nm; ++i) {
+        const QString text = IpAdrToStr(adr[i]);
+        if (text == QLatin1String("0.0.0.0") || text == QLatin1String("127.0.0.1"))
+            continue;
+        QStringList parts;
+        for (int k = 0; k < 4; ++k)
+            parts << (mask[i].b[k] ? QString::number(adr[i].b[k]) : QStringLiteral("x"));
+        FInterfaces << text;
+        ComboBox1->addItem(parts.join(QLatin1Char('.')));
+        if (text == current)
+            ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    }
+}
+
+// The two buttons stay centred in the bottom panel.
+bool TFormKelSetup::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != FPanelButtons || e->type() != QEvent::Resize)
+        return QDialog::eventFilter(watched, e);
+    const int half = FPanelButtons->width() / 2;
+    const int y = (FPanelButtons->height() - ButtonOK->height()) / 2;
+    ButtonOK->move(half - ButtonOK->width() - 8, y);
+    ButtonCancel->move(half + 8, y);
+    return false;
+}

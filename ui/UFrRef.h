@@ -1,0 +1,154 @@
+#pragma once
+#include <QFrame>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <memory>
+
+#include "RefLogic.h"
+#include "StandCalls.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class TFastIniFile;
+class TFrameChart;
+class TSplitBar;
+class TStandOwner;
+class TThreadMB;
+
+// One stand: its state, read-outs, commands and live chart, the owner of its polling thread and of the
+// stand's current test record (kept by the test logic).
+class TFrameRef : public QFrame, public TStandFrame, private TRefHost, private TStandPort {
+    Q_OBJECT
+public:
+    static constexpr int NormalHeight = 270;
+
+    TFrameRef(QWidget *owner, int number, TStandOwner &stands);
+    ~TFrameRef() override;
+
+    TRefLogic Logic;
+    REF_TEST &Test() { return Logic.Test; }
+
+    uint8_t Number() const { return Logic.Number; }
+    void SetNumber(int number);
+
+    // The polling thread.
+    void StartThread();
+    void StopThread();
+    TThreadMB *Thread() const { return FThread.get(); }
+
+    // Calls of the polling thread, handed on by the main window.
+    void OnPoll() { Logic.OnPoll(); }
+    void OnPoint(int index, int seconds, uint32_t pressure, int32_t temperature, uint8_t bits)
+    {
+        Logic.OnPoint(index, seconds, int(pressure), temperature, bits);
+    }
+    void OnTestEnd() { Logic.OnTestEnd(); }
+    void ShowWriteResult(bool ok) { Logic.ShowWriteResult(ok); }
+    void SetStatusText(int panel, const QString &text);
+
+    void BlinkTick() { Logic.BlinkTick(); }
+    void SetState(uint32_t n) { Logic.SetState(n); }
+    void SetOnline(bool on) { Logic.SetOnline(on); }
+    void UpdateTypeLabel();
+    void UpdateProgress() { Logic.UpdateProgress(); }
+
+    void RefreshTypes();
+    void SelectType(const QString &name);
+    const TTestProfile *SelectedProfile() const { return Logic.SelectedProfile(); }
+    QString GetTypeName() const;
+    QString GetSerNum() const { return Logic.SerNum(); }
+    void SetSerNum(const QString &text) { Logic.SetSerNum(text); }
+    bool IsCompact() const;
+    void SetCompact(bool on);
+    void LoadPanelWidths();
+    void ReAlignPanels();
+    void SetSerNumWidth(int width);
+    void SetProcentWidth(int width);
+    void ApplyColors();
+    void ApplyGradientColor();
+    void LoadGradient();
+    void ApplyUseTH();
+    void ShowChart();  // the frame chart shows the record anew
+
+    void SaveToIni(TFastIniFile &ini) const;
+    void LoadFromIni(TFastIniFile &ini);
+
+    // Controls that behaviour depends on; objectNames as their fields.
+    QFrame *PanelTop;
+    QLabel *ImageLed, *LabelNumber, *LabelInfo;
+    QFrame *PanelProcent;
+    QLabel *LabelProcent;
+    QProgressBar *ProgressBar1;
+    TSplitBar *Splitter1, *Splitter2;
+    QLabel *PanelSerNum;
+    QFrame *PanelStart, *PanelTest, *PanelEnd;
+    QPushButton *BitBtnStart, *BitBtnStop, *BitBtnOk, *BitBtnBarCode, *BitBtnReport;
+    QComboBox *ComboBoxTypes;
+    QLabel *LabelType;
+    TFrameChart *FrameChart;
+    QLabel *LabelP, *LabelT, *LabelTenv, *LabelH, *LabelTime;
+    QLabel *LabelTHdr, *LabelHHdr;
+    QFrame *ShapeP, *ShapeT, *ShapeTenv, *ShapeH;
+    QStatusBar *StatusBar1;
+    QList<QLabel *> StatusPanels;
+    QMenu *PopupMenuFindT;
+    QAction *pmStendSetup, *pmChangeNumber, *pmVersion, *pmBrowser, *pmUpdatePo;
+
+    // The splitter shown below the frame in the stand list.
+    TSplitBar *Splitter = nullptr;
+
+    void BitBtnStartClick() { Logic.StartClick(); }
+    void BitBtnStopClick() { Logic.StopClick(); }
+    void BitBtnOkClick() { Logic.OkClick(); }
+    void ComboBoxTypesChange();
+    void PanelSerNumClick();
+    void PanelTopMouseDown() { SetCompact(!IsCompact()); }
+    void pmStendSetupClick();
+    void pmChangeNumberClick();
+    void pmVersionClick();
+    void pmBrowserClick();
+    void pmUpdatePoClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void BuildTop();
+    void BuildMain(QWidget *main);
+    void BuildMenu();
+    void Render();
+    void ShowStartPanel();
+
+    // TRefHost
+    QString OperatorName() const override;
+    ENVIRONMENT_DATA Ambient() const override;
+    int ShowProcentMode() const override;
+    void Changed() override { Render(); }
+    void ChartReload() override;
+    void ChartStartPressure(int pa) override;
+    void ChartAddPoint(const CURDATA_POINT &p) override;
+    void ChartNowLine(bool show, double days) override;
+    void ShowError(const QString &text) override;
+    void PostError(const QString &text) override;
+    bool AskYesNo(const QString &text, const QString &caption) override;
+
+    // TStandPort, over the polling thread
+    bool InputValid() const override;
+    uint16_t Input(int reg) const override;
+    bool HoldingValid() const override;
+    uint16_t Holding(int reg) const override;
+    void RewindPoints() override;
+    MB_TASK_LIST &Tasks() override;
+
+    TStandOwner &FStands;
+    std::unique_ptr<TThreadMB> FThread;
+    QList<QPixmap> FLeds;
+    TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
+    bool FInSplitter1 = false, FInSplitter2 = false;
+};
