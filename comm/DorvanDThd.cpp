@@ -141,7 +141,8 @@ bool ThreadDorvanD::ReadRegisters(uint16_t start, int n, uint16_t* words, int at
 {
     if (attempts < 1 || attempts > 50)
         attempts = 5;
-    for (int i = 0; i < attempts && !Terminated(); ++i)
+    // Retries over a lost TCP link only fail faster; the cycle's end reopens it.
+    for (int i = 0; i < attempts && !Terminated() && !master->linkLost; ++i)
         if (master->ReadHoldingRegisters(start, n, words))
             return true;
     return false;
@@ -164,7 +165,8 @@ void ThreadDorvanD::PollAddress(int address)
         ++answersTotal;
         return;
     }
-    if (master->resultCode != MB_NO_ANSWER)
+    // A lost link is silence, not a foreign device answering.
+    if (master->resultCode != MB_NO_ANSWER && !master->linkLost)
         Message(QStringLiteral("Конфликт адреса: %1").arg(address));
     ++failures;
     if (debug)
@@ -175,7 +177,7 @@ void ThreadDorvanD::Probe()
 {
     uint16_t word = 0;
     for (int address = 1; address <= MaxAddress; ++address) {
-        if (Terminated())
+        if (Terminated() || master->linkLost)
             return;
         if (present.test(size_t(address)))
             continue;

@@ -42,6 +42,11 @@ struct FaultRow {
     const char *text;
 };
 
+void PrintTo(const FaultRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class DorvandFaults : public testing::TestWithParam<FaultRow> {};
 
 TEST_P(DorvandFaults, FaultWordGivesTextAndZero)

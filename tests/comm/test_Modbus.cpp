@@ -60,6 +60,11 @@ struct ScriptRow {
     const char *logText;
 };
 
+void PrintTo(const ScriptRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class RtuOverPty : public testing::TestWithParam<ScriptRow> {};
 
 TEST_P(RtuOverPty, ResultCodeAndLogText)
