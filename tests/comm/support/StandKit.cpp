@@ -73,6 +73,7 @@ void RecordingStandCalls::StandTestEnd(TStandFrame* frame)
 {
     frames.push_back(frame);
     ++testEnds;
+    pointsAtTestEnd = int(points.size());
 }
 
 bool RecordingStandCalls::RunUntil(const std::function<bool()>& pred, int ms)

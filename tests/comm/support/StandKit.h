@@ -73,5 +73,6 @@ public:
     std::vector<Point> points;
     std::vector<std::pair<bool, MB_TASK>> writes;
     int testEnds = 0;
+    int pointsAtTestEnd = -1;
     std::vector<TStandFrame*> frames;  // of every call, in order
 };

@@ -1,0 +1,206 @@
+#include "KelsimProcess.h"
+#include "LoopbackPeer.h"
+#include "StandKit.h"
+#include "UMainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+
+// Addresses: 127.0.1.40 to 127.0.1.46, one per test; port 502.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Stand {
+    explicit Stand(const char* ip, int timeOut = 500) : frame(ip, timeOut, true), thread(&frame, &calls)
+    {
+        frame.thread = &thread;
+    }
+    int State() const { return calls.polls.empty() ? -1 : calls.polls.back().input[1]; }
+    TempDataFolder data;
+    RecordingStandCalls calls;  // outlives the thread: its stop serves the last calls
+    TestFrame frame;
+    TThreadMB thread;
+};
+
+// Points as the frame sees them: indices 0..n-1 once each, in order, at n x interval seconds.
+void ExpectWholeCurve(const std::vector<RecordingStandCalls::Point>& points, int interval)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].index, int(i));
+        EXPECT_EQ(points[i].seconds, int(i) * interval);
+    }
+}
+
+TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
+{
+    KelsimProcess sim({"--addr", "127.0.1.40", "--firmware", "0x0105"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.40");
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 6; }, 15000));
+    s.thread.Stop();
+
+    EXPECT_EQ(s.calls.statusTexts[0], (QStringList{"Подключение...", "Подключение OK"}));
+    EXPECT_EQ(s.calls.statusTexts[1], QStringList{"127.0.1.40:502"});
+    const QStringList panel2 = s.calls.statusTexts[2];
+    ASSERT_GE(panel2.size(), 7);
+    EXPECT_EQ(panel2.mid(0, 4), (QStringList{"", "Опросов: 1", "Опросов: 2", "Опросов: 3"}));
+
+    const auto& polls = s.calls.polls;
+    const double mean = double(polls.back().atMs - polls.front().atMs) / double(polls.size() - 1);
+    EXPECT_GE(mean, 1000.0);
+    EXPECT_LE(mean, 1200.0);
+    for (const auto& p : polls) {
+        EXPECT_TRUE(p.holdingValid && p.inputValid);
+        EXPECT_EQ(p.input[1], 1);  // preparation
+        EXPECT_EQ(p.holding[2], 30);
+    }
+    uint16_t firmware = 0;
+    EXPECT_TRUE(s.thread.FirmwareVersion(firmware));
+    EXPECT_EQ(firmware, 0x0105);
+    for (TStandFrame* f : s.calls.frames)
+        EXPECT_EQ(f, &s.frame);
+
+    const QStringList log = s.data.TcpLog().split("\r\n");
+    EXPECT_TRUE(log[0].endsWith("    Подключение к 127.0.1.40:502"));
+    EXPECT_TRUE(log[1].endsWith("    Подключение OK ..."));
+    EXPECT_TRUE(log[2].endsWith("    Послано байтов: 12"));
+    EXPECT_TRUE(log[3].endsWith(" <- 01,00,00,00,00,06,01,03,00,00,00,07"));
+}
+
+// The frame's part: reset the next point when a test begins, queue the final download when it ends.
+void ActLikeTheFrame(Stand& s)
+{
+    s.calls.onPolled = [&s, last = 0](TestFrame* f) mutable {
+        if (!f->thread->InputValid())
+            return;
+        const int state = f->thread->Input()[1];
+        if ((state == 2 || state == 3) && last != 2 && last != 3)
+            f->thread->SetNextPoint(0);
+        if (state >= 4 && state <= 6 && last != state)
+            f->thread->Tasks().AddReadPoints();
+        last = state;
+    };
+}
+
+TEST(TThreadMB, DownloadsTheCurveAndReportsTheEndAfterTheLastPoint)
+{
+    KelsimProcess sim({"--addr", "127.0.1.41", "--speed", "10", "--interval", "2", "--stab-seconds", "4",
+                       "--test-seconds", "20", "--temperature", "-550", "--fault-bits", "0x0102"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.41");
+    ActLikeTheFrame(s);
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
+    sim.Command("start");
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.testEnds == 1; }, 15000));
+    s.thread.Stop();
+
+    const auto& last = s.calls.polls.back().input;
+    EXPECT_EQ(last[1], 5);
+    EXPECT_EQ(last[13], 24);  // elapsed seconds
+    ASSERT_EQ(int(s.calls.points.size()), last[14]);  // 13 points, 0 to 24 s
+    EXPECT_EQ(s.calls.pointsAtTestEnd, last[14]);
+    ExpectWholeCurve(s.calls.points, 2);
+    EXPECT_EQ(s.calls.points.front().pressure, 22000u);
+    EXPECT_LT(s.calls.points.back().pressure, 22000u);
+    EXPECT_EQ(s.calls.points.front().temperature, -550);  // signed 32-bit
+    EXPECT_EQ(s.calls.points.front().faults, 0x02);  // low byte of input register 2
+}
+
+TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)
+{
+    // the read of point 5's pressure (register 26) drops the link once
+    KelsimProcess sim({"--addr", "127.0.1.42", "--speed", "10", "--stab-seconds", "2", "--test-seconds", "30",
+                       "--start", "--fault", "close,reg=26,count=1"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.42");
+    ActLikeTheFrame(s);
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.testEnds == 1; }, 15000));
+    s.thread.Stop();
+
+    EXPECT_EQ(s.calls.statusTexts[0],
+              (QStringList{"Подключение...", "Подключение OK", "Подключение...", "Подключение OK"}));
+    EXPECT_GT(s.calls.points.size(), 6u);
+    EXPECT_EQ(int(s.calls.points.size()), s.calls.polls.back().input[14]);
+    ExpectWholeCurve(s.calls.points, 1);
+    EXPECT_TRUE(s.data.TcpLog().contains("Корректное отключение по инициативе TCP сервера"));
+}
+
+TEST(TThreadMB, RunsWriteJobsInQueueOrder)
+{
+    KelsimProcess sim({"--addr", "127.0.1.43", "--stab-seconds", "60"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.43");
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
+    const uint16_t params[5] = {12, 300, 40, 15, 0};
+    const uint16_t one = 1;
+    s.thread.Tasks().AddWriteRegisters(2, 5, params);  // "Старт"
+    s.thread.Tasks().AddWriteRegisters(0, 1, &one);
+    s.thread.Tasks().AddWriteRegisters(1, 1, &one);  // "Стоп" at once
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.writes.size() == 3; }, 5000));
+    const size_t pollsAfterJobs = s.calls.polls.size();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() > pollsAfterJobs; }, 5000));
+    s.thread.Stop();
+
+    for (const auto& [ok, task] : s.calls.writes)
+        EXPECT_TRUE(ok);
+    EXPECT_EQ(s.calls.writes[0].second.count, 5);
+    EXPECT_EQ(s.calls.writes[2].second.start, 1);
+    const QStringList writes = sim.Requests().filter(QRegularExpression("fn=(6|16) "));
+    EXPECT_EQ(writes, (QStringList{"fn=16 start=2 count=5", "fn=6 start=0 count=1", "fn=6 start=1 count=1"}));
+    const auto& p = s.calls.polls.back();
+    EXPECT_EQ(p.holding[2], 12);
+    EXPECT_EQ(p.holding[3], 300);
+    EXPECT_EQ(p.input[1], 4);  // started, then stopped
+}
+
+TEST(TThreadMB, StopWhileConnectingEndsPromptlyWithoutConnection)
+{
+    Stand s("127.0.1.44");  // nobody listens
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return !s.calls.statusTexts[2].isEmpty(); }, 5000));
+    SleepMs(300);
+    const auto t0 = Clock::now();
+    s.thread.Stop();
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_EQ(s.calls.statusTexts[0], QStringList{"Подключение..."});
+    EXPECT_FALSE(s.data.TcpLog().contains("Подключение OK"));
+    EXPECT_TRUE(s.data.TcpLog().contains("Подключение к 127.0.1.44:502"));
+}
+
+// A controller claiming more stored points than it holds: the download stops at 600 and never
+// reads the temperature block as pressure.
+TEST(TThreadMB, StoredPointCountIsCappedAtTheControllersSize)
+{
+    std::atomic<int> highestPressureRead{0};
+    ScriptedServer controller("127.0.1.45", 502, [&](const QByteArray& q, int) {
+        const int start = (uint8_t(q[8]) << 8) | uint8_t(q[9]);
+        const int n = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
+        QList<uint16_t> words(n, 0);
+        if (q[7] == 4 && start == 0) {
+            words[1] = 3;  // testing
+            words[14] = 5000;
+            words[15] = 1;
+        } else if (q[7] == 4 && start < 1216) {
+            highestPressureRead = std::max<int>(highestPressureRead, start);
+        }
+        return ScriptedReply{ScriptedServer::ReplyTo(q, words)};
+    });
+    Stand s("127.0.1.45");
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= 600 && s.calls.polls.size() >= 2; }, 20000));
+    s.thread.Stop();
+    EXPECT_EQ(s.calls.points.size(), 600u);
+    EXPECT_EQ(highestPressureRead, 16 + 2 * 599);
+}
+
+}  // namespace
