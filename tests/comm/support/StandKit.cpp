@@ -48,7 +48,7 @@ void RecordingStandCalls::StandPolled(TStandFrame* frame)
 {
     frames.push_back(frame);
     auto* f = static_cast<TestFrame*>(frame);
-    Poll p{f->thread->HoldingValid(), f->thread->InputValid(), {}, {}, QDateTime::currentMSecsSinceEpoch()};
+    Poll p{f->thread->HoldingValid(), f->thread->InputValid(), {}, {}, QDateTime::currentMSecsSinceEpoch(), frame};
     std::copy(f->thread->Holding(), f->thread->Holding() + 7, p.holding);
     std::copy(f->thread->Input(), f->thread->Input() + 16, p.input);
     polls.push_back(p);

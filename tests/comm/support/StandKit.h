@@ -54,6 +54,7 @@ public:
         bool holdingValid, inputValid;
         uint16_t holding[7], input[16];
         qint64 atMs;
+        TStandFrame* frame;
     };
     ~RecordingStandCalls() { CloseSync(); }
 
