@@ -1,0 +1,108 @@
+#pragma once
+// The test-type editor: a grid of the shared test types and an in-place editor of the selected one.
+// Every edit changes the shared list at once; "Profiles.ini" is written when the window closes.
+
+#include "Testprofile.h"
+#include "UFProfiles.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QModelIndex;
+class QPainter;
+class QPushButton;
+class QStatusBar;
+class QStyleOptionViewItem;
+class QTableWidget;
+
+class TFormProfiles : public QWidget {
+    Q_OBJECT
+public:
+    // Edits `types` in place; the owner is the main window, yet the editor keeps its own task-bar button.
+    TFormProfiles(QWidget *owner, TTestProfile_LIST &types);
+    ~TFormProfiles() override;
+
+    // Accepted ranges of the value edits; out-of-range input is clamped, never refused.
+    static constexpr int PressureMin = 1, PressureMax = 65;
+    static constexpr int DropMin = 10, DropMax = 999;
+    static constexpr int TimeMin = 1, TimeMax = 60;
+    static constexpr int StabMin = 5, StabMax = 999;
+
+    TTestProfile *CurrentType = nullptr;
+    TTestProfile CopyBuffer;
+    bool Filling = false;
+
+    QWidget *PanelList;
+    QTableWidget *StringGridType;
+    QPushButton *ButtonAdd;
+    QPushButton *ButtonDel;
+    QWidget *PanelProfile;
+    QLineEdit *EditName;
+    QLineEdit *EditP;
+    QLineEdit *EditPD;
+    QLineEdit *EditMin;
+    QLineEdit *EditStab;
+    QCheckBox *CheckBoxTemperatureCorrection;
+    QStatusBar *StatusBar1;
+    QLabel *StatusPanels[5];
+    QMenu *PopupMenu;
+
+    void FillGrid();
+    void ShowProfile();
+    void ClearRow(int row);
+    void ApplySkinColors();
+    void DrawTypeCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    // Makes a grid row current and acts as a click on it.
+    void SelectRow(int row);
+    // "Проверка", else "Проверка 1", "Проверка 2", ...: the first name no type carries.
+    QString ProposedName() const;
+
+    // The file parts of the menu commands, once the file is chosen.
+    bool ExportType(const QString &fileName);
+    void ImportType(const QString &fileName);
+    void ImportSet(const QString &fileName);
+
+public slots:
+    void StringGridTypeClick();
+    void EditNameChange(const QString &text);
+    void EditPChange(const QString &text);
+    void EditPDChange(const QString &text);
+    void EditMinChange(const QString &text);
+    void EditStabChange(const QString &text);
+    void CheckBoxTemperatureCorrectionClick(bool checked);
+    void ButtonAddClick();
+    void ButtonDelClick();
+    void pmTypeCopyClick();
+    void pmTypePasteClick();
+    void pmExportClick();
+    void pmImportClick();
+    void pmProfilesClick();
+
+signals:
+    // The editor closed while the program runs on: whoever shows the types refreshes them.
+    void TypesChanged();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    int CurrentRow() const;
+    bool ValidRow() const;
+    void StoreValue(const QString &text, int TTestProfile::*field, int low, int high);
+
+    TTestProfile_LIST &FTypes;
+    bool FShown = false;
+};
+
+// The one open editor, or nullptr.
+extern TFormProfiles *FormProfiles;
+
+// Whole hours, minutes and seconds of a count of seconds (integer division).
+void SplitSeconds(int seconds, int &hours, int &minutes, int &secs);
+// "hh:mm:ss"; the hours do not wrap at 24.
+QString SecondsToHms(int seconds);
