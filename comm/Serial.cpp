@@ -199,8 +199,9 @@ bool COM::Write(const uint8_t *bytes, int n)
         if (w < 0 && errno != EAGAIN)
             break;
         const int left = limit - MsSince(start);
-        if (left <= 0 || !WaitReady(handle, POLLOUT, left))
+        if (left <= 0)
             break;
+        WaitReady(handle, POLLOUT, std::min(left, 10));
     }
     // A write cut short by the time-out loses part of the frame: a failure, not a success.
     errorFlag = lastWritten != n;

@@ -1,4 +1,5 @@
 #include "Modbus.h"
+#include "LoopbackPeer.h"
 #include "PtyLine.h"
 #include "Serial.h"
 #include "Serlog.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -184,41 +184,28 @@ TEST(RtuMaster, AbortEndsTheWaitAtOnce)
 
 namespace {
 
-// A one-shot TCP peer on 127.0.2.x: accepts one link, then runs its script on the socket.
-class ScriptedServer {
+// A one-shot RTU-over-TCP peer: accepts one link, then runs its script on the socket.
+class RtuPeer {
 public:
-    explicit ScriptedServer(const char *address)
-    {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        inet_pton(AF_INET, address, &a.sin_addr);
-        const int one = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        ::bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(listener, 1);
-        socklen_t len = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~ScriptedServer()
+    RtuPeer(const char *address, uint16_t port) : listener(address, port) {}
+    ~RtuPeer()
     {
         if (worker.joinable())
             worker.join();
-        ::close(listener);
     }
     template <class Script> void Run(Script script)
     {
         worker = std::thread([this, script] {
-            const int fd = ::accept(listener, nullptr, nullptr);
+            const int fd = listener.Accept();
+            if (fd < 0)
+                return;
             script(fd);
             ::close(fd);
         });
     }
-    uint16_t port = 0;
 
 private:
-    int listener = -1;
+    LoopbackListener listener;
     std::thread worker;
 };
 
@@ -250,14 +237,14 @@ bool ConnectTo(TTCPClient &client, const char *address, uint16_t port)
 
 TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
 {
-    ScriptedServer server("127.0.2.2");
+    RtuPeer server("127.0.2.2", 4502);
     server.Run([](int fd) {
         if (ReadSome(fd, 8) == WithCrc({5, 3, 0, 0, 0, 13}))
             ::send(fd, Reply(5, 13).data(), Reply(5, 13).size(), 0);
         ReadSome(fd, 1); // hold the link until the client closes
     });
     TTCPClient client;
-    ASSERT_TRUE(ConnectTo(client, "127.0.2.2", server.port));
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.2", 4502));
     COM_MODBUS master(5, 500, nullptr, &client);
     uint16_t words[13] = {};
     EXPECT_TRUE(master.ReadHoldingRegisters(0, 13, words));
@@ -268,10 +255,10 @@ TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
 
 TEST(RtuOverTcp, PeerClosingWhileAReplyIsAwaitedMarksTheLinkLost)
 {
-    ScriptedServer server("127.0.2.3");
+    RtuPeer server("127.0.2.3", 4502);
     server.Run([](int fd) { ReadSome(fd, 8); });
     TTCPClient client;
-    ASSERT_TRUE(ConnectTo(client, "127.0.2.3", server.port));
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.3", 4502));
     COM_MODBUS master(1, 2000, nullptr, &client);
     uint16_t word = 0;
     EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
@@ -281,14 +268,14 @@ TEST(RtuOverTcp, PeerClosingWhileAReplyIsAwaitedMarksTheLinkLost)
 
 TEST(RtuOverTcp, FailedSendMarksTheLinkLost)
 {
-    ScriptedServer server("127.0.2.4");
+    RtuPeer server("127.0.2.4", 4502);
     server.Run([](int fd) {
         // Reset rather than close, as a serial server does when it drops an idle client.
         linger hard{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     });
     TTCPClient client;
-    ASSERT_TRUE(ConnectTo(client, "127.0.2.4", server.port));
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.4", 4502));
     usleep(100000); // the reset has arrived
     COM_MODBUS master(1, 100, nullptr, &client);
     uint16_t word = 0;
