@@ -28,6 +28,7 @@
 #include "UFKelSetup.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "UFChart.h"
 #include "UFrChart.h"
 #include "UMainThread.h"
 
@@ -140,7 +141,11 @@ TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
     Render();
 }
 
-TFrameRef::~TFrameRef() { StopThread(); }
+TFrameRef::~TFrameRef()
+{
+    StopThread();
+    delete ChartWindow.data();
+}
 
 void TFrameRef::BuildTop()
 {
@@ -292,6 +297,7 @@ void TFrameRef::BuildMain(QWidget *main)
     gl->setContentsMargins(0, 0, 0, 0);
     FrameChart = new TFrameChart(graph);
     FrameChart->setObjectName(QStringLiteral("FrameChart"));
+    FrameChart->BindShowGraph([this] { FrameChartpmShowGraphClick(); });
     gl->addWidget(FrameChart);
 
     auto *cur = new QFrame(main);
@@ -476,11 +482,44 @@ void TFrameRef::ChartReload()
     FrameChart->repaint();  // no event processing here: this may run inside a thread's call
 }
 
-void TFrameRef::ShowChart() { FrameChart->LoadTest(&Logic.Test, QString()); }
+QList<TFrameChart *> TFrameRef::Charts() const
+{
+    QList<TFrameChart *> out{FrameChart};
+    if (ChartWindow)
+        out << ChartWindow->FrameChart;
+    return out;
+}
 
+void TFrameRef::ShowChart()
+{
+    for (TFrameChart *c : Charts())
+        c->LoadTest(&Logic.Test, QString());
+}
+
+// An open chart window keeps its lines until it shows the record again.
 void TFrameRef::ChartStartPressure(int pa) { FrameChart->SetStartPressure(pa); }
 
-void TFrameRef::ChartAddPoint(const CURDATA_POINT &p) { FrameChart->AddPoint(p); }
+void TFrameRef::ChartAddPoint(const CURDATA_POINT &p)
+{
+    for (TFrameChart *c : Charts())
+        c->AddPoint(p);
+}
+
+void TFrameRef::FrameChartpmShowGraphClick()
+{
+    if (!ChartWindow) {
+        ChartWindow = new TFormChart(FStands.OwnerWindow());
+        ChartWindow->FrameChart->LoadTest(&Logic.Test, QString());
+        ChartWindow->SetStandFrame(this);
+        ChartWindow->setWindowTitle(ChartWindow->windowTitle() + QStringLiteral(" S/N: ") + Logic.SerNum());
+    }
+    ChartWindow->show();
+    ChartWindow->FrameChart->ShowPointMarks(true);
+    if (ChartWindow->isMinimized())
+        ChartWindow->showNormal();
+    ChartWindow->raise();
+    ChartWindow->activateWindow();
+}
 
 void TFrameRef::ChartNowLine(bool show, double days)
 {
@@ -539,8 +578,11 @@ void TFrameRef::PanelSerNumClick()
                    QStringLiteral("Введите серийный номер установки"), text))
         return;
     text = TrimControls(text).left(kMaxSerial);
-    if (!text.isEmpty() && text != Logic.SerNum())
-        SetSerNum(text);
+    if (text.isEmpty() || text == Logic.SerNum())
+        return;
+    SetSerNum(text);
+    if (ChartWindow)
+        ChartWindow->setWindowTitle(QStringLiteral("График тестирования S/N:") + text);
 }
 
 bool TFrameRef::IsCompact() const { return height() == PanelTop->height(); }
@@ -575,22 +617,33 @@ void TFrameRef::ReAlignPanels()
 
 void TFrameRef::ApplyColors()
 {
-    FrameChart->ApplyColors();
+    for (TFrameChart *c : Charts())
+        c->ApplyColors();
     SetShapeColor(ShapeP, ChartColor(QStringLiteral("PP")));
     SetShapeColor(ShapeT, ChartColor(QStringLiteral("T")));
     SetShapeColor(ShapeTenv, ChartColor(QStringLiteral("Tenv")));
     SetShapeColor(ShapeH, ChartColor(QStringLiteral("H")));
 }
 
-void TFrameRef::ApplyGradientColor() { FrameChart->SetGradientStartColor(SkinMainColor()); }
+void TFrameRef::ApplyGradientColor()
+{
+    for (TFrameChart *c : Charts())
+        c->SetGradientStartColor(SkinMainColor());
+}
 
-void TFrameRef::LoadGradient() { FrameChart->LoadGradient(); }
+void TFrameRef::LoadGradient()
+{
+    for (TFrameChart *c : Charts())
+        c->LoadGradient();
+}
 
 void TFrameRef::ApplyUseTH()
 {
     const bool on = IniFile->ReadBool(kSetup, QStringLiteral("UseTH"), false);
-    FrameChart->EnableSeries(2, on);
-    FrameChart->EnableSeries(3, on);
+    for (TFrameChart *c : Charts()) {
+        c->EnableSeries(2, on);
+        c->EnableSeries(3, on);
+    }
     for (QWidget *w : {static_cast<QWidget *>(LabelTHdr), static_cast<QWidget *>(ShapeTenv),
                        static_cast<QWidget *>(LabelHHdr), static_cast<QWidget *>(ShapeH)})
         w->setVisible(on);

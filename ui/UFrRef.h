@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class TFastIniFile;
+class TFormChart;
 class TFrameChart;
 class TSplitBar;
 class TStandOwner;
@@ -100,6 +101,10 @@ public:
     QMenu *PopupMenuFindT;
     QAction *pmStendSetup, *pmChangeNumber, *pmVersion, *pmBrowser, *pmUpdatePo;
 
+    // The stand's chart window; none until opened, closed together with the stand.
+    QPointer<TFormChart> ChartWindow;
+    void FrameChartpmShowGraphClick();
+
     // The splitter shown below the frame in the stand list.
     TSplitBar *Splitter = nullptr;
 
@@ -124,6 +129,8 @@ private:
     void BuildMenu();
     void Render();
     void ShowStartPanel();
+    // The frame chart and, when open, the chart window's chart.
+    QList<TFrameChart *> Charts() const;
 
     // TRefHost
     QString OperatorName() const override;

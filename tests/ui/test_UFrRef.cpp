@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "FakeStandOwner.h"
+#include "ModalDriver.h"
+#include "TempDataFolder.h"
+#include "UFKelSetup.h"
+#include "UFrRef.h"
+#include "UMainThread.h"
+
+namespace {
+
+// Types text into the next modal text input and confirms it; the box's text is kept for the test.
+void AnswerInput(const QString &text)
+{
+    OnNextModal([text](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
+        w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    });
+}
+
+// Closes the next message box and records its text.
+void CloseMessage(QString *text)
+{
+    OnNextModal([text](QWidget *w) {
+        *text = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    });
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = owner.List->AddNumber(1);
+        owner.Window.show();
+    }
+
+    TempDataFolder data;
+    FakeStandOwner owner;
+    TFrameRef *frame = nullptr;
+};
+
+TEST_F(FrameTest, MouseOnTheTopBarTogglesTheCompactView)
+{
+    for (QWidget *w : {static_cast<QWidget *>(frame->PanelTop), static_cast<QWidget *>(frame->LabelInfo),
+                       static_cast<QWidget *>(frame->ProgressBar1)}) {
+        QTest::mouseClick(w, Qt::RightButton);
+        EXPECT_TRUE(frame->IsCompact());
+        EXPECT_EQ(frame->height(), 41);
+        EXPECT_TRUE(frame->StatusBar1->isHidden());
+        QTest::mouseClick(w, Qt::LeftButton);
+        EXPECT_FALSE(frame->IsCompact());
+        EXPECT_EQ(frame->height(), 270);
+    }
+}
+
+TEST_F(FrameTest, SerialNumberInput)
+{
+    const QString long70(70, QLatin1Char('7'));
+    const struct {
+        QString typed, result, record;
+    } rows[] = {
+        {"   ", "--------", ""},
+        {" \t A-17\x01 ", "A-17", "A-17"},
+        {"A-17", "A-17", "A-17"},
+        {long70, long70.left(64), long70.left(64)},
+    };
+    for (const auto &r : rows) {
+        AnswerInput(r.typed);
+        QTest::mouseClick(frame->PanelSerNum, Qt::LeftButton);
+        EXPECT_EQ(frame->GetSerNum(), r.result);
+        EXPECT_EQ(frame->PanelSerNum->text(), r.result);
+        EXPECT_EQ(frame->Test().SerNum, r.record);
+    }
+}
+
+TEST_F(FrameTest, ControllerMenuOnlyWithRights)
+{
+    EXPECT_EQ(frame->PanelStart->contextMenuPolicy(), Qt::CustomContextMenu);
+    owner.Rights = false;
+    TFrameRef *other = owner.List->AddNumber(2);
+    EXPECT_EQ(other->PanelStart->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+TEST_F(FrameTest, LinkDialogRestartsTheThreadOnlyForANewAddress)
+{
+    frame->SetIp(QStringLiteral("127.0.4.2"));
+    frame->StartThread();
+    TThreadMB *first = frame->Thread();
+
+    auto answer = [](const QString &adr, const QString &timeOut, bool debug) {
+        OnNextModal([=](QWidget *w) {
+            auto *dlg = qobject_cast<TFormKelSetup *>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_TRUE(dlg->ButtonFind->isHidden());
+            dlg->EditAdr->setText(adr);
+            dlg->EditTimeout->setText(timeOut);
+            dlg->CheckBoxDebug->setChecked(debug);
+            dlg->ButtonOK->click();
+        });
+    };
+    answer(QStringLiteral("127.0.4.2"), QStringLiteral("250ms"), true);
+    frame->pmStendSetupClick();
+    EXPECT_EQ(frame->Thread(), first);
+    EXPECT_EQ(frame->TimeOut(), 250);
+    EXPECT_TRUE(frame->Debug());
+
+    answer(QString(), QStringLiteral("300"), false);
+    frame->pmStendSetupClick();
+    EXPECT_EQ(frame->Thread(), first);
+    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.2"));
+    EXPECT_FALSE(frame->Debug());
+
+    QString message;
+    for (const char *bad : {"abc", "0"}) {
+        answer(QStringLiteral("127.0.4.2"), QString::fromLatin1(bad), false);
+        CloseMessage(&message);
+        frame->pmStendSetupClick();
+        EXPECT_EQ(frame->TimeOut(), 300);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Неверный таймаут")));
+    }
+
+    answer(QStringLiteral("127.0.4.3"), QStringLiteral("300"), false);
+    frame->pmStendSetupClick();
+    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.3"));
+    ASSERT_NE(frame->Thread(), nullptr);
+    EXPECT_EQ(frame->Thread()->GetAddress(), QStringLiteral("127.0.4.3"));
+    frame->StopThread();
+}
+
+TEST_F(FrameTest, Renumbering)
+{
+    owner.List->AddNumber(3);
+    const struct {
+        QString typed;
+        int number;
+        bool message;
+    } rows[] = {{"3", 1, true}, {"0", 1, false}, {"256", 1, false}, {"x", 1, false}, {"5", 5, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        QString message;
+        AnswerInput(r.typed);
+        if (r.message)
+            CloseMessage(&message);
+        frame->pmChangeNumberClick();
+        EXPECT_EQ(frame->Number(), r.number);
+        EXPECT_EQ(message, r.message ? QStringLiteral("Стенд номер 3 уже имеется в списке...") : QString());
+    }
+    EXPECT_EQ(frame->LabelNumber->text(), QStringLiteral("5"));
+    EXPECT_EQ(owner.List->Get(1), frame);  // re-arranged after stand 3
+}
+
+TEST_F(FrameTest, ChoosingATypeClearsTheCurveAndKeepsSerialAndStartPressure)
+{
+    TTestProfile *t = owner.Types.Add();
+    t->SetName(QStringLiteral("Второй"));
+    t->Time = 9;
+    frame->RefreshTypes();
+    frame->SetSerNum(QStringLiteral("Z9"));
+    frame->Test().StartPressure = 24000;
+    frame->Test().Curve.Add();
+    frame->ComboBoxTypes->setCurrentIndex(frame->ComboBoxTypes->findText(QStringLiteral("Второй")));
+    frame->ComboBoxTypesChange();
+    EXPECT_EQ(frame->Test().Curve.Count(), 0);
+    EXPECT_EQ(frame->Test().Profile.Time, 9);
+    EXPECT_EQ(frame->Test().SerNum, QStringLiteral("Z9"));
+    EXPECT_EQ(frame->Test().StartPressure, 24000);
+    EXPECT_EQ(frame->Test().Operator, QStringLiteral("Сидоров"));
+    EXPECT_EQ(frame->LabelType->text().isEmpty(), false);
+}
+
+}  // namespace
