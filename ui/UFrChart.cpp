@@ -351,8 +351,9 @@ void TFrameChart::UpdateSeriesVisibility()
 
 void TFrameChart::CheckAllSeries(bool on)
 {
-    for (QAction* a : pmShowItems)
-        a->setChecked(on);
+    // A curve disabled by the settings stays off: "show all" means all that may be shown.
+    for (int i = 0; i < ChoosableCurves; ++i)
+        pmShowItems[i]->setChecked(on && Buttons[i]->isEnabled());
 }
 
 void TFrameChart::EnableSeries(int index, bool on)

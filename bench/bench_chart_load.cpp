@@ -1,0 +1,97 @@
+// Loading a 50,000-point record into the test chart (series filled and the first paint done), next to
+// loading the record file alone, and the cost of one live point on a chart of a full controller curve.
+#include "ChartPlot.h"
+#include "Mstruct.h"
+#include "UFrChart.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+QString RecordFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("record.ini"));
+    if (!QFile::exists(path)) {
+        REF_TEST test;
+        test.SerNum = QStringLiteral("BENCH");
+        test.StartPressure = 22100;
+        for (int i = 0; i < CURDATA_POINTS_LIST::MaxCount; ++i) {
+            CURDATA_POINT* p = test.Curve.Add();
+            p->M = i;
+            p->E = 0;
+            p->P = 22.1 - 0.04 * (1 - std::exp(-i / 600.0)) + 0.002 * std::sin(i * 0.7);
+            p->T = 21.3 + 0.4 * (1 - std::exp(-i / 300.0));
+            p->SetEnvTemperature(23.4 + 0.2 * std::sin(i / 400.0));
+            p->SetHumidity(41 + 2 * std::cos(i / 500.0));
+        }
+        test.SaveToFile(path);
+    }
+    return path;
+}
+
+void BM_LoadRecordFile(benchmark::State& state)
+{
+    const QString path = RecordFile();
+    for (auto _ : state) {
+        REF_TEST test;
+        test.LoadFromFile(path);
+        benchmark::DoNotOptimize(test.Curve.Count());
+    }
+}
+BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRecordIntoChart(benchmark::State& state)
+{
+    REF_TEST test;
+    test.LoadFromFile(RecordFile());
+    TFrameChart chart;
+    chart.resize(1009, 562);
+    chart.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        chart.LoadTest(&test, QString());
+        benchmark::DoNotOptimize(chart.Chart1->grab());
+    }
+    state.counters["points"] = test.Curve.Count();
+}
+BENCHMARK(BM_LoadRecordIntoChart)->Unit(benchmark::kMillisecond);
+
+void BM_AppendLivePoint(benchmark::State& state)
+{
+    REF_TEST test;
+    test.StartPressure = 22100;
+    TFrameChart chart;
+    chart.resize(1009, 562);
+    chart.show();
+    chart.LoadTest(&test, QString());
+    CURDATA_POINT p;
+    p.E = 0;
+    p.P = 22.05;
+    p.T = 21.5;
+    for (int i = 0; i < 600; ++i) {
+        p.M = i;
+        chart.AddPoint(p);
+    }
+    int m = 600;
+    for (auto _ : state) {
+        p.M = m++;
+        chart.AddPoint(p);
+        benchmark::DoNotOptimize(chart.Chart1->grab());
+    }
+}
+BENCHMARK(BM_AppendLivePoint)->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
