@@ -35,7 +35,7 @@ TRefLogic::TRefLogic(TRefHost &host, const TTestProfile_LIST &types) : FHost(hos
     Test.Clear();
 }
 
-QString TRefLogic::SecondsToText(int32_t seconds)
+QString SecondsToText(int32_t seconds)
 {
     const int32_t h = seconds / 3600, r = seconds % 3600;
     if (h != 0)

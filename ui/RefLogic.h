@@ -6,6 +6,9 @@
 
 class MB_TASK_LIST;
 
+// "hh:mm:ss", or "mm:ss" below an hour.
+QString SecondsToText(int32_t seconds);
+
 // What the test logic needs of the stand's polling thread. The register copies and the point counter are
 // touched only inside the thread's synchronous calls, while the thread waits.
 class TStandPort {
@@ -93,8 +96,6 @@ public:
     int Progress = 0;
     TPanel Panel = StartPanel;
     int Led = 0;  // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
-
-    static QString SecondsToText(int32_t seconds);
 
 private:
     void UpdateLed();

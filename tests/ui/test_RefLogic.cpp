@@ -538,9 +538,9 @@ TEST_F(RefLogicTest, ProgressTexts)
 
 TEST(SecondsToText, Forms)
 {
-    EXPECT_EQ(TRefLogic::SecondsToText(3725), QStringLiteral("01:02:05"));
-    EXPECT_EQ(TRefLogic::SecondsToText(65), QStringLiteral("01:05"));
-    EXPECT_EQ(TRefLogic::SecondsToText(0), QStringLiteral("00:00"));
+    EXPECT_EQ(SecondsToText(3725), QStringLiteral("01:02:05"));
+    EXPECT_EQ(SecondsToText(65), QStringLiteral("01:05"));
+    EXPECT_EQ(SecondsToText(0), QStringLiteral("00:00"));
 }
 
 TEST_F(RefLogicTest, FailedWritesAndFilesReportAfterTheCall)
