@@ -33,11 +33,22 @@ const char* const ButtonHints[ChoosableCurves] = {"Рабочее давлени
                                                   "Температура в\nпомещении, °C", "Влажность в помещении, %"};
 const char* const ShowNames[ChoosableCurves] = {"pmP", "pmT", "pmTenv", "pmHum"};
 const char* const OnlyNames[ChoosableCurves] = {"pmPOnly", "pmTOnly", "pmTenvOnly", "pmHumOnly"};
-// Read-out rows: header, colour key.
 const char* const ReadoutHeaders[ChoosableCurves] = {"P,кПа", "T,°C", "Te,°C", "H,%"};
-const char* const PanelHeaders[CurveCount] = {"P", "T", "Te", "H", "", ""};
 
 QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The chart on a page (PDF, printer), as large as fits with its proportions kept.
+bool RenderFitted(QPaintDevice& device, QWidget* chart)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / double(chart->width()), page.height() / double(chart->height()));
+    painter.scale(scale, scale);
+    chart->render(&painter);
+    return painter.end();
+}
 }
 
 QColor ChartColor(const QString& key)
@@ -475,7 +486,7 @@ void TFrameChart::Chart1ClickSeries(int series, int index, Qt::MouseButton butto
     const QPointF point = Chart1->Series(series).points[index];
     Label1->setText(TimeOfDayText(point.x()));
     Label2->setText(QLocale::system().toString(point.y(), 'f', 1));
-    LabelHdr->setText(U(PanelHeaders[series]));
+    LabelHdr->setText(series < ChoosableCurves ? U(ButtonTexts[series]) : QString());   // none for the thresholds
     PanelInfo->adjustSize();
     const int w = PanelInfo->width(), h = PanelInfo->height();
     const bool right = pos.x() + 24 + w < width();
@@ -531,15 +542,7 @@ bool TFrameChart::SavePicture(const QString& fileName, int filterIndex)
         QPdfWriter pdf(file);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        ok = painter.begin(&pdf);
-        if (ok) {
-            const QRect page = painter.viewport();
-            const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
-            painter.scale(scale, scale);
-            Chart1->render(&painter);
-            ok = painter.end();
-        }
+        ok = RenderFitted(pdf, Chart1);
     } else {
         ok = Chart1->grab().toImage().save(file, filterIndex == 1 ? "BMP" : "PNG");
     }
@@ -572,13 +575,10 @@ void TFrameChart::pmPrintClick()
     // Paper takes the curves without the fill.
     const bool gradient = Chart1->GradientVisible();
     Chart1->SetGradient(false, FGradientStart);
-    QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
-    painter.scale(scale, scale);
-    Chart1->render(&painter);
-    painter.end();
+    const bool ok = RenderFitted(printer, Chart1);
     Chart1->SetGradient(gradient, FGradientStart);
+    if (!ok)
+        ShowMessageError(this, U("Не удалось напечатать график"), U("Ошибка"));
 }
 
 void TFrameChart::pmGradientClick()

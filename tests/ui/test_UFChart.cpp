@@ -1,0 +1,47 @@
+#include "ChartPlot.h"
+#include "ChartRecords.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "TempDataFolder.h"
+#include "UFChart.h"
+#include "UFrChart.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+}
+
+TEST(FormChart, EscapeClosesFreesAndStoresThePlacement)
+{
+    TempDataFolder folder;
+    IniFile->WriteBool(QStringLiteral("SETUP"), QStringLiteral("UseTH"), true);
+    QPointer<TFormChart> window = new TFormChart;
+    EXPECT_TRUE(window->FrameChart->WindowFlag);
+    EXPECT_TRUE(window->FrameChart->Buttons[CurveHum]->isEnabled());   // the setting applied at creation
+    window->show();
+    QTest::keyClick(window->FrameChart->Chart1, Qt::Key_Escape);
+    FlushDeletes();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(IniFile->ValueExists(QStringLiteral("FormChart"), QStringLiteral("Left")));
+}
+
+TEST(FormChart, StandDeletedBeforeTheWindowClosesIsNotTouched)
+{
+    TempDataFolder folder;
+    REF_TEST test;
+    FillCurve(test, 10, 10);
+    auto* stand = new QWidget;
+    QPointer<TFormChart> window = new TFormChart;
+    window->SetStandFrame(stand);
+    window->FrameChart->LoadTest(&test, QString());
+    window->show();
+    delete stand;
+    EXPECT_EQ(window->StandFrame(), nullptr);
+    window->close();
+    FlushDeletes();
+    EXPECT_TRUE(window.isNull());
+}
