@@ -160,6 +160,12 @@ void TFrameRef_LIST::ApplyColors()
         f->ApplyColors();
 }
 
+void TFrameRef_LIST::ApplyGradientColor()
+{
+    for (TFrameRef *f : FFrames)
+        f->ApplyGradientColor();
+}
+
 void TFrameRef_LIST::LoadGradient()
 {
     for (TFrameRef *f : FFrames)

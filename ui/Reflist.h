@@ -61,6 +61,7 @@ public:
     void ApplyUseTH();
     void StopThreads();
     void ApplyColors();
+    void ApplyGradientColor();
     void LoadGradient();
 
 private:
