@@ -51,6 +51,8 @@ TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
     ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), FPanelButtons);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonOK->setFixedSize(90, 28);
+    ButtonCancel->setFixedSize(90, 28);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
