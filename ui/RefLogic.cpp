@@ -270,15 +270,9 @@ void TRefLogic::UpdateLed()
 
 void TRefLogic::BeginNewTest()
 {
-    if (const TTestProfile *t = SelectedProfile())
-        Test.Profile.Assign(*t);
-    Test.Time = 0;
-    Test.StartTime = Test.EndTime = Now();
-    Test.Curve.Clear();
+    FreshRecord();
     if (FPort)
         FPort->RewindPoints();
-    Test.Operator = FHost.OperatorName();
-    Test.Adr = Number;
     Test.SerNum = FSerNum;
     Test.StartPressure = 0;
     Test.Ambient = FHost.Ambient();
@@ -365,7 +359,8 @@ void TRefLogic::OkClick()
     SetState(1);
 }
 
-void TRefLogic::TypeChosen()
+// The record starts afresh at now with the chosen type, by the signed-in operator on this stand.
+void TRefLogic::FreshRecord()
 {
     if (const TTestProfile *t = SelectedProfile())
         Test.Profile.Assign(*t);
@@ -374,6 +369,11 @@ void TRefLogic::TypeChosen()
     Test.Curve.Clear();
     Test.Operator = FHost.OperatorName();
     Test.Adr = Number;
+}
+
+void TRefLogic::TypeChosen()
+{
+    FreshRecord();
     FHost.ChartReload();
     FHost.ChartNowLine(false, 0);
     FHost.Changed();

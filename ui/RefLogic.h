@@ -100,6 +100,7 @@ public:
 private:
     void UpdateLed();
     void TakeStartTime();
+    void FreshRecord();
     bool Erroneous() const;
 
     TRefHost &FHost;

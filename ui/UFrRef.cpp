@@ -201,20 +201,17 @@ void TFrameRef::BuildTop()
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->SetTarget(PanelProcent);
     // A splitter dragged on one stand sets that panel's width on every stand.
-    connect(Splitter1, &TSplitBar::Moved, this, [this](int w) {
-        if (FStands.LayoutLoading() || FInSplitter1)
-            return;
-        FInSplitter1 = true;
-        FStands.SetSerNumWidth(w);
-        FInSplitter1 = false;
-    });
-    connect(Splitter2, &TSplitBar::Moved, this, [this](int w) {
-        if (FStands.LayoutLoading() || FInSplitter2)
-            return;
-        FInSplitter2 = true;
-        FStands.SetProcentWidth(w);
-        FInSplitter2 = false;
-    });
+    auto spread = [this](TSplitBar *bar, bool &running, void (TStandOwner::*setWidth)(int)) {
+        connect(bar, &TSplitBar::Moved, this, [this, &running, setWidth](int w) {
+            if (FStands.LayoutLoading() || running)
+                return;
+            running = true;
+            (FStands.*setWidth)(w);
+            running = false;
+        });
+    };
+    spread(Splitter1, FInSplitter1, &TStandOwner::SetSerNumWidth);
+    spread(Splitter2, FInSplitter2, &TStandOwner::SetProcentWidth);
 
     h->addWidget(ImageLed);
     h->addWidget(LabelNumber);
