@@ -1,14 +1,38 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "Application.h"
+#include "Func.h"
+#include "Instance.h"
+#include "UFMain.h"
+#include "UFMessage.h"
+#include "UFSplash.h"
 
-// Start-up of the workstation; the main window grows with the operator-workstation subsystem.
+#include <exception>
+#include <memory>
+
+// The workstation: one instance per data folder, the splash while the main window is built, then the
+// message loop. A start while another instance runs only brings that one forward.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Тест герметичности"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("FormTamberolin"));
-    window.setWindowTitle(QApplication::applicationName());
-    window.show();
-    return app.exec();
+
+    TInstanceGuard guard(GetDataFolder(QStringLiteral("Tamberolin")));
+    if (!guard.TryAcquire()) {
+        guard.WakeRunning();
+        return 0;
+    }
+    try {
+        auto splash = std::make_unique<TFormSplash>();
+        splash->show();
+        QApplication::processEvents();
+        TFormTamberolin window;
+        guard.Listen(&window);
+        splash.reset();
+        window.show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        ShowMessageError(nullptr, QString::fromUtf8(e.what()), QApplication::applicationName());
+    } catch (...) {
+        ShowMessageError(nullptr, QString(), QApplication::applicationName());
+    }
+    return 1;   // a fatal error must not look like a clean end
 }

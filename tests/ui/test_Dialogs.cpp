@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

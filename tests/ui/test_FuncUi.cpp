@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 TEST(FormPlacement, WrittenInOrderAndReadBack)

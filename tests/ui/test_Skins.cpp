@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,375 @@
+#include "Application.h"
+#include "Clock.h"
+#include "DorvanDThd.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Instance.h"
+#include "LED.h"
+#include "ModalDriver.h"
+#include "StatusPanels.h"
+#include "UFMain.h"
+#include "UFMessage.h"
+#include "UFOkDialog.h"
+#include "QtPrint.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QString SetupSection = QStringLiteral("SETUP");
+
+// The ambient-sensor simulator serving RTU over TCP on a loopback address of this test file's range.
+class SensorSim {
+public:
+    SensorSim(const QString &address, const QStringList &options = {})
+    {
+        proc.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/dorvansim"));
+        proc.setArguments(QStringList{QStringLiteral("--tcp"), address + QStringLiteral(":4001")} + options);
+        proc.start();
+        ready = proc.waitForStarted(5000) && WaitFor([&] {
+                    proc.waitForReadyRead(10);
+                    return proc.readAllStandardOutput().contains("READY");
+                });
+    }
+    ~SensorSim()
+    {
+        proc.write("quit\n");
+        if (!proc.waitForFinished(2000))
+            proc.kill();
+        proc.waitForFinished(2000);
+    }
+    bool ready = false;
+
+private:
+    QProcess proc;
+};
+
+// A fresh data folder for a whole main window, with the settings written before the window starts.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
+        ProgramClosing = false;
+        LayoutLoading = false;
+        UpdateStarted = false;
+        DorvanDebug = false;
+        TestProfiles.Clear();
+        Users.Clear();
+        EnvPoints.Clear();
+        AmbientRanges = {};
+    }
+    void TearDown() override { Clock::Reset(); }
+
+    void Settings(const QList<std::pair<QString, QString>> &setup)
+    {
+        TFastIniFile ini(Path(QStringLiteral("Tamberolin.ini")));
+        for (const auto &[key, value] : setup)
+            ini.WriteString(SetupSection, key, value);
+    }
+    // Points the sensor at the simulator (or at nothing) on a loopback address.
+    void SensorAt(const QString &address, QList<std::pair<QString, QString>> more = {})
+    {
+        more << std::pair{QStringLiteral("UseTcp"), QStringLiteral("1")}
+             << std::pair{QStringLiteral("TcpAdr"), address} << std::pair{QStringLiteral("TcpPort"), QStringLiteral("4001")};
+        Settings(more);
+    }
+    QString Path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    // Closes the window answering the exit question with the given button.
+    bool CloseAnswering(TFormTamberolin &w, const char *button)
+    {
+        QString question, title;
+        OnNextModal([&](QWidget *modal) {
+            question = FOkDialog ? FOkDialog->sPanel1->text() : QString();
+            title = modal->windowTitle();
+            modal->findChild<QPushButton *>(QLatin1String(button))->click();
+        });
+        const bool closed = w.close();
+        EXPECT_EQ(question, QStringLiteral("Действительно завершить программу ?"));
+        EXPECT_EQ(title, QStringLiteral("Внимание"));
+        return closed;
+    }
+
+    QTemporaryDir dir;
+};
+
+// Fails the whole run instead of hanging when a stop deadlocks.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread([this, seconds] {
+              std::unique_lock lock(m);
+              if (!cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
+                  std::fprintf(stderr, "watchdog: no progress for %d s, deadlock\n", seconds);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        thread.join();
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread thread;
+};
+
+} // namespace
+
+TEST_F(MainWindow, FirstStartOnEmptyFolderWritesSettingsAndDefaultType)
+{
+    {
+        TFormTamberolin w;
+        w.show();
+        EXPECT_EQ(w.StatusBar1->PanelText(0), QStringLiteral("Стендов: 0"));
+        EXPECT_EQ(w.StatusBar1->PanelText(1), QStringLiteral("Оператор: "));
+        ASSERT_EQ(TestProfiles.Count(), 1);
+        EXPECT_EQ(TestProfiles.GetFirstName(), QStringLiteral("Стандарт"));
+        EXPECT_TRUE(CloseAnswering(w, "sBitBtnOk"));
+    }
+    const TFastIniFile settings(Path(QStringLiteral("Tamberolin.ini")));
+    EXPECT_TRUE(settings.SectionExists(QStringLiteral("FormTamberolin")));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Skin"), QStringLiteral("SkinName"), {}),
+              QStringLiteral("Fluent White (внутренний)"));
+    QFile profiles(Path(QStringLiteral("Profiles.ini")));
+    ASSERT_TRUE(profiles.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(profiles.readAll().contains("\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2"));   // "Стандарт" in Windows-1251
+}
+
+TEST_F(MainWindow, AnsweringNoKeepsTheProgramRunning)
+{
+    TFormTamberolin w;
+    w.show();
+    EXPECT_FALSE(CloseAnswering(w, "sBitBtnCancel"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(ProgramClosing);
+    UpdateStarted = true;   // an installer was started: no question at all
+    EXPECT_TRUE(w.close());
+}
+
+TEST_F(MainWindow, StartUpOptionsAndHelpFile)
+{
+    Settings({{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
+    QTemporaryDir cwd;
+    QFile(cwd.path() + QStringLiteral("/Tamberolin.chm")).open(QIODevice::WriteOnly);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    TFormTamberolin w;
+    w.show();   // no operators defined: no sign-in dialog, the last operator is applied
+    QDir::setCurrent(before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(w.StatusBar1->PanelText(1), QStringLiteral("Оператор: Иванов"));
+    EXPECT_EQ(w.HelpFile(), QStringLiteral("Tamberolin.chm"));
+    EXPECT_FALSE(LayoutLoading);
+}
+
+TEST_F(MainWindow, ReadingsFillThePanelsAndLightTheIndicators)
+{
+    SensorSim sim(QStringLiteral("127.0.3.2"), {"--temperature", "25.0", "--humidity", "61", "--pressure", "1013.3"});
+    ASSERT_TRUE(sim.ready);
+    SensorAt(QStringLiteral("127.0.3.2"), {{QStringLiteral("DorvanDebug"), QStringLiteral("1")}});
+    Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    TFormTamberolin w;
+    w.SensorCycleMs = 50;
+    w.StartSensor();
+    w.show();
+    TStatusPanels *bar = w.StatusBarDorvan;
+    ASSERT_TRUE(WaitFor([&] { return !bar->PanelText(0).isEmpty(); }));
+    const QString dp = QLocale::system().decimalPoint();
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("Параметры окружающей среды"));
+    EXPECT_EQ(bar->PanelText(1), QStringLiteral("Температура: 25") + dp + QStringLiteral("0 °C"));
+    EXPECT_EQ(bar->PanelText(2), QStringLiteral("Влажность: 61") + dp + QStringLiteral("0 %"));
+    EXPECT_EQ(bar->PanelText(3), QStringLiteral("Давление: 760 мм рт.ст."));
+    EXPECT_TRUE(bar->PanelText(5).startsWith(QStringLiteral("Датчик A=1 Опрос: ")));
+    EXPECT_TRUE(w.LED_T->isHidden());   // 25.0 is the bound itself
+    EXPECT_FALSE(w.LED_H->isHidden());  // 61 > 60
+    EXPECT_TRUE(w.LED_P->isHidden());
+    EXPECT_EQ(w.LED_H->geometry(), QRect(500, 4, 10, 10));
+
+    double t, p, h;
+    w.GetAmbient(t, p, h);
+    EXPECT_DOUBLE_EQ(t, 25.0);
+    EXPECT_NEAR(p, 760.0, 0.1);
+
+    // Many readings within the same minute give one history sample; the next minute gives another.
+    ASSERT_TRUE(WaitFor([&] { return w.SensorThread() && EnvPoints.Count() == 1; }));
+    const QString before = bar->PanelText(5);
+    ASSERT_TRUE(WaitFor([&] { return bar->PanelText(5) != before; }));
+    EXPECT_EQ(EnvPoints.Count(), 1);
+    Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(10, 1)));
+    ASSERT_TRUE(WaitFor([&] { return EnvPoints.Count() == 2; }));
+
+    UpdateStarted = true;
+    w.close();
+}
+
+TEST_F(MainWindow, SensorFaultWordsReplaceOnlyTheirOwnValue)
+{
+    SensorSim sim(QStringLiteral("127.0.3.3"), {"--word", "4=0xFFFF", "--temperature", "25.1"});
+    ASSERT_TRUE(sim.ready);
+    SensorAt(QStringLiteral("127.0.3.3"));
+    TFormTamberolin w;
+    w.SensorCycleMs = 50;
+    w.StartSensor();
+    ASSERT_TRUE(WaitFor([&] { return !w.StatusBarDorvan->PanelText(0).isEmpty(); }));
+    DORVAND_DATA fault;
+    fault.regs[4] = 0xFFFF;
+    EXPECT_EQ(w.StatusBarDorvan->PanelText(3), fault.PressureErrorText());
+    EXPECT_EQ(w.Ambient().P, -1);
+    EXPECT_FALSE(w.LED_P->isHidden());   // a missing pressure lights its indicator
+    EXPECT_FALSE(w.LED_T->isHidden());   // 25.1 > 25
+    EXPECT_TRUE(w.StatusBarDorvan->PanelText(1).startsWith(QStringLiteral("Температура: 25")));
+    UpdateStarted = true;
+    w.close();
+}
+
+TEST_F(MainWindow, ShutdownStopsTheSensorFirstAndWritesTheSettingsLast)
+{
+    SensorSim sim(QStringLiteral("127.0.3.4"));
+    ASSERT_TRUE(sim.ready);
+    // The trace switch makes the sensor thread write "Dorvan.log" until the moment it stops.
+    SensorAt(QStringLiteral("127.0.3.4"), {{QStringLiteral("DorvanDebug"), QStringLiteral("1")}});
+    {
+        TFormTamberolin w;
+        w.SensorCycleMs = 5;
+        w.StartSensor();
+        w.show();
+        ASSERT_TRUE(WaitFor([&] { return !w.StatusBarDorvan->PanelText(0).isEmpty(); }));
+        EXPECT_TRUE(CloseAnswering(w, "sBitBtnOk"));
+        EXPECT_EQ(w.SensorThread(), nullptr);
+    }
+    const auto mtime = [&](const char *name) {
+        return QFileInfo(Path(QLatin1String(name))).fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    };
+    ASSERT_TRUE(QFileInfo::exists(Path(QStringLiteral("Dorvan.log"))));
+    EXPECT_LE(mtime("Dorvan.log"), mtime("Profiles.ini"));
+    EXPECT_LE(mtime("Profiles.ini"), mtime("EnvData.ini"));
+    EXPECT_LE(mtime("EnvData.ini"), mtime("Tamberolin.ini"));
+    EXPECT_EQ(IniFile, nullptr);
+}
+
+TEST_F(MainWindow, SensorRestartsWhileItCallsInNeverDeadlock)
+{
+    SensorSim sim(QStringLiteral("127.0.3.5"));
+    ASSERT_TRUE(sim.ready);
+    SensorAt(QStringLiteral("127.0.3.5"), {{QStringLiteral("DorvanDebug"), QStringLiteral("1")}});
+    TFormTamberolin w;
+    w.SensorCycleMs = 1;
+    w.show();
+    Watchdog watchdog(120);
+    const auto restarts = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            w.StartSensor();
+            WaitFor([] { return false; }, i % 5);   // let calls queue up
+        }
+    };
+    restarts(40);
+    bool insideModal = false;
+    OnNextModal([&](QWidget *modal) {
+        insideModal = true;
+        restarts(40);
+        modal->close();
+    });
+    ShowMessageInfo(&w, QStringLiteral("Проверка"), QStringLiteral("Сообщение"));
+    EXPECT_TRUE(insideModal);
+    EXPECT_TRUE(WaitFor([&] { return !w.StatusBarDorvan->PanelText(0).isEmpty(); }));
+    w.StopSensor();
+    UpdateStarted = true;
+    w.close();
+}
+
+TEST_F(MainWindow, SensorAddressFoundIsStored)
+{
+    TFormTamberolin w;
+    w.SensorAddressFound(17);
+    EXPECT_EQ(IniFile->ReadInteger(SetupSection, QStringLiteral("DorvanAdr"), 0), 17);
+}
+
+TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForward)
+{
+    TInstanceGuard guard(dir.path());
+    ASSERT_TRUE(guard.TryAcquire());
+    TFormTamberolin w;
+    guard.Listen(&w);
+    w.show();
+    w.showMinimized();
+    int woken = 0;
+    QObject::connect(&guard, &TInstanceGuard::Woken, [&] { ++woken; });
+
+    QProcess second;
+    second.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
+    second.start();
+    ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(WaitFor([&] { return woken == 1; }));
+    EXPECT_FALSE(w.isMinimized());
+    UpdateStarted = true;
+    w.close();
+}
+
+TEST(Instance, TwoSimultaneousStartsLeaveExactlyOneRunning)
+{
+    QTemporaryDir dir;
+    QProcess a, b;
+    for (QProcess *p : {&a, &b}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAMBEROLIN_DATA_DIR"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
+    }
+    a.start();
+    b.start();
+    ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning; }, 15000));
+    WaitFor([] { return false; }, 1000);   // the winner keeps running
+    QProcess &ended = a.state() == QProcess::NotRunning ? a : b;
+    QProcess &running = &ended == &a ? b : a;
+    EXPECT_EQ(ended.exitCode(), 0);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    running.kill();
+    running.waitForFinished();
+}
+
+TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
+{
+    const struct {
+        const char *name;
+        std::function<bool()> deliver;
+        QString text;
+    } rows[] = {
+        {"standard", [] () -> bool { throw std::runtime_error("Сбой обработчика"); }, QStringLiteral("Сбой обработчика")},
+        {"other", [] () -> bool { throw 42; }, QString()},
+    };
+    for (const auto &r : rows) {
+        QString shown;
+        OnNextModal([&](QWidget *) {
+            shown = MessageForm->Panel1->text();
+            MessageForm->sBitBtn->click();
+        });
+        EXPECT_FALSE(DeliverGuarded(r.deliver)) << r.name;
+        EXPECT_EQ(shown, r.text) << r.name;
+    }
+    EXPECT_TRUE(DeliverGuarded([] { return true; }));
+}

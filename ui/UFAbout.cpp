@@ -1,0 +1,134 @@
+#include "UFAbout.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFormAbout *FormAbout = nullptr;
+
+const QString TFormAbout::MakerPage = QStringLiteral("https://example.com/");
+
+bool ParseFileVersion(const QString &text, TFileVersion &version)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint16 n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const uint v = parts[i].toUInt(&ok);
+        if (!ok || v > 65535)
+            return false;
+        n[i] = quint16(v);
+    }
+    version = {n[0], n[1], n[2], n[3]};
+    return true;
+}
+
+bool GetFileVersion(const QString &fileName, quint16 &major, quint16 &minor, quint16 &release, quint16 &build)
+{
+    TFileVersion v;
+    if (fileName.isEmpty() || fileName != QCoreApplication::applicationFilePath() ||
+        !ParseFileVersion(QStringLiteral(TAMBEROLIN_VERSION), v))
+        return false;
+    major = v.Major;
+    minor = v.Minor;
+    release = v.Release;
+    build = v.Build;
+    return true;
+}
+
+QString VersionText(const TFileVersion &v)
+{
+    return QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Release);
+}
+
+QString ProgramVersionText()
+{
+    TFileVersion v;
+    if (!GetFileVersion(QCoreApplication::applicationFilePath(), v.Major, v.Minor, v.Release, v.Build))
+        return {};
+    return VersionText(v);
+}
+
+namespace {
+
+QPixmap Logo()
+{
+    QPixmap pix(96, 96);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 120, 200));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(4, 4, 88, 88);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(40);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("ТГ"));
+    return pix;
+}
+
+} // namespace
+
+TFormAbout::TFormAbout(QWidget *owner) : QDialog(owner)
+{
+    FormAbout = this;
+    setObjectName(QStringLiteral("FormAbout"));
+    setWindowTitle(QStringLiteral("О программе"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Программа проверки герметичности"), this);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 3);
+    big.setBold(true);
+    title->setFont(big);
+    LabelVer = new QLabel(QStringLiteral("Версия ПО: "), this);
+    LabelVer->setObjectName(QStringLiteral("LabelVer"));
+    QFont bold = LabelVer->font();
+    bold.setBold(true);
+    LabelVer->setFont(bold);
+    const QString version = ProgramVersionText();
+    if (!version.isEmpty())
+        LabelVer->setText(LabelVer->text() + version);
+    sImage1 = new QLabel(this);
+    sImage1->setObjectName(QStringLiteral("sImage1"));
+    sImage1->setPixmap(Logo());
+    sImage1->setCursor(Qt::PointingHandCursor);
+    sImage1->installEventFilter(this);
+    ButtonClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+    layout->addWidget(title);
+    layout->addWidget(LabelVer);
+    layout->addWidget(new QLabel(QStringLiteral("Все права на программу принадлежат её разработчику."), this));
+    layout->addWidget(new QLabel(QStringLiteral("Телефон: +7 (000) 000-00-00"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Поддержка: support@example.com"), this));
+    layout->addWidget(sImage1, 0, Qt::AlignHCenter);
+    layout->addWidget(ButtonClose, 0, Qt::AlignHCenter);
+    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormAbout::~TFormAbout()
+{
+    if (FormAbout == this)
+        FormAbout = nullptr;
+}
+
+bool TFormAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sImage1 && event->type() == QEvent::MouseButtonRelease)
+        sImage1Click();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAbout::sImage1Click()
+{
+    QDesktopServices::openUrl(QUrl(MakerPage));   // no browser is not an error worth a box
+}

@@ -1,0 +1,351 @@
+#include "UFMain.h"
+
+#include "DorvanDThd.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "FuncUi.h"
+#include "LED.h"
+#include "Serlog.h"
+#include "SkinManager.h"
+#include "StatusPanels.h"
+#include "Tcp.h"
+#include "UFEnter.h"
+#include "UFMessage.h"
+#include "UFOkDialog.h"
+#include "UFSkinSel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TTestProfile_LIST TestProfiles;
+ENVIRONMENT_POINTS_LIST EnvPoints;
+USER_LIST Users;
+TChartColors ChartColors;
+TAmbientRanges AmbientRanges;
+int ShowProcent = 1;
+bool DorvanDebug = false;
+bool ProgramClosing = false;
+bool LayoutLoading = false;
+bool UpdateStarted = false;
+
+TFormTamberolin *FormTamberolin = nullptr;
+
+namespace {
+const QString Setup = QStringLiteral("SETUP");
+const QString SkinSection = QStringLiteral("Skin");
+} // namespace
+
+void TChartColors::Load(const TFastIniFile &ini)
+{
+    const QString s = QStringLiteral("COLOR");
+    PP = ini.ReadInteger(s, QStringLiteral("PP"), 0);
+    PLH = ini.ReadInteger(s, QStringLiteral("PLH"), 6076672);
+    T = ini.ReadInteger(s, QStringLiteral("T"), 255);
+    Tenv = ini.ReadInteger(s, QStringLiteral("Tenv"), 5878528);
+    H = ini.ReadInteger(s, QStringLiteral("H"), 16711680);
+    Penv = ini.ReadInteger(s, QStringLiteral("Penv"), 16711935);
+}
+
+TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
+{
+    FormTamberolin = this;
+    setObjectName(QStringLiteral("FormTamberolin"));
+    setWindowTitle(QStringLiteral("Проверка герметичности"));
+    resize(900, 514);
+
+    Session.Operator.clear();
+    DataFolder = GetDataFolder(QStringLiteral("Tamberolin"));
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->verticalScrollBar()->setSingleStep(52);
+    auto *stands = new QWidget;
+    stands->setObjectName(QStringLiteral("StandBox"));
+    new QVBoxLayout(stands);
+    ScrollBox1->setWidget(stands);
+    // The stand list is created on the stand box here, once the stand frames exist.
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ScrollBox1, 1);
+    CreateStatusBars();
+    layout->addWidget(StatusBarDorvan);
+    layout->addWidget(StatusBar1);
+    setCentralWidget(central);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TFormTamberolin::Timer1Timer);
+
+    sSkinManager1 = new TsSkinManager(this);
+    sSkinManager1->SetSkinDirectory(DataFolder + QStringLiteral("Skins"));
+    connect(sSkinManager1, &TsSkinManager::AfterChange, this, &TFormTamberolin::sSkinManager1AfterChange);
+
+    CreateMenus();
+    FormCreate();
+    Timer1->start();
+}
+
+TFormTamberolin::~TFormTamberolin()
+{
+    CloseSync();
+    StopSensor();
+    if (FormTamberolin == this)
+        FormTamberolin = nullptr;
+}
+
+void TFormTamberolin::CreateStatusBars()
+{
+    StatusBarDorvan = new TStatusPanels({220, 150, 150, 160, 200, 50}, this);
+    StatusBarDorvan->setObjectName(QStringLiteral("StatusBarDorvan"));
+    auto makeLed = [this](const char *name, int x) {
+        auto *led = new TLED(StatusBarDorvan);
+        led->setObjectName(QLatin1String(name));
+        led->setGeometry(x, 4, 10, 10);
+        led->SetOffColor(Qt::red);
+        led->hide();
+        return led;
+    };
+    LED_T = makeLed("LED_T", 350);
+    LED_H = makeLed("LED_H", 500);
+    LED_P = makeLed("LED_P", 660);
+    // A click on the ambient bar opens the ambient history window with the series of AmbientSeriesAt(x)
+    // once that window exists.
+
+    StatusBar1 = new TStatusPanels({220, 150}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+}
+
+void TFormTamberolin::FormCreate()
+{
+    LayoutLoading = true;
+    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    ApplySkinSettings();
+    ChartColors.Load(*IniFile);
+    AmbientRanges.Load(*IniFile);
+    ShowProcent = IniFile->ReadInteger(Setup, QStringLiteral("ShowProcent"), 1);
+    SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
+    TestProfiles.Load();
+    if (TestProfiles.Count() == 0)
+        TestProfiles.AddDefault();
+    DorvanDebug = IniFile->ReadBool(Setup, QStringLiteral("DorvanDebug"), DorvanDebug);
+    EnvPoints.LoadFromFile();
+    StartSensor();
+    Users.Load(*IniFile);
+    // The stand list loads from "Stends.ini" here; each frame shows its test, shortens its type label and
+    // starts its polling thread, takes "UseTH", and the colour settings are applied to the frames.
+    StatusBar1->SetPanelText(0, QStringLiteral("Стендов: ") + QString::number(0));
+
+    const QString localHelp = QStringLiteral("Tamberolin.chm");
+    FHelpFile = QFileInfo::exists(localHelp) ? localHelp
+                                             : QCoreApplication::applicationDirPath() + QLatin1Char('/') + localHelp;
+}
+
+void TFormTamberolin::ApplySkinSettings()
+{
+    TsSkinManager *m = sSkinManager1;
+    m->SetActive(IniFile->ReadBool(Setup, QStringLiteral("SkinsActive"), true));
+    m->AeroBluring = IniFile->ReadBool(Setup, QStringLiteral("AeroBluring"), true);
+    m->AllowAnimation = IniFile->ReadBool(Setup, QStringLiteral("AllowAnimation"), true);
+    m->AllowGlowing = IniFile->ReadBool(Setup, QStringLiteral("AllowGlowing"), true);
+    m->AllowOuterEffects = IniFile->ReadBool(Setup, QStringLiteral("AllowOuterEffects"), true);
+    m->AutoScale = IniFile->ReadBool(Setup, QStringLiteral("AutoScale"), true);
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Skins");
+    m->SetSkinDirectory(QDir(besideProgram).exists()
+                            ? besideProgram
+                            : IniFile->ReadString(SkinSection, QStringLiteral("SkinDir"), m->SkinDirectory()));
+    m->SetSkinName(IniFile->ReadString(SkinSection, QStringLiteral("SkinName"), m->SkinName()));
+}
+
+void TFormTamberolin::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TFormTamberolin::FormShow()
+{
+    RestoreFormPlacement(this);
+    // The stand frames take their panel widths and are arranged by stand number here.
+    Session.Operator = IniFile->ReadString(Setup, QStringLiteral("Operator"), QString());
+    StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
+    if (IniFile->ReadBool(Setup, QStringLiteral("AuthOnStart"), false) && Users.Count() > 0 &&
+        !SignInLoop(this, Users, *IniFile, Session)) {
+        Session.WithholdRights();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    ApplyOperator();
+    LayoutLoading = false;
+    // With "ShowArchiveOnStart" the archive window opens here, on top, once it exists.
+}
+
+void TFormTamberolin::ApplyOperator()
+{
+    if (const USER *user = Users.FindByName(Session.Operator)) {
+        mSettings->setEnabled(user->Admin);
+        if (!user->Skin.isEmpty()) {
+            sSkinManager1->SetSkinName(user->Skin);
+            IniFile->WriteString(SkinSection, QStringLiteral("SkinName"), sSkinManager1->SkinName());
+        }
+    }
+    StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
+}
+
+void TFormTamberolin::closeEvent(QCloseEvent *e)
+{
+    if (ProgramClosing) {   // a second close request while shutting down
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+bool TFormTamberolin::FormCloseQuery()
+{
+    return UpdateStarted ||
+           AskYesNo(this, QStringLiteral("Действительно завершить программу ?"), QStringLiteral("Внимание"));
+}
+
+void TFormTamberolin::FormClose()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgramClosing = true;
+    StopSensor();
+    // The stand list is saved to "Stends.ini" here while the polling threads still run; then every
+    // polling thread is stopped.
+    SaveFormPlacement(this);
+    IniFile->WriteString(SkinSection, QStringLiteral("SkinName"), sSkinManager1->SkinName());
+    IniFile->WriteString(SkinSection, QStringLiteral("SkinDir"), sSkinManager1->SkinDirectory());
+    Users.Save(*IniFile);
+    IniFile->WriteString(Setup, QStringLiteral("Operator"), Session.Operator);
+    QStringList unsaved;
+    if (!TestProfiles.Save())
+        unsaved << QStringLiteral("Profiles.ini");
+    // The stand frames are freed here.
+    if (!EnvPoints.SaveToFile())
+        unsaved << QStringLiteral("EnvData.ini");
+    if (!IniFile->UpdateFile())
+        unsaved << QStringLiteral("Tamberolin.ini");
+    CloseGlobalIni();
+    QApplication::restoreOverrideCursor();
+    if (!unsaved.isEmpty())
+        ShowMessageError(nullptr, QStringLiteral("Не удалось сохранить: ") + unsaved.join(QStringLiteral(", ")),
+                         QStringLiteral("Ошибка"));
+}
+
+void TFormTamberolin::Timer1Timer()
+{
+    if (ProgramClosing)
+        return;
+    // Every stand frame advances its LED blink step here.
+}
+
+void TFormTamberolin::StartSensor()
+{
+    StopSensor();
+    if (DorvanDebug)
+        FSensorLog = std::make_unique<SERIAL_LOG>(DataFolder + QStringLiteral("Dorvan.log"));
+    const int comPort = IniFile->ReadInteger(Setup, QStringLiteral("ComPort"), 1);
+    const QString tcpAdr = IniFile->ReadString(Setup, QStringLiteral("TcpAdr"), QStringLiteral("192.168.1.200"));
+    const int tcpPort = IniFile->ReadInteger(Setup, QStringLiteral("TcpPort"), 4001);
+    const bool useTcp = IniFile->ReadBool(Setup, QStringLiteral("UseTcp"), false);
+    DorvanDebug = IniFile->ReadBool(Setup, QStringLiteral("DorvanDebug"), false);
+    const auto address = uint8_t(IniFile->ReadInteger(Setup, QStringLiteral("DorvanAdr"), 1));
+    const QString comDevice = IniFile->ReadString(Setup, QStringLiteral("ComDevice"), QString());
+    const bool tcp = useTcp && !tcpAdr.isEmpty() && tcpPort != 0;
+    FSensor = std::make_unique<ThreadDorvanD>(this, tcp ? uint16_t(tcpPort) : 0, tcp ? tcpAdr : QString(), 1000,
+                                              address, comPort, comDevice);
+    if (FSensorLog) {
+        FSensor->SetLog(FSensorLog.get());
+        FSensorLog->SetActive(true);
+    }
+    FSensor->SetDebug(DorvanDebug);
+    FSensor->SetCyclePeriod(SensorCycleMs);
+    FSensor->SetTries(3);
+    FSensor->Resume();
+}
+
+void TFormTamberolin::StopSensor()
+{
+    if (FSensor) {
+        FSensor->Stop();   // serves the thread's pending calls while it waits
+        FSensor.reset();
+    }
+    FSensorLog.reset();
+}
+
+void TFormTamberolin::ReloadSettings()
+{
+    if (IniFile)
+        IniFile->DiscardChanges();   // the restored file stays as restored
+    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
+    TestProfiles.Load();
+    StartSensor();
+    Users.Load(*IniFile);
+}
+
+void TFormTamberolin::GetAmbient(double &temperature, double &pressure, double &humidity) const
+{
+    temperature = FAmbient.T;
+    pressure = FAmbient.P;
+    humidity = FAmbient.H;
+}
+
+void TFormTamberolin::ShowSensorStatus(const QString &text) { StatusBarDorvan->SetPanelText(4, text); }
+
+void TFormTamberolin::ShowSensorMessage(const QString &text) { StatusBarDorvan->SetPanelText(5, text); }
+
+void TFormTamberolin::SensorData(uint8_t address, const DORVAND_DATA &data, int answersTotal)
+{
+    StatusBarDorvan->SetPanelText(0, QStringLiteral("Параметры окружающей среды"));
+    if (DorvanDebug)
+        StatusBarDorvan->SetPanelText(5, QStringLiteral("Датчик A=%1 Опрос: %2").arg(address).arg(answersTotal));
+    const TAmbientReading reading = DecodeAmbientReading(data);
+    StatusBarDorvan->SetPanelText(1, reading.Temperature);
+    StatusBarDorvan->SetPanelText(2, reading.Humidity);
+    StatusBarDorvan->SetPanelText(3, reading.Pressure);
+    FAmbient = reading.Values;
+    EnvPoints.AddSample(FAmbient);
+    CheckAmbientLimits();
+}
+
+void TFormTamberolin::SensorAddressFound(uint8_t address)
+{
+    IniFile->WriteInteger(Setup, QStringLiteral("DorvanAdr"), address);
+}
+
+void TFormTamberolin::CheckAmbientLimits()
+{
+    const TAmbientFlags out = AmbientOutOfRange(FAmbient, AmbientRanges);
+    LED_T->setVisible(out.T);
+    LED_H->setVisible(out.H);
+    LED_P->setVisible(out.P);
+}
+
+void TFormTamberolin::sSkinManager1AfterChange()
+{
+    // The stand frames' chart gradients, the archive window and the test-type window take the new colours
+    // here once they exist.
+    if (FormSkinSelect)
+        FormSkinSelect->SkinApplied();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The workstation's main window: owner of the global lists, the sensor thread and the settings that
+// many windows read, receiver of the sensor thread's calls, and home of the two status bars.
+
+#include "AmbientStatus.h"
+#include "Envdata.h"
+#include "SensorCalls.h"
+#include "Signin.h"
+#include "Testprofile.h"
+#include "Users.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class SERIAL_LOG;
+class TLED;
+class TStatusPanels;
+class ThreadDorvanD;
+class TsSkinManager;
+
+// Colours of the chart series ("COLOR" section): PP, PLH, T, Tenv, H, Penv.
+struct TChartColors {
+    int PP = 0, PLH = 6076672, T = 255, Tenv = 5878528, H = 16711680, Penv = 16711935;
+    void Load(const TFastIniFile &ini);
+};
+
+// Lists and settings that live from the start to the end of the program.
+extern TTestProfile_LIST TestProfiles;   // "Profiles.ini"
+extern ENVIRONMENT_POINTS_LIST EnvPoints; // today's ambient history, "EnvData.ini"
+extern USER_LIST Users;                   // the operators, section "UserList"
+extern TChartColors ChartColors;
+extern TAmbientRanges AmbientRanges;
+extern int ShowProcent;
+extern bool DorvanDebug;                  // the sensor trace switch
+extern bool ProgramClosing;               // shutdown has begun; never cleared
+extern bool LayoutLoading;                // stands are being created or added
+extern bool UpdateStarted;                // an installer runs: close without asking
+
+class TFormTamberolin : public QMainWindow, public TSensorCalls {
+    Q_OBJECT
+public:
+    explicit TFormTamberolin(QWidget *owner = nullptr);
+    ~TFormTamberolin() override;
+
+    void StartSensor();
+    void StopSensor();
+    void ReloadSettings();
+    void GetAmbient(double &temperature, double &pressure, double &humidity) const;
+    ENVIRONMENT_DATA Ambient() const { return FAmbient; }
+    TsSkinManager *GetSkinManager() const { return sSkinManager1; }
+    QString OperatorName() const { return Session.Operator; }
+    QString HelpFile() const { return FHelpFile; }
+    ThreadDorvanD *SensorThread() const { return FSensor.get(); }
+    // The poll period the sensor thread is started with; tests shorten it.
+    int SensorCycleMs = 1000;
+
+    // Colour updates pushed to the open windows.
+    void ApplySettings();
+    void ApplyChartGradient();
+    void ApplyOperator();
+    void CheckAmbientLimits();
+
+    // Calls of the sensor thread.
+    void ShowSensorStatus(const QString &text) override;
+    void ShowSensorMessage(const QString &text) override;
+    void SensorData(uint8_t address, const DORVAND_DATA &data, int answersTotal) override;
+    void SensorAddressFound(uint8_t address) override;
+
+    TOperatorSession Session;
+
+    QScrollArea *ScrollBox1;
+    TStatusPanels *StatusBarDorvan;
+    TStatusPanels *StatusBar1;
+    TLED *LED_T;
+    TLED *LED_H;
+    TLED *LED_P;
+    QTimer *Timer1;
+    TsSkinManager *sSkinManager1;
+
+    QMenu *mSettings;   // "&Настройки", enabled by rights
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void Timer1Timer();
+    void CreateStatusBars();
+    void CreateMenus();
+    void ApplySkinSettings();
+    void sSkinManager1AfterChange();
+    void mSkinSelectClick();
+    void mAboutClick();
+
+    ENVIRONMENT_DATA FAmbient;
+    std::unique_ptr<ThreadDorvanD> FSensor;
+    std::unique_ptr<SERIAL_LOG> FSensorLog;
+    QString FHelpFile;
+    bool FShown = false;
+};
+
+extern TFormTamberolin *FormTamberolin;
