@@ -1,0 +1,122 @@
+// GUI-thread time that one stand takes per hand-over from its polling thread: a poll during a test
+// (read-outs, progress, LED, chart now line), one live curve point, and the end of a 600-point test
+// with its record file written to the archive. Every stand costs this once a second while it tests.
+#include "Fastini.h"
+#include "Func.h"
+#include "Mbtask.h"
+#include "Reflist.h"
+#include "Testprofile.h"
+#include "UFrRef.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Owner : TStandOwner {
+    QWidget window;
+    QWidget *box = new QWidget(&window);
+    TTestProfile_LIST types;
+    TFrameRef_LIST list{box, *this};
+
+    QWidget *OwnerWindow() override { return &window; }
+    TStandCalls *StandCalls() override { return nullptr; }
+    const TTestProfile_LIST &TestTypes() const override { return types; }
+    QString OperatorName() const override { return QStringLiteral("bench"); }
+    ENVIRONMENT_DATA Ambient() const override { return {21.5, 750, 40}; }
+    int ShowProcentMode() const override { return 1; }
+    bool HasRights() const override { return true; }
+    bool LayoutLoading() const override { return false; }
+    void SetSerNumWidth(int) override {}
+    void SetProcentWidth(int) override {}
+    TFrameRef_LIST &Stands() override { return list; }
+};
+
+// Register copies of a controller in its test.
+struct Port : TStandPort {
+    uint16_t in[16] = {0x0203, 3, 0, 22000, 0, 2150, 0, 22100, 0, 0, 12, 0, 0, 0, 600, 1};
+    uint16_t hold[7] = {0, 0, 10, 22, 50, 20, 1};
+    MB_TASK_LIST tasks;
+    bool InputValid() const override { return true; }
+    uint16_t Input(int reg) const override { return in[reg]; }
+    bool HoldingValid() const override { return true; }
+    uint16_t Holding(int reg) const override { return hold[reg]; }
+    void RewindPoints() override {}
+    MB_TASK_LIST &Tasks() override { return tasks; }
+};
+
+struct Stand {
+    QTemporaryDir dir;
+    Owner owner;
+    Port port;
+    TFrameRef *frame;
+    Stand()
+    {
+        DataFolder = dir.path() + QLatin1Char('/');
+        OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+        owner.types.AddDefault()->Time = 10;
+        frame = owner.list.AddNumber(1);
+        frame->RefreshTypes();
+        frame->SelectType(QStringLiteral("Стандарт"));
+        frame->Logic.SetPort(&port);
+        owner.window.resize(900, 300);
+        owner.window.show();
+        frame->OnPoll();  // begins the test
+    }
+    ~Stand() { CloseGlobalIni(); }
+};
+
+void BM_PollDuringTest(benchmark::State &state)
+{
+    Stand s;
+    uint16_t elapsed = 0;
+    for (auto _ : state) {
+        s.port.in[13] = ++elapsed % 600;
+        s.frame->OnPoll();
+    }
+}
+BENCHMARK(BM_PollDuringTest);
+
+void BM_LivePoint(benchmark::State &state)
+{
+    Stand s;
+    int n = 0;
+    for (auto _ : state) {
+        if (n == 600) {
+            state.PauseTiming();
+            s.frame->Test().Curve.Clear();
+            s.frame->ShowChart();
+            n = 0;
+            state.ResumeTiming();
+        }
+        s.frame->OnPoint(n, n, 22000 - n, 2150 + n % 3, 0);
+        ++n;
+    }
+}
+BENCHMARK(BM_LivePoint);
+
+void BM_TestEndWith600PointsArchived(benchmark::State &state)
+{
+    Stand s;
+    for (int n = 0; n < 600; ++n)
+        s.frame->OnPoint(n, n, 22000 - n, 2150 + n % 3, 0);
+    s.port.in[13] = 600;
+    for (auto _ : state)
+        s.frame->OnTestEnd();
+}
+BENCHMARK(BM_TestEndWith600PointsArchived)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
