@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -55,12 +57,24 @@ public:
 
     QString Decode(QByteArrayView bytes) const
     {
-        QString text(bytes.size(), Qt::Uninitialized);
-        QChar* out = text.data();
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto b = uchar(bytes[i]);
-            out[i] = QChar(b < 0x80 ? char16_t(b) : high_[b - 0x80]);
+        // Files are mostly ASCII: widen everything at once, then mend the blocks with high bytes.
+        QString text = QString::fromLatin1(bytes);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+        const qsizetype size = bytes.size();
+        const auto mend = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                if (in[i] >= 0x80)
+                    out[i] = high_[in[i] - 0x80];
+        };
+        qsizetype i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t block;
+            memcpy(&block, in + i, 8);
+            if (block & 0x8080808080808080ull)
+                mend(i, i + 8);
         }
+        mend(i, size);
         return text;
     }
 

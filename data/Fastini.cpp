@@ -31,6 +31,11 @@ void TFastIniFile::Load()
     if (!file.IsOpen() || !file.ReadAll(bytes))
         error_ = true;
 
+    // One byte is one character in the code page, so byte offsets are character offsets.
+    content_ = FromCp1251(bytes);
+    const auto text = [this](const char* from, const char* to, const char* base, int pos) {
+        return QString::fromRawData(content_.constData() + pos + (from - base), to - from);
+    };
     const char* data = bytes.constData();
     const int size = int(bytes.size());
     TIniSection* current = nullptr;
@@ -38,6 +43,7 @@ void TFastIniFile::Load()
         // Lines as a read of at most IniMaxLine bytes takes them; a NUL ends the text.
         const int length = LineLength(data + pos, std::min(IniMaxLine, size - pos));
         const char* line = data + pos;
+        const int linePos = pos;
         int end = int(strnlen(line, size_t(LineTextLength(line, length))));
         pos += length;
 
@@ -68,8 +74,7 @@ void TFastIniFile::Load()
         const char* valueEnd = line + end;
         while (valueEnd - value > 1 && valueEnd[-1] == ' ')   // a value of blanks keeps one
             --valueEnd;
-        current->AddParam(FromCp1251(QByteArrayView(line + begin, keyEnd)),
-                          FromCp1251(QByteArrayView(value, valueEnd)));
+        current->AddLoadedParam(text(line + begin, keyEnd, line, linePos), text(value, valueEnd, line, linePos));
     }
     modified_ = false;
 }
@@ -83,9 +88,9 @@ QByteArray TFastIniFile::Serialize() const
         out += "]\r\n";
         for (int i = 0; i < section->Count(); ++i) {
             const TIniParam* param = section->GetParam(i);
-            out += ToCp1251(param->Key());
+            out += ToCp1251(param->KeyView());
             out += '=';
-            out += ToCp1251(param->Value());
+            out += ToCp1251(param->ValueView());
             out += "\r\n";
         }
     }
@@ -109,27 +114,35 @@ TIniSection* TFastIniFile::GetSection(int index) const
 
 TIniSection* TFastIniFile::FindSection(const QString& name) const
 {
-    const int first = index_.value(IniFoldCase(TIniSection::NormalName(name)), 0);
-    return first == 0 ? nullptr : sections_[size_t(first - 1)].get();
+    const int i = FirstIndex(name);
+    return i < 0 ? nullptr : sections_[size_t(i)].get();
 }
 
 TIniSection* TFastIniFile::AddSection(const QString& name)
 {
     TIniSection* section = sections_.emplace_back(std::make_unique<TIniSection>(name)).get();
-    int& first = index_[IniFoldCase(section->Name())];
-    if (first == 0)   // the first section of a name stays the one found
-        first = SectionCount();
+    index_.Add(section->Name(), SectionCount() - 1, NameOf());
     return section;
+}
+
+int TFastIniFile::FirstIndex(const QString& name) const
+{
+    // Record and list readers ask for the same section many times in a row.
+    const QString lookup = TIniSection::LookupName(name);
+    if (lastFound_ >= 0 && TIniIndex::Same(lookup, sections_[size_t(lastFound_)]->Name()))
+        return lastFound_;
+    const int i = index_.Find(lookup, NameOf());
+    if (i >= 0)
+        lastFound_ = i;
+    return i;
 }
 
 void TFastIniFile::RebuildIndex()
 {
-    index_.clear();
-    for (int i = 0; i < SectionCount(); ++i) {
-        int& first = index_[IniFoldCase(sections_[size_t(i)]->Name())];
-        if (first == 0)
-            first = i + 1;
-    }
+    index_.Clear();
+    lastFound_ = -1;
+    for (int i = 0; i < SectionCount(); ++i)
+        index_.Add(sections_[size_t(i)]->Name(), i, NameOf());
 }
 
 bool TFastIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
@@ -142,10 +155,10 @@ bool TFastIniFile::ValueExists(const QString& section, const QString& key) const
 
 bool TFastIniFile::EraseSection(const QString& section)
 {
-    const int first = index_.value(IniFoldCase(TIniSection::NormalName(section)), 0);
-    if (first == 0)
+    const int i = FirstIndex(section);
+    if (i < 0)
         return false;
-    sections_.erase(sections_.begin() + (first - 1));
+    sections_.erase(sections_.begin() + i);
     RebuildIndex();
     modified_ = true;
     return true;

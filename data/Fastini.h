@@ -4,7 +4,6 @@
 
 #include "Iniparam.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -64,10 +63,17 @@ private:
     void Load();
     TIniSection* SectionForWrite(const QString& section);
     void RebuildIndex();
+    int FirstIndex(const QString& name) const;   // the first section of that name, -1 when none
+    auto NameOf() const
+    {
+        return [this](int i) { return QStringView(sections_[size_t(i)]->Name()); };
+    }
 
     QString fileName_;
+    QString content_;   // the loaded file, decoded; loaded entries point into it
     bool modified_ = false;
     bool error_ = false;
     std::vector<std::unique_ptr<TIniSection>> sections_;
-    QHash<QString, int> index_;   // folded name -> first section + 1
+    TIniIndex index_;
+    mutable int lastFound_ = -1;   // the section found last: a first match until sections are erased
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,8 +31,14 @@ int OpenFlags(uint32_t access, uint32_t creation)
 
 int LineLength(const char* data, int avail)
 {
+    // The text runs to the first line-end byte; memchr finds it much faster than a byte loop.
+    const char* lf = static_cast<const char*>(memchr(data, '\n', size_t(avail)));
+    const char* cr = static_cast<const char*>(memchr(data, '\r', size_t((lf ? lf : data + avail) - data)));
+    const char* first = cr ? cr : lf;
+    if (!first)
+        return avail;
     int ends = 0;
-    for (int i = 0; i < avail; ++i) {
+    for (int i = int(first - data); i < avail; ++i) {
         if (IsLineEnd(data[i])) {
             if (++ends == 3)
                 return i;

@@ -16,10 +16,11 @@ QString CleanText(const QString& text, qsizetype maxLength)
         if (length > 0 && text[length - 1].isHighSurrogate())
             --length;
     }
-    bool clean = true;
-    for (qsizetype i = 0; i < length && clean; ++i)
-        clean = !IsLineBreaking(text[i]);
-    if (clean && length == text.size())
+    const QChar* chars = text.constData();
+    qsizetype i = 0;
+    while (i < length && (chars[i].unicode() > u'\r' || !IsLineBreaking(chars[i])))
+        ++i;
+    if (i == length && length == text.size())
         return text;
     QString out = text.left(length);
     for (QChar& c : out)
@@ -29,20 +30,6 @@ QString CleanText(const QString& text, qsizetype maxLength)
 }
 
 } // namespace
-
-QString IniFoldCase(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && !(text[i] >= u'A' && text[i] <= u'Z'))
-        ++i;
-    if (i == text.size())
-        return text;
-    QString out = text;
-    for (QChar* c = out.data() + i; c != out.data() + out.size(); ++c)
-        if (*c >= u'A' && *c <= u'Z')
-            *c = QChar(c->unicode() + (u'a' - u'A'));
-    return out;
-}
 
 TIniParam::TIniParam(const QString& key, const QString& value)
     : key_(CleanText(key, IniMaxLine - 1))
@@ -63,6 +50,12 @@ QString TIniSection::NormalName(const QString& name)
     return name.isEmpty() ? QStringLiteral("NONAMED") : CleanText(name, IniMaxLine - 2);
 }
 
+QString TIniSection::LookupName(const QString& name)
+{
+    // Found as NormalName(name) is, with no copy for the usual short name.
+    return name.isEmpty() || name.size() > IniMaxLine - 2 ? NormalName(name) : name;
+}
+
 TIniParam* TIniSection::GetParam(int index)
 {
     return index >= 0 && index < Count() ? &params_[size_t(index)] : nullptr;
@@ -77,8 +70,9 @@ TIniParam* TIniSection::FindParam(const QString& key)
 {
     if (key.isEmpty())
         return nullptr;
-    const int first = index_.value(IniFoldCase(CleanText(key, IniMaxLine - 1)), 0);
-    return first == 0 ? nullptr : &params_[size_t(first - 1)];
+    // Longer keys are stored cut; only those need a cut copy for the lookup.
+    const int i = key.size() < IniMaxLine ? index_.Find(key, KeyOf()) : index_.Find(CleanText(key, IniMaxLine - 1), KeyOf());
+    return i < 0 ? nullptr : &params_[size_t(i)];
 }
 
 const TIniParam* TIniSection::FindParam(const QString& key) const
@@ -88,12 +82,18 @@ const TIniParam* TIniSection::FindParam(const QString& key) const
 
 TIniParam* TIniSection::AddParam(const QString& key, const QString& value)
 {
-    TIniParam& param = params_.emplace_back(key, value);
-    if (!param.Key().isEmpty()) {
-        int& first = index_[IniFoldCase(param.Key())];
-        if (first == 0)   // the first entry of a key stays the one found
-            first = Count();
-    }
+    return Index(params_.emplace_back(key, value));
+}
+
+TIniParam* TIniSection::AddLoadedParam(const QString& key, const QString& value)
+{
+    return Index(params_.emplace_back(TIniParam(key, value, TIniParam::Loaded())));
+}
+
+TIniParam* TIniSection::Index(TIniParam& param)
+{
+    if (!param.key_.isEmpty())
+        index_.Add(param.key_, Count() - 1, KeyOf());
     return &param;
 }
 
@@ -108,19 +108,19 @@ QString TIniSection::ReadString(const QString& key, const QString& def) const
 int TIniSection::ReadInteger(const QString& key, int def) const
 {
     const TIniParam* param = FindParam(key);
-    return param ? StrToIntDef0(param->Value()) : def;
+    return param ? StrToIntDef0(param->ValueView()) : def;
 }
 
 bool TIniSection::ReadBool(const QString& key, bool def) const
 {
     const TIniParam* param = FindParam(key);
-    return param ? StrToIntDef0(param->Value()) != 0 : def;
+    return param ? StrToIntDef0(param->ValueView()) != 0 : def;
 }
 
 double TIniSection::ReadFloat(const QString& key, double def) const
 {
     const TIniParam* param = FindParam(key);
-    return param ? TextToFloat(param->Value()) : def;
+    return param ? TextToFloat(param->ValueView()) : def;
 }
 
 void TIniSection::WriteString(const QString& key, const QString& value)

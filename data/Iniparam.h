@@ -1,30 +1,37 @@
 #pragma once
 // One section of an ini file and its entries. Keys compare with ASCII case folding and the first
-// match wins; an index from folded key to first entry keeps every lookup constant-time.
+// match wins; an index of first entries keeps every lookup constant-time.
 
-#include <QHash>
+#include "Iniindex.h"
+
 #include <QString>
 #include <vector>
 
 // Longest line a read takes as one line; no written line exceeds it.
 inline constexpr int IniMaxLine = 1024;
 
-// ASCII case folding for section and key lookups; other letters stay as they are.
-QString IniFoldCase(const QString& text);
-
 class TIniParam {
 public:
     // CR, LF and NUL become blanks, and a value that would make "key=value" longer than IniMaxLine
-    // is cut, so a written text can never start a line of its own.
+    // is cut, so a written text can never start a line of its own. A loaded file passes texts that
+    // point into its own decoded content (QString::fromRawData) instead of copies.
     TIniParam(const QString& key, const QString& value);
 
-    const QString& Key() const { return key_; }
-    const QString& Value() const { return value_; }
+    // Copies of their own, valid after the file object is gone.
+    QString Key() const { return QString(key_.constData(), key_.size()); }
+    QString Value() const { return QString(value_.constData(), value_.size()); }
+    // Views, valid while the file object lives and the entry is unchanged.
+    QStringView KeyView() const { return key_; }
+    QStringView ValueView() const { return value_; }
     // The key stays as made: the section's index is built on it.
     void SetValue(const QString& value);
 
 private:
-    void Clip();
+    friend class TIniSection;
+    struct Loaded {};
+    // Texts read from a file are already clean and short enough.
+    TIniParam(const QString& key, const QString& value, Loaded) : key_(key), value_(value) {}
+
     QString key_;
     QString value_;
 };
@@ -55,10 +62,20 @@ public:
     void WriteBool(const QString& key, bool value);
     void WriteFloat(const QString& key, double value);
 
-    static QString NormalName(const QString& name);   // what a given name is held and looked up as
+    static QString NormalName(const QString& name);   // what a given name is held as
+    static QString LookupName(const QString& name);   // the same for lookups, copied only when cut
 
 private:
+    friend class TFastIniFile;
+    TIniParam* AddLoadedParam(const QString& key, const QString& value);
+    TIniParam* Index(TIniParam& param);
+
+    auto KeyOf() const
+    {
+        return [this](int i) { return QStringView(params_[size_t(i)].key_); };
+    }
+
     QString name_;
     std::vector<TIniParam> params_;
-    QHash<QString, int> index_;   // folded key -> first entry + 1
+    TIniIndex index_;
 };
