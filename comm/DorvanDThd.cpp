@@ -150,11 +150,9 @@ bool ThreadDorvanD::ReadRegisters(uint16_t start, int n, uint16_t* words, int at
 
 void ThreadDorvanD::PollAddress(int address)
 {
-    polledAddress = address;
     master->slaveAddress = uint8_t(address);
     master->replyTimeout = replyTimeout;
     const bool ok = ReadRegisters(0, DataRegisters, data.regs, tries);
-    polledAddress = -1;
     if (Terminated())
         return; // an exchange cut short by the stop says nothing about the sensor
     if (ok) {

@@ -52,7 +52,6 @@ private:
     bool Sleep(int ms); // false when asked to stop meanwhile
 
     TSensorCalls* receiver;
-    int polledAddress = -1;
     COM port;
     int comPortNumber;
     std::unique_ptr<TTCPClient> socket;
