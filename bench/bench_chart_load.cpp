@@ -53,7 +53,10 @@ void BM_LoadRecordIntoChart(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state) {
         chart.LoadTest(&test, QString());
-        benchmark::DoNotOptimize(chart.Chart1->grab());
+        chart.repaint();   // the first paint, synchronous
+        state.PauseTiming();
+        QApplication::processEvents();   // as the event loop would between two loads
+        state.ResumeTiming();
     }
     state.counters["points"] = test.Curve.Count();
 }
@@ -66,6 +69,7 @@ void BM_AppendLivePoint(benchmark::State& state)
     TFrameChart chart;
     chart.resize(1009, 562);
     chart.show();
+    QApplication::processEvents();
     chart.LoadTest(&test, QString());
     CURDATA_POINT p;
     p.E = 0;
@@ -79,10 +83,11 @@ void BM_AppendLivePoint(benchmark::State& state)
     for (auto _ : state) {
         p.M = m++;
         chart.AddPoint(p);
-        benchmark::DoNotOptimize(chart.Chart1->grab());
+        chart.Chart1->repaint();
     }
 }
-BENCHMARK(BM_AppendLivePoint)->Unit(benchmark::kMillisecond);
+// A fixed count, so that the curve stays near the controller's 600 points.
+BENCHMARK(BM_AppendLivePoint)->Unit(benchmark::kMillisecond)->Iterations(400);
 }
 
 int main(int argc, char** argv)

@@ -97,6 +97,7 @@ TFrameChart::TFrameChart(QWidget* owner) : QWidget(owner)
     PanelStart->setAlignment(Qt::AlignCenter);
     PanelStart->setFrameShape(QFrame::Box);
     PanelStart->setAutoFillBackground(true);
+    PanelStart->setAttribute(Qt::WA_OpaquePaintEvent);   // its repaint need not repaint the chart beneath
     PanelStart->setGeometry(20, 20, 280, 32);
     PanelStart->hide();
 
@@ -240,8 +241,10 @@ void TFrameChart::LoadTest(REF_TEST* test, const QString& name)
 {
     FTest = test;
     FName = name;
+    PanelStart->move((Chart1->width() - PanelStart->width()) / 2, (Chart1->height() - PanelStart->height()) / 2);
     PanelStart->show();
     PanelStart->raise();
+    PanelStart->repaint();   // painted now: a long record is loaded without returning to the event loop
     if (test) {
         DrawLimits(*test);
         ReloadPoints(test->Curve);
