@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -25,11 +26,21 @@ QString DisplayUpToTwoDecimals(double v)
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
-// The text right after the first occurrence of tag, or a null view when the tag is absent.
-QStringView AfterTag(QStringView line, QStringView tag)
+// Where the value of each tag "P=", "T=", "V=", "H=", "M=", "E=" begins at its first occurrence in
+// the line, -1 for a missing tag; one pass instead of a search per tag.
+std::array<qsizetype, 6> TagValues(QStringView line)
 {
-    const qsizetype at = line.indexOf(tag);
-    return at < 0 ? QStringView() : line.mid(at + tag.size());
+    static constexpr char16_t Tags[] = u"PTVHME";
+    std::array<qsizetype, 6> at;
+    at.fill(-1);
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if (line[i + 1] != u'=')
+            continue;
+        for (int k = 0; k < 6; ++k)
+            if (line[i] == Tags[k] && at[k] < 0)
+                at[k] = i + 2;
+    }
+    return at;
 }
 
 } // namespace
@@ -91,51 +102,19 @@ QString CURDATA_POINT::ToString() const
 
 void CURDATA_POINT::FromString(QStringView line)
 {
-    if (QStringView v = AfterTag(line, u"P="); !v.isNull())
-        P = StrToFloatDot(v);
-    if (QStringView v = AfterTag(line, u"T="); !v.isNull())
-        T = StrToFloatDot(v);
-    if (QStringView v = AfterTag(line, u"V="); !v.isNull())
-        SetEnvTemperature(StrToFloatDot(v));
-    if (QStringView v = AfterTag(line, u"H="); !v.isNull())
-        SetHumidity(StrToFloatDot(v));
-    if (QStringView v = AfterTag(line, u"M="); !v.isNull())
-        M = StrToIntDef0(v);
-    if (QStringView v = AfterTag(line, u"E="); !v.isNull())
-        E = unsigned(StrToIntDef0(v));
-}
-
-void CURDATA_POINT::Save(TFastIniFile& ini, int n) const
-{
-    ini.WriteString(IntToText(n), ToString());
-}
-
-bool CURDATA_POINT::Load(const TFastIniFile& ini, int n)
-{
-    const QString key = IntToText(n);
-    if (!ini.ValueExists(key))
-        return false;
-    FromString(ini.ReadString(key, QString()));
-    return true;
-}
-
-CURDATA_POINT* CURDATA_POINTS_LIST::Get(int index) const
-{
-    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
-}
-
-CURDATA_POINT* CURDATA_POINTS_LIST::Add()
-{
-    if (Count() >= MaxCount)
-        return nullptr;
-    items_.push_back(std::make_unique<CURDATA_POINT>());
-    return items_.back().get();
-}
-
-void CURDATA_POINTS_LIST::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        items_.erase(items_.begin() + index);
+    const auto at = TagValues(line);
+    if (at[0] >= 0)
+        P = StrToFloatDot(line.mid(at[0]));
+    if (at[1] >= 0)
+        T = StrToFloatDot(line.mid(at[1]));
+    if (at[2] >= 0)
+        SetEnvTemperature(StrToFloatDot(line.mid(at[2])));
+    if (at[3] >= 0)
+        SetHumidity(StrToFloatDot(line.mid(at[3])));
+    if (at[4] >= 0)
+        M = StrToIntDef0(line.mid(at[4]));
+    if (at[5] >= 0)
+        E = unsigned(StrToIntDef0(line.mid(at[5])));
 }
 
 CURDATA_POINT* CURDATA_POINTS_LIST::FindByTime(int seconds) const
@@ -196,25 +175,4 @@ double CURDATA_POINTS_LIST::MinPressure() const
         if (!(point->E & PressureInvalidBits))
             result = std::min(result, point->P);
     return result;
-}
-
-void CURDATA_POINTS_LIST::Save(TFastIniFile& ini) const
-{
-    for (int n = 0; n < Count(); ++n)
-        items_[n]->Save(ini, n);
-}
-
-bool CURDATA_POINTS_LIST::Load(const TFastIniFile& ini)
-{
-    Clear();
-    const TIniSection* section = ini.FindSection(ini.CurrentSection);
-    if (!section || !section->FindParam(QStringLiteral("0")))
-        return false;
-    for (int n = 0; n < MaxCount; ++n) {
-        const TIniParam* entry = section->FindParam(IntToText(n));
-        if (!entry)
-            break;
-        Add()->FromString(entry->Value());
-    }
-    return true;
 }

@@ -2,12 +2,10 @@
 // One measured point of a test curve and the curve itself. A point is stored as one ini value:
 // "P=..,T=..,V=..,H=..,M=..,E=.." (reals "0.0##" with a dot).
 
+#include "Indexedlines.h"
+
 #include <QString>
 #include <QStringView>
-#include <memory>
-#include <vector>
-
-class TFastIniFile;
 
 // Status bits of a point and of the controller's fault register.
 inline constexpr unsigned TemperatureInvalidBit = 0x1;
@@ -45,19 +43,12 @@ struct CURDATA_POINT {
     QString ToString() const;
     // Tags that are missing leave their field as it is.
     void FromString(QStringView line);
-    void Save(TFastIniFile& ini, int n) const;   // key n of CurrentSection
-    bool Load(const TFastIniFile& ini, int n);
+    void Save(TFastIniFile& ini, int n) const { SaveLine(*this, ini, n); }   // key n of CurrentSection
+    bool Load(const TFastIniFile& ini, int n) { return LoadLine(*this, ini, n); }
 };
 
-class CURDATA_POINTS_LIST {
+class CURDATA_POINTS_LIST : public TIndexedLines<CURDATA_POINT, 50000> {
 public:
-    static constexpr int MaxCount = 50000;
-
-    int Count() const { return int(items_.size()); }
-    CURDATA_POINT* Get(int index) const;   // nullptr when out of range
-    CURDATA_POINT* Add();                  // nullptr when full
-    void Delete(int index);
-    void Clear() { items_.clear(); }
     CURDATA_POINT* FindByTime(int seconds) const;
     // Ascending time (taken as unsigned); equal times keep their order.
     void SortByTime();
@@ -68,9 +59,6 @@ public:
     double MaxPressure() const;
     double MinPressure() const;
 
-    void Save(TFastIniFile& ini) const;   // keys "0", "1", ... of CurrentSection
-    bool Load(const TFastIniFile& ini);   // false when there is no key "0"
-
-private:
-    std::vector<std::unique_ptr<CURDATA_POINT>> items_;
+    // Keys "0", "1", ... of CurrentSection; false when there is no key "0".
+    bool Load(const TFastIniFile& ini) { return LoadLines(ini); }
 };

@@ -100,20 +100,6 @@ void ENVIRONMENT_POINT::FromString(QStringView line)
         H = StrToFloatDot(v);
 }
 
-void ENVIRONMENT_POINT::Save(TFastIniFile& ini, int n) const
-{
-    ini.WriteString(IntToText(n), ToString());
-}
-
-bool ENVIRONMENT_POINT::Load(const TFastIniFile& ini, int n)
-{
-    const QString key = IntToText(n);
-    if (!ini.ValueExists(key))
-        return false;
-    FromString(ini.ReadString(key, QString()));
-    return true;
-}
-
 QString ENVIRONMENT_POINT::DateText() const
 {
     if (!IsValid())
@@ -133,29 +119,10 @@ QString ENVIRONMENT_POINT::TimeText() const
     return TwoDigits(t.hour()) + QLatin1Char(':') + TwoDigits(t.minute());
 }
 
-ENVIRONMENT_POINT* ENVIRONMENT_POINTS_LIST::Get(int index) const
-{
-    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
-}
-
-void ENVIRONMENT_POINTS_LIST::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        items_.erase(items_.begin() + index);
-}
-
 void ENVIRONMENT_POINTS_LIST::Clear()
 {
-    items_.clear();
+    TIndexedLines::Clear();
     lastSampleTime_ = 0;
-}
-
-ENVIRONMENT_POINT* ENVIRONMENT_POINTS_LIST::Add()
-{
-    if (Count() >= MaxCount)
-        return nullptr;
-    items_.push_back(std::make_unique<ENVIRONMENT_POINT>());
-    return items_.back().get();
 }
 
 bool ENVIRONMENT_POINTS_LIST::AddSample(const ENVIRONMENT_DATA& values)
@@ -193,24 +160,11 @@ void ENVIRONMENT_POINTS_LIST::AssignValid(const ENVIRONMENT_POINTS_LIST& other)
     }
 }
 
-void ENVIRONMENT_POINTS_LIST::Save(TFastIniFile& ini) const
-{
-    for (int n = 0; n < Count(); ++n)
-        items_[n]->Save(ini, n);
-}
-
 bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
 {
     Clear();
-    const TIniSection* section = ini.FindSection(ini.CurrentSection);
-    if (!section || !section->FindParam(QStringLiteral("0")))
+    if (!LoadLines(ini))
         return false;
-    for (int n = 0; n < MaxCount; ++n) {
-        const TIniParam* entry = section->FindParam(IntToText(n));
-        if (!entry)
-            break;
-        Add()->FromString(entry->Value());
-    }
     lastSampleTime_ = items_.back()->Time;
     return true;
 }

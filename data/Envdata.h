@@ -2,12 +2,10 @@
 // Ambient values (room temperature, atmospheric pressure, humidity), the samples of today's ambient
 // history, and its daily roll-over into Env/<year>/<month>/<day>.ini under the data folder.
 
+#include "Indexedlines.h"
+
 #include <QString>
 #include <QStringView>
-#include <memory>
-#include <vector>
-
-class TFastIniFile;
 
 // Ambient values of one moment; the "none" values mark a missing reading.
 struct ENVIRONMENT_DATA {
@@ -33,22 +31,16 @@ struct ENVIRONMENT_POINT : ENVIRONMENT_DATA {
     QString ToString() const;
     // A date or time of day that does not exist leaves the sample without a time (not valid).
     void FromString(QStringView line);
-    void Save(TFastIniFile& ini, int n) const;   // key n of CurrentSection
-    bool Load(const TFastIniFile& ini, int n);
+    void Save(TFastIniFile& ini, int n) const { SaveLine(*this, ini, n); }   // key n of CurrentSection
+    bool Load(const TFastIniFile& ini, int n) { return LoadLine(*this, ini, n); }
     void Assign(const ENVIRONMENT_POINT& other) { *this = other; }
     QString DateText() const;   // "Сегодня" for today
     QString TimeText() const;
 };
 
-class ENVIRONMENT_POINTS_LIST {
+class ENVIRONMENT_POINTS_LIST : public TIndexedLines<ENVIRONMENT_POINT, 50000> {
 public:
-    static constexpr int MaxCount = 50000;
-
-    int Count() const { return int(items_.size()); }
-    ENVIRONMENT_POINT* Get(int index) const;   // nullptr when out of range
-    void Delete(int index);
-    void Clear();
-    ENVIRONMENT_POINT* Add();                  // nullptr when full
+    void Clear();   // also forgets the last-sample time
     double LastSampleTime() const { return lastSampleTime_; }
 
     // Takes a sample at most once a minute. At the first sample of a new day the list is first
@@ -57,8 +49,9 @@ public:
     bool AddSample(const ENVIRONMENT_DATA& values);
     void AssignValid(const ENVIRONMENT_POINTS_LIST& other);
 
-    void Save(TFastIniFile& ini) const;   // keys "0", "1", ... of CurrentSection
-    bool Load(const TFastIniFile& ini);   // false when there is no key "0"
+    // Keys "0", "1", ... of CurrentSection; false when there is no key "0". The last-sample time
+    // becomes that of the last sample read.
+    bool Load(const TFastIniFile& ini);
     // An empty name means DataFolder + "EnvData.ini". SaveToFile writes anew with the checked
     // write (an empty list removes the file); false keeps the old file.
     bool SaveToFile(const QString& fileName = QString()) const;
@@ -71,6 +64,5 @@ public:
     QString LastDateText() const;
 
 private:
-    std::vector<std::unique_ptr<ENVIRONMENT_POINT>> items_;
     double lastSampleTime_ = 0;
 };

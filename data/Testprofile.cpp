@@ -64,51 +64,11 @@ bool TTestProfile::Load(const TFastIniFile& ini)
     return true;
 }
 
-TTestProfile* TTestProfile_LIST::Get(int index) const
-{
-    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
-}
-
-TTestProfile* TTestProfile_LIST::Add()
-{
-    items_.push_back(std::make_unique<TTestProfile>());
-    return items_.back().get();
-}
-
 TTestProfile* TTestProfile_LIST::AddDefault()
 {
     TTestProfile* profile = Add();
     profile->SetName(DefaultProfileName);
     return profile;
-}
-
-void TTestProfile_LIST::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        items_.erase(items_.begin() + index);
-}
-
-int TTestProfile_LIST::IndexOf(const TTestProfile* profile) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (items_[i].get() == profile)
-            return i;
-    return -1;
-}
-
-TTestProfile* TTestProfile_LIST::FindByName(const QString& name) const
-{
-    for (const auto& profile : items_)
-        if (profile->Name == name)
-            return profile.get();
-    return nullptr;
-}
-
-void TTestProfile_LIST::GetNames(QStringList& names) const
-{
-    names.clear();
-    for (const auto& profile : items_)
-        names.append(profile->Name);
 }
 
 QString TTestProfile_LIST::GetFirstName() const

@@ -2,10 +2,10 @@
 // A test type: the parameters a stand controller gets before a test, and the list of them kept in
 // "Profiles.ini", one section per type named by its index.
 
+#include "Ownedlist.h"
+
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <vector>
 
 class TFastIniFile;
 
@@ -34,17 +34,10 @@ public:
     bool Load(const TFastIniFile& ini);
 };
 
-class TTestProfile_LIST {
+class TTestProfile_LIST : public TNamedList<TTestProfile> {
 public:
-    int Count() const { return int(items_.size()); }
-    TTestProfile* Get(int index) const;   // nullptr when out of range
-    TTestProfile* Add();
+    TTestProfile* Add() { return Append(); }
     TTestProfile* AddDefault();           // named "Стандарт"
-    void Delete(int index);
-    void Clear() { items_.clear(); }
-    int IndexOf(const TTestProfile* profile) const;
-    TTestProfile* FindByName(const QString& name) const;   // exact, letter case counts
-    void GetNames(QStringList& names) const;
     QString GetFirstName() const;
     // Case-insensitive, by the user's collation.
     void Sort();
@@ -53,7 +46,4 @@ public:
     // write (an empty list removes it) and returns false, keeping the old file, when that fails.
     bool Save(const QString& fileName = QString()) const;
     void Load(const QString& fileName = QString());
-
-private:
-    std::vector<std::unique_ptr<TTestProfile>> items_;
 };

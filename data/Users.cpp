@@ -31,47 +31,6 @@ bool USER::CheckPassword(const QString& typed) const
     return PasswordMatches(Pass, typed);
 }
 
-USER* USER_LIST::Get(int index) const
-{
-    return index >= 0 && index < Count() ? items_[index].get() : nullptr;
-}
-
-USER* USER_LIST::Add()
-{
-    items_.push_back(std::make_unique<USER>());
-    return items_.back().get();
-}
-
-void USER_LIST::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        items_.erase(items_.begin() + index);
-}
-
-int USER_LIST::IndexOf(const USER* user) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (items_[i].get() == user)
-            return i;
-    return -1;
-}
-
-USER* USER_LIST::FindByName(const QString& name) const
-{
-    for (const auto& user : items_)
-        if (user->Name == name)
-            return user.get();
-    return nullptr;
-}
-
-int USER_LIST::GetNames(QStringList& names) const
-{
-    names.clear();
-    for (const auto& user : items_)
-        names.append(user->Name);
-    return names.size();
-}
-
 int USER_LIST::AdminCount() const
 {
     return int(std::count_if(items_.begin(), items_.end(), [](const auto& user) { return user->Admin; }));

@@ -2,10 +2,10 @@
 // The operators, kept in the settings file's section "UserList" as "Name<n>", "Pass<n>", "Skin<n>"
 // and "Admin<n>". Passwords are held and stored as salted hashes (see Password.h).
 
+#include "Ownedlist.h"
+
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <vector>
 
 class TFastIniFile;
 
@@ -19,16 +19,9 @@ struct USER {
     bool CheckPassword(const QString& typed) const;
 };
 
-class USER_LIST {
+class USER_LIST : public TNamedList<USER> {
 public:
-    int Count() const { return int(items_.size()); }
-    USER* Get(int index) const;   // nullptr when out of range
-    USER* Add();
-    void Delete(int index);
-    void Clear() { items_.clear(); }
-    int IndexOf(const USER* user) const;
-    USER* FindByName(const QString& name) const;   // exact, letter case counts
-    int GetNames(QStringList& names) const;
+    USER* Add() { return Append(); }
     int AdminCount() const;
     // By name in upper case; equal names keep their order.
     void SortByName();
@@ -37,9 +30,6 @@ public:
     // (and held hashed from then on).
     void Save(TFastIniFile& ini);
     bool Load(TFastIniFile& ini);   // false when the file holds no operator
-
-private:
-    std::vector<std::unique_ptr<USER>> items_;
 };
 
 // The supervisor word, "SupervisorWord" of "SETUP", stored hashed; the built-in word while unset.

@@ -1,0 +1,64 @@
+#pragma once
+// Lists kept as one line per element under the keys "0", "1", ... of an ini section (curve points,
+// ambient samples). T provides ToString() and FromString(QStringView).
+
+#include "Fastini.h"
+#include "Numtext.h"
+#include "Ownedlist.h"
+
+#include <algorithm>
+
+// The element under key n of the ini file's CurrentSection.
+template <class T>
+void SaveLine(const T& item, TFastIniFile& ini, int n)
+{
+    ini.WriteString(IntToText(n), item.ToString());
+}
+
+template <class T>
+bool LoadLine(T& item, const TFastIniFile& ini, int n)
+{
+    const TIniSection* section = ini.FindSection(ini.CurrentSection);
+    const TIniParam* entry = section ? section->FindParam(IntToText(n)) : nullptr;
+    if (entry)
+        item.FromString(entry->Value());
+    return entry != nullptr;
+}
+
+template <class T, int Max>
+class TIndexedLines : public TOwnedList<T, Max> {
+public:
+    T* Add() { return this->Append(); }
+
+    void Save(TFastIniFile& ini) const
+    {
+        for (int n = 0; n < this->Count(); ++n)
+            SaveLine(*this->items_[size_t(n)], ini, n);
+    }
+
+protected:
+    // Clears, then reads keys 0, 1, ... until one is missing or the list is full; false without key "0".
+    bool LoadLines(const TFastIniFile& ini)
+    {
+        this->items_.clear();
+        const TIniSection* section = ini.FindSection(ini.CurrentSection);
+        if (!section || !section->FindParam(QStringLiteral("0")))
+            return false;
+        this->items_.reserve(size_t(std::min(section->Count(), Max)));
+        // The keys normally stand in order: while entry n is key n it is also the first of its
+        // name, so the lookup can be skipped.
+        bool inOrder = true;
+        for (int n = 0; n < Max; ++n) {
+            const QString key = IntToText(n);
+            const TIniParam* entry = inOrder ? section->GetParam(n) : nullptr;
+            if (!entry || entry->Key() != key) {
+                inOrder = false;
+                entry = section->FindParam(key);
+            }
+            if (!entry)
+                break;
+            Add()->FromString(entry->Value());
+        }
+        return true;
+    }
+};
