@@ -76,19 +76,22 @@ TEST(ENVIRONMENT_DATA, DisplayTextsShowOnlyPossibleValues)
 {
     const struct {
         double t, p, h;
-        const char *tText, *pText, *hText;
+        const char *tText, *pText, *hText;   // numbers only; empty: no text
     } cases[] = {
-        {21.45, 745.5, 38.25, "21.5 °C", "746 мм рт.ст.", "38.3 %"},
-        {-99.9, 0, 0, "-99.9 °C", "0 мм рт.ст.", "0.0 %"},
-        {-100, 820, 100, "", "820 мм рт.ст.", "100.0 %"},
+        {21.45, 745.5, 38.25, "21.5", "746", "38.3"},
+        {-99.9, 0, 0, "-99.9", "0", "0.0"},
+        {-100, 820, 100, "", "820", "100.0"},
         {-150, 820.1, 100.1, "", "", ""},
-        {20, -1, -1, "20.0 °C", "", ""},
+        {20, -1, -1, "20.0", "", ""},
+    };
+    const auto expect = [](const char* number, const QString& unit) {
+        return *number ? Local(number) + unit : QString();
     };
     for (const auto& c : cases) {
         const ENVIRONMENT_DATA data = Reading(c.t, c.p, c.h);
-        EXPECT_EQ(data.TemperatureText(), Local(c.tText)) << c.t;
-        EXPECT_EQ(data.PressureText(), Local(c.pText)) << c.p;
-        EXPECT_EQ(data.HumidityText(), Local(c.hText)) << c.h;
+        EXPECT_EQ(data.TemperatureText(), expect(c.tText, " °C")) << c.t;
+        EXPECT_EQ(data.PressureText(), expect(c.pText, " мм рт.ст.")) << c.p;
+        EXPECT_EQ(data.HumidityText(), expect(c.hText, " %")) << c.h;
     }
 }
 
