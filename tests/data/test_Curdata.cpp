@@ -211,6 +211,12 @@ TEST(CURDATA_POINTS_LIST, LoadNeedsKeyZeroAndStopsAtGap)
         ini.WriteString("B", "0", "M=0");
         ini.WriteString("B", "1", "M=1");
         ini.WriteString("B", "3", "M=3");
+        // Keys out of order and twice: each index reads the first entry of its key.
+        TIniSection* c = ini.AddSection("C");
+        const std::pair<const char*, const char*> entries[] = {
+            {"1", "M=11"}, {"0", "M=0"}, {"2", "M=2"}, {"1", "M=12"}, {"0", "M=99"}, {"3", "M=3"}};
+        for (const auto& [key, value] : entries)
+            c->AddParam(key, value);
     }
     TFastIniFile ini(folder.Path("gap.ini"));
     CURDATA_POINTS_LIST list = ListOfTimes({42});
@@ -220,6 +226,10 @@ TEST(CURDATA_POINTS_LIST, LoadNeedsKeyZeroAndStopsAtGap)
     ini.CurrentSection = "B";
     EXPECT_TRUE(list.Load(ini));
     EXPECT_EQ(Times(list), (std::vector<int>{0, 1}));
+    ini.CurrentSection = "C";
+    EXPECT_TRUE(list.Load(ini));
+    EXPECT_EQ(Times(list), (std::vector<int>{0, 11, 2, 3}));
+    ini.CurrentSection = "B";
 
     CURDATA_POINT p;
     EXPECT_FALSE(p.Load(ini, 2));
