@@ -39,20 +39,21 @@ bool MibII::Init()
     return true;
 }
 
-bool MibII::GetIPAddressTable(IPADR *addresses, int &count) const
+bool MibII::Column(IPADR Row::*field, IPADR *out, int &count) const
 {
     const int n = std::clamp(int(rows.size()), 0, std::max(count, 0));
     for (int i = 0; i < n; ++i)
-        addresses[i] = rows[i].address;
+        out[i] = rows[i].*field;
     count = n;
     return true;
 }
 
+bool MibII::GetIPAddressTable(IPADR *addresses, int &count) const
+{
+    return Column(&Row::address, addresses, count);
+}
+
 bool MibII::GetIPMaskTable(IPADR *masks, int &count) const
 {
-    const int n = std::clamp(int(rows.size()), 0, std::max(count, 0));
-    for (int i = 0; i < n; ++i)
-        masks[i] = rows[i].mask;
-    count = n;
-    return true;
+    return Column(&Row::mask, masks, count);
 }

@@ -20,5 +20,6 @@ private:
         IPADR address;
         IPADR mask;
     };
+    bool Column(IPADR Row::*field, IPADR *out, int &count) const;
     QList<Row> rows;
 };

@@ -163,19 +163,19 @@ bool COM::Close()
 
 void COM::SetDTR(bool on)
 {
-    if (!IsOpened())
-        return;
-    dtrState = on;
-    int bit = TIOCM_DTR;
-    ::ioctl(handle, on ? TIOCMBIS : TIOCMBIC, &bit);
+    SetModemLine(TIOCM_DTR, on, dtrState);
 }
 
 void COM::SetRTS(bool on)
 {
+    SetModemLine(TIOCM_RTS, on, rtsState);
+}
+
+void COM::SetModemLine(int bit, bool on, bool &state)
+{
     if (!IsOpened())
         return;
-    rtsState = on;
-    int bit = TIOCM_RTS;
+    state = on;
     ::ioctl(handle, on ? TIOCMBIS : TIOCMBIC, &bit);
 }
 

@@ -69,6 +69,7 @@ public:
 private:
     int MultiplierMs() const;
     bool SetLine();
+    void SetModemLine(int bit, bool on, bool &state);
     bool ReadWithin(uint8_t *buffer, int n, int &got);
 
     int handle = -1;
