@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # Builds and starts the workstation.
-#   --demo  starts it on a fresh data folder with two simulated stands (127.0.0.2, 127.0.0.3)
-#           and a simulated ambient sensor (serial-to-TCP on 127.0.0.4:4001).
+#   scripts/run.sh           on the data folder of this machine
+#   scripts/run.sh --demo    on a fresh temporary data folder, with the ambient-sensor simulator
+#                            serving on a loopback address in TCP mode and the sample skins
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
-BUILD_DIR=$build bash "$here/scripts/setup.sh"
-cmake --build "$build" -j"$(nproc)"
+demo=0
+if [ "${1:-}" = "--demo" ]; then
+  demo=1
+  shift
+fi
+if [ "${TAMBEROLIN_NO_BUILD:-0}" != 1 ]; then
+  BUILD_DIR=$build bash "$here/scripts/setup.sh"
+  cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim
+fi
 
-if [[ "${1:-}" != "--demo" ]]; then
+if [ "$demo" -eq 0 ]; then
   exec "$build/tamberolin" "$@"
 fi
-shift
-demo=$(mktemp -d /tmp/tamberolin-demo.XXXXXX)
-export TAMBEROLIN_DATA_DIR=$demo
-printf '[0]\r\nNumber=1\r\nIp=127.0.0.2\r\nSerNum=DEMO-001\r\nType=%s\r\n[1]\r\nNumber=2\r\nIp=127.0.0.3\r\nSerNum=DEMO-002\r\n' \
-  "$(printf '\xd1\xf2\xe0\xed\xe4\xe0\xf0\xf2')" >"$demo/Stends.ini"   # "Стандарт" in Windows-1251
-printf '[SETUP]\r\nUseTcp=1\r\nTcpAdr=127.0.0.4\r\nTcpPort=4001\r\n' >"$demo/Tamberolin.ini"
-# Stand 1 runs a 30-minute type in 90 s once "Старт" is pressed; stand 2 starts a 2-minute test at
-# its controller at once, run in 30 s.
-"$build/tools/kelsim" --addr 127.0.0.2 --speed 20 </dev/null >/dev/null &
-sims=($!)
-"$build/tools/kelsim" --addr 127.0.0.3 --speed 4 --params 2,22,50,10,1 --start </dev/null >/dev/null &
-sims+=($!)
-"$build/tools/dorvansim" --tcp 127.0.0.4:4001 </dev/null >/dev/null &
-sims+=($!)
-trap 'kill "${sims[@]}" 2>/dev/null || true' EXIT
-echo "Demo data folder: $demo"
+
+data=$(mktemp -d "${TMPDIR:-/tmp}/tamberolin-demo.XXXXXX")
+sensor=${DEMO_SENSOR_ADDRESS:-127.0.3.250}
+export TAMBEROLIN_DATA_DIR=$data
+cp -r "$here/resources/skins" "$data/Skins"
+printf '[SETUP]\r\nUseTcp=1\r\nTcpAdr=%s\r\nTcpPort=4001\r\n[Skin]\r\nSkinDir=%s\r\n' "$sensor" "$data/Skins" \
+  > "$data/Tamberolin.ini"
+
+# The simulator reads commands on its standard input; keep it open until the program ends.
+coproc SIM { exec "$build/tools/dorvansim" --tcp "$sensor:4001" --temperature 22.4 --humidity 41 --pressure 1008.5; }
+sim_pid=$SIM_PID
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+read -r -t 10 line <&"${SIM[0]}" || true
+echo "demo: data folder $data, ambient sensor on $sensor:4001 (${line:-no answer})"
 "$build/tamberolin" "$@"
