@@ -1,0 +1,35 @@
+#include "UFAbout.h"
+#include "UFSplash.h"
+
+#include "QtPrint.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+TEST(Version, CaptionsShowThreeOfTheFourNumbers)
+{
+    TFileVersion v;
+    ASSERT_TRUE(ParseFileVersion(QStringLiteral("2.5.13.7"), v));
+    EXPECT_EQ(v.Build, 7);
+    EXPECT_EQ(SplashCaption(VersionText(v)), QStringLiteral("v2.5.13"));
+    EXPECT_EQ(SplashCaption(QString()), QStringLiteral(" ПО   \"Tamberolin\""));
+    for (const char *bad : {"", "1.2.3", "1.2.3.4.5", "1.2.x.4", "1.2.3.65536", "1.-2.3.4"})
+        EXPECT_FALSE(ParseFileVersion(QLatin1String(bad), v)) << bad;
+}
+
+TEST(Version, ProgramVersionComesFromTheProjectVersion)
+{
+    quint16 a = 0, b = 0, c = 0, d = 0;
+    ASSERT_TRUE(GetFileVersion(QCoreApplication::applicationFilePath(), a, b, c, d));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d), QStringLiteral(TAMBEROLIN_VERSION));
+    EXPECT_FALSE(GetFileVersion(QString(), a, b, c, d));
+    EXPECT_FALSE(GetFileVersion(QStringLiteral("/bin/sh"), a, b, c, d));
+
+    TFormAbout about(nullptr);
+    EXPECT_EQ(FormAbout, &about);
+    EXPECT_EQ(about.LabelVer->text(), QStringLiteral("Версия ПО: ") + ProgramVersionText());
+    TFormSplash splash;
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("v") + ProgramVersionText());
+    EXPECT_EQ(splash.size(), QSize(628, 446));
+}
