@@ -10,9 +10,31 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 constexpr double MaxColumnWidth = 39;   // characters; the widest column the grid exports ever had
+
+// The library prints numbers into the sheet XML with the C library, which follows the process locale
+// that Qt adopts from the user: a decimal comma there makes the workbook unreadable. This thread
+// speaks "C" while the workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
+    ~CNumericLocale()
+    {
+        if (c_) {
+            uselocale(old_);
+            freelocale(c_);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t old_;
+};
 }
 
 QString XlsxSheetName(const QString& name)
@@ -48,6 +70,7 @@ bool SaveTextSheet(const QString& fileName, const QString& sheetName, const QLis
     const QByteArray tempName = QFile::encodeName(temp.fileName());
     temp.close();
 
+    const CNumericLocale numbers;
     lxw_workbook* book = workbook_new(tempName.constData());
     if (!book)
         return fail(QStringLiteral("cannot create the workbook"));

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstdio>
 
 namespace {
 // The workbook as an independent reader sees it: sheet name, then one line per row up to the last
@@ -28,7 +30,7 @@ QString ReadWorkbook(const QString& file)
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
     if (!py.waitForFinished(30000) || py.exitCode() != 0)
-        return QStringLiteral("reader failed: ") + QString::fromUtf8(py.readAllStandardError());
+        return QStringLiteral("reader failed: ") + QString::fromUtf8(py.readAllStandardError()).right(300);
     return QString::fromUtf8(py.readAllStandardOutput());
 }
 }
@@ -76,6 +78,34 @@ TEST(PointTable, ExportReadsBackWithSheetNameHeaderAndValues)
                                                  "1|00:00:00|22.1|21.0|23.4|41.0\n"
                                                  "2|00:00:10|None|21.37|23.5|None\n"
                                                  "3|00:00:20|21.95|21.2|23.45|40.5\n"));
+}
+
+// The process takes the user's locale, as Qt does at start; a decimal comma there must not reach the
+// workbook's XML.
+TEST(PointTable, ExportStaysReadableUnderACommaLocale)
+{
+    TempDataFolder folder;
+    const QByteArray oldLocPath = qgetenv("LOCPATH");
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
+        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"),
+                                                        QStringLiteral("UTF-8"), folder.Path(QStringLiteral("ru_RU.UTF-8"))});
+        qputenv("LOCPATH", folder.Path().toLocal8Bit());
+        if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+            GTEST_SKIP() << "no comma-decimal locale here";
+    }
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");
+    REF_TEST test;
+    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}});
+    TFormTable table;
+    table.ShowTest(&test, QString());
+    const QString file = folder.Path(QStringLiteral("comma.xlsx"));
+    const bool saved = table.ExportTo(file);
+    std::setlocale(LC_NUMERIC, "C");
+    oldLocPath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", oldLocPath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadWorkbook(file).section(QLatin1Char('\n'), 3, 3), QStringLiteral("1|00:00:00|22.1|21.0|23.4|41.0"));
 }
 
 TEST(PointTable, ForbiddenSheetNamesAreCleanedNotRefused)
