@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -86,6 +87,10 @@ TEST(PointTable, ExportStaysReadableUnderACommaLocale)
 {
     TempDataFolder folder;
     const QByteArray oldLocPath = qgetenv("LOCPATH");
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_NUMERIC, "C");
+        oldLocPath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", oldLocPath);
+    });
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
         QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"),
                                                         QStringLiteral("UTF-8"), folder.Path(QStringLiteral("ru_RU.UTF-8"))});
@@ -101,10 +106,7 @@ TEST(PointTable, ExportStaysReadableUnderACommaLocale)
     TFormTable table;
     table.ShowTest(&test, QString());
     const QString file = folder.Path(QStringLiteral("comma.xlsx"));
-    const bool saved = table.ExportTo(file);
-    std::setlocale(LC_NUMERIC, "C");
-    oldLocPath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", oldLocPath);
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(table.ExportTo(file));
     EXPECT_EQ(ReadWorkbook(file).section(QLatin1Char('\n'), 3, 3), QStringLiteral("1|00:00:00|22.1|21.0|23.4|41.0"));
 }
 
