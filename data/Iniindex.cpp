@@ -40,9 +40,18 @@ void TIniIndex::Clear()
     count_ = 0;
 }
 
-void TIniIndex::Grow()
+void TIniIndex::Reserve(size_t count)
 {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+    size_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    if (size > slots_.size())
+        Resize(size);
+}
+
+void TIniIndex::Resize(size_t size)
+{
+    std::vector<Slot> old(size);
     old.swap(slots_);
     for (const Slot& slot : old) {
         if (slot.entry < 0)

@@ -45,6 +45,7 @@ public:
     }
 
     void Clear();
+    void Reserve(size_t count);   // room for count names without growing
 
 private:
     struct Slot {
@@ -52,7 +53,8 @@ private:
         int entry = -1;
     };
     size_t Mask() const { return slots_.size() - 1; }
-    void Grow();
+    void Grow() { Resize(slots_.empty() ? 16 : slots_.size() * 2); }
+    void Resize(size_t size);
 
     std::vector<Slot> slots_;   // a power of two, at most half full
     size_t count_ = 0;

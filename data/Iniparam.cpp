@@ -71,6 +71,7 @@ TIniParam* TIniSection::FindParam(const QString& key)
     if (key.isEmpty())
         return nullptr;
     // Longer keys are stored cut; only those need a cut copy for the lookup.
+    CatchUpIndex();
     const int i = key.size() < IniMaxLine ? index_.Find(key, KeyOf()) : index_.Find(CleanText(key, IniMaxLine - 1), KeyOf());
     return i < 0 ? nullptr : &params_[size_t(i)];
 }
@@ -82,19 +83,22 @@ const TIniParam* TIniSection::FindParam(const QString& key) const
 
 TIniParam* TIniSection::AddParam(const QString& key, const QString& value)
 {
-    return Index(params_.emplace_back(key, value));
+    return &params_.emplace_back(key, value);
 }
 
 TIniParam* TIniSection::AddLoadedParam(const QString& key, const QString& value)
 {
-    return Index(params_.emplace_back(TIniParam(key, value, TIniParam::Loaded())));
+    return &params_.emplace_back(TIniParam(key, value, TIniParam::Loaded()));
 }
 
-TIniParam* TIniSection::Index(TIniParam& param)
+void TIniSection::CatchUpIndex() const
 {
-    if (!param.key_.isEmpty())
-        index_.Add(param.key_, Count() - 1, KeyOf());
-    return &param;
+    if (indexed_ == Count())
+        return;
+    index_.Reserve(params_.size());
+    for (; indexed_ < Count(); ++indexed_)
+        if (!params_[size_t(indexed_)].key_.isEmpty())
+            index_.Add(params_[size_t(indexed_)].key_, indexed_, KeyOf());
 }
 
 bool TIniSection::ValueExists(const QString& key) const { return FindParam(key) != nullptr; }

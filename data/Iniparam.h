@@ -68,7 +68,7 @@ public:
 private:
     friend class TFastIniFile;
     TIniParam* AddLoadedParam(const QString& key, const QString& value);
-    TIniParam* Index(TIniParam& param);
+    void CatchUpIndex() const;
 
     auto KeyOf() const
     {
@@ -77,5 +77,7 @@ private:
 
     QString name_;
     std::vector<TIniParam> params_;
-    TIniIndex index_;
+    // Built at the first lookup, sized for every entry then, and kept up as entries are added.
+    mutable TIniIndex index_;
+    mutable int indexed_ = 0;
 };

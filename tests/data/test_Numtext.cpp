@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <clocale>
+#include <charconv>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -65,6 +67,18 @@ TEST(Numtext, ParsingIgnoresTheLocale)
         EXPECT_DOUBLE_EQ(StrToFloatDot(row.text), row.dot);
         EXPECT_DOUBLE_EQ(TextToFloat(QString::fromLatin1(row.text)), row.c);
     }
+    // The exact short-number path agrees with a full conversion.
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::ldexp(double(random() % 2000000000) - 1e9, -int(random() % 40));
+        for (int decimals : {3, 6, 15}) {
+            const std::string text = QString::number(v, 'f', decimals).toStdString();
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            ASSERT_EQ(TextToFloat(QString::fromStdString(text)), expected) << text;
+        }
+    }
+
     // Only the first 127 characters count.
     EXPECT_DOUBLE_EQ(StrToFloatDot(QString(126, u'0') + QStringLiteral("1,5")), 1.0);
 
