@@ -10,6 +10,8 @@
 #include "UFrInfoParam.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -257,6 +259,9 @@ TEST_F(ChartFixture, SavedPicturesGetTheFilterExtension)
     QFile f(pdf + QStringLiteral(".pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+
+    chart.pmCopyToClipboard->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), chart.Chart1->size());
 
     EXPECT_FALSE(chart.SavePicture(folder.Path(QStringLiteral("other")), 4));
     EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("other"))));
