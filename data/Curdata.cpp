@@ -30,15 +30,21 @@ QString DisplayUpToTwoDecimals(double v)
 // the line, -1 for a missing tag; one pass instead of a search per tag.
 std::array<qsizetype, 6> TagValues(QStringView line)
 {
-    static constexpr char16_t Tags[] = u"PTVHME";
     std::array<qsizetype, 6> at;
     at.fill(-1);
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        if (line[i + 1] != u'=')
-            continue;
-        for (int k = 0; k < 6; ++k)
-            if (line[i] == Tags[k] && at[k] < 0)
-                at[k] = i + 2;
+    for (qsizetype eq = line.indexOf(u'=', 1); eq > 0; eq = line.indexOf(u'=', eq + 1)) {
+        int k;
+        switch (line[eq - 1].unicode()) {
+        case u'P': k = 0; break;
+        case u'T': k = 1; break;
+        case u'V': k = 2; break;
+        case u'H': k = 3; break;
+        case u'M': k = 4; break;
+        case u'E': k = 5; break;
+        default: continue;
+        }
+        if (at[k] < 0)
+            at[k] = eq + 1;
     }
     return at;
 }

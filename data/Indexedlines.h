@@ -7,6 +7,7 @@
 #include "Ownedlist.h"
 
 #include <algorithm>
+#include <charconv>
 
 // The element under key n of the ini file's CurrentSection.
 template <class T>
@@ -23,6 +24,14 @@ bool LoadLine(T& item, const TFastIniFile& ini, int n)
     if (entry)
         item.FromString(entry->Value());
     return entry != nullptr;
+}
+
+// True when the entry's key is exactly the decimal text of n.
+inline bool IsKeyOf(const TIniParam& entry, int n)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return entry.Key() == QLatin1String(digits, end);
 }
 
 template <class T, int Max>
@@ -49,11 +58,10 @@ protected:
         // name, so the lookup can be skipped.
         bool inOrder = true;
         for (int n = 0; n < Max; ++n) {
-            const QString key = IntToText(n);
             const TIniParam* entry = inOrder ? section->GetParam(n) : nullptr;
-            if (!entry || entry->Key() != key) {
+            if (!entry || !IsKeyOf(*entry, n)) {
                 inOrder = false;
-                entry = section->FindParam(key);
+                entry = section->FindParam(IntToText(n));
             }
             if (!entry)
                 break;
