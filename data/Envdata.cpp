@@ -30,13 +30,20 @@ QString TwoDigits(int v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
+// "dd/mm/yyyy" with fixed separators, whatever the user's settings.
+QString NumericDate(QDate d)
+{
+    return QStringLiteral("%1/%2/%3").arg(TwoDigits(d.day()), TwoDigits(d.month()),
+                                          QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+}
+
 // The integer at offset of text, read as StrToIntDef0 reads it; 0 past the end.
 int IntAt(QStringView text, qsizetype offset)
 {
     return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0;
 }
 
-// At most 31 characters after the first occurrence of tag; null when the tag is absent.
+// The text after the first occurrence of tag, at most limit characters; null when the tag is absent.
 QStringView AfterTag(QStringView line, QStringView tag, qsizetype limit = -1)
 {
     const qsizetype at = line.indexOf(tag);
@@ -71,13 +78,11 @@ bool ENVIRONMENT_POINT::IsValid() const
 QString ENVIRONMENT_POINT::ToString() const
 {
     const QDateTime at = DaysToDateTime(Time);
-    const QDate d = at.date();
     const QTime t = at.time();
-    return QStringLiteral("DA=%1/%2/%3,TM=%4:%5:%6:%7,T=")
-               .arg(TwoDigits(d.day()), TwoDigits(d.month()),
-                    QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')), TwoDigits(t.hour()),
-                    TwoDigits(t.minute()), TwoDigits(t.second()),
-                    QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0')))
+    return QStringLiteral("DA=") + NumericDate(at.date())
+        + QStringLiteral(",TM=%1:%2:%3:%4,T=")
+              .arg(TwoDigits(t.hour()), TwoDigits(t.minute()), TwoDigits(t.second()),
+                   QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0')))
         + FloatToText(T) + QStringLiteral(",P=") + FloatToText(P) + QStringLiteral(",H=") + FloatToText(H);
 }
 
@@ -105,10 +110,7 @@ QString ENVIRONMENT_POINT::DateText() const
     if (!IsValid())
         return QString();
     const QDate d = DaysToDateTime(Time).date();
-    if (d == Clock::Now().date())
-        return QStringLiteral("Сегодня");
-    return QStringLiteral("%1/%2/%3").arg(TwoDigits(d.day()), TwoDigits(d.month()),
-                                          QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+    return d == Clock::Now().date() ? QStringLiteral("Сегодня") : NumericDate(d);
 }
 
 QString ENVIRONMENT_POINT::TimeText() const
