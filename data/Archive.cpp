@@ -18,6 +18,20 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 32;
 }
 
+// The serial number as it appears in a record file name.
+QString ArchiveSerialName(const QString& serNum)
+{
+    if (std::all_of(serNum.begin(), serNum.end(), IsBlankOrControl))
+        return QStringLiteral("--------");
+    if (serNum == QLatin1String(".") || serNum == QLatin1String(".."))
+        return QStringLiteral("_");
+    QString name = serNum;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return name;
+}
+
 } // namespace
 
 QString ArchiveDayFolder(double dateTime)
@@ -30,19 +44,6 @@ QString ArchiveDayFolder(double dateTime)
         QDir().mkdir(folder);
     }
     return folder;
-}
-
-QString ArchiveSerialName(const QString& serNum)
-{
-    if (std::all_of(serNum.begin(), serNum.end(), IsBlankOrControl))
-        return QStringLiteral("--------");
-    if (serNum == QLatin1String(".") || serNum == QLatin1String(".."))
-        return QStringLiteral("_");
-    QString name = serNum;
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    return name;
 }
 
 QString ArchiveFileName(const QString& serNum, double dateTime, int n)

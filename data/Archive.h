@@ -10,6 +10,3 @@ QString ArchiveDayFolder(double dateTime);
 // The day folder, then "<serial> hh-nn[ (n)].ini". A blank serial becomes "--------"; characters
 // that a file name cannot hold become "_" (the record itself keeps the true serial).
 QString ArchiveFileName(const QString& serNum, double dateTime, int n);
-
-// The serial number as it appears in a record file name.
-QString ArchiveSerialName(const QString& serNum);
