@@ -1,21 +1,24 @@
-// Loading a record of 50,000 curve points and reading every point, beside the floor that any
-// loader pays: reading the same file and splitting it into lines.
+// Loading a record and reading every curve point, beside the floor that any loader pays: reading
+// the same file and splitting it into lines. Sizes 600 and 50,000 points show the growth.
 #include "Reftest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
 
-const QString& RecordFile()
+const QString& RecordFile(int points)
 {
     static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString name = dir.path() + QStringLiteral("/record.ini");
+    static std::map<int, QString> files;
+    QString& file = files[points];
+    if (file.isEmpty()) {
+        file = dir.path() + QStringLiteral("/record_%1.ini").arg(points);
         REF_TEST test;
         test.SerNum = QStringLiteral("РК-2026/0042");
-        for (int i = 0; i < CURDATA_POINTS_LIST::MaxCount; ++i) {
+        for (int i = 0; i < points; ++i) {
             CURDATA_POINT* p = test.Curve.Add();
             p->M = i;
             p->E = 0;
@@ -24,36 +27,39 @@ const QString& RecordFile()
             p->SetEnvTemperature(23.4);
             p->SetHumidity(41);
         }
-        test.SaveToFile(name);
-        return name;
-    }();
+        test.SaveToFile(file);
+    }
     return file;
 }
 
 void RecordLoadAndRead(benchmark::State& state)
 {
+    const QString& file = RecordFile(int(state.range(0)));
     for (auto _ : state) {
         REF_TEST test;
-        test.LoadFromFile(RecordFile());
+        test.LoadFromFile(file);
         double sum = 0;
         for (int i = 0; i < test.Curve.Count(); ++i)
             sum += test.Curve.Get(i)->P + test.Curve.Get(i)->M;
         benchmark::DoNotOptimize(sum);
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void ReadAndSplitLines(benchmark::State& state)
 {
+    const QString& file = RecordFile(int(state.range(0)));
     for (auto _ : state) {
-        QFile file(RecordFile());
-        file.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = file.readAll().split('\n');
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = in.readAll().split('\n');
         benchmark::DoNotOptimize(lines.size());
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace
 
-BENCHMARK(RecordLoadAndRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAndSplitLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordLoadAndRead)->Arg(600)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndSplitLines)->Arg(600)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
