@@ -36,6 +36,18 @@ QString ReadWorkbook(const QString& file)
 }
 }
 
+struct OnePointTable : ::testing::Test {
+    TempDataFolder folder;
+    REF_TEST test;
+    TFormTable table;
+
+    OnePointTable()
+    {
+        FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}});
+        table.ShowTest(&test, QString());
+    }
+};
+
 TEST(PointTable, MissingValuesAreEmptyAndMarked)
 {
     REF_TEST test;
@@ -83,9 +95,8 @@ TEST(PointTable, ExportReadsBackWithSheetNameHeaderAndValues)
 
 // The process takes the user's locale, as Qt does at start; a decimal comma there must not reach the
 // workbook's XML.
-TEST(PointTable, ExportStaysReadableUnderACommaLocale)
+TEST_F(OnePointTable, ExportStaysReadableUnderACommaLocale)
 {
-    TempDataFolder folder;
     const QByteArray oldLocPath = qgetenv("LOCPATH");
     const auto restore = qScopeGuard([&] {
         std::setlocale(LC_NUMERIC, "C");
@@ -101,16 +112,12 @@ TEST(PointTable, ExportStaysReadableUnderACommaLocale)
     char probe[8];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");
-    REF_TEST test;
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}});
-    TFormTable table;
-    table.ShowTest(&test, QString());
     const QString file = folder.Path(QStringLiteral("comma.xlsx"));
     ASSERT_TRUE(table.ExportTo(file));
     EXPECT_EQ(ReadWorkbook(file).section(QLatin1Char('\n'), 3, 3), QStringLiteral("1|00:00:00|22.1|21.0|23.4|41.0"));
 }
 
-TEST(PointTable, ForbiddenSheetNamesAreCleanedNotRefused)
+TEST_F(OnePointTable, ForbiddenSheetNamesAreCleanedNotRefused)
 {
     const struct {
         const char* name;
@@ -125,24 +132,15 @@ TEST(PointTable, ForbiddenSheetNamesAreCleanedNotRefused)
     for (const auto& r : rows)
         EXPECT_EQ(XlsxSheetName(QString::fromUtf8(r.name)), QString::fromUtf8(r.sheet)) << r.name;
 
-    TempDataFolder folder;
-    REF_TEST test;
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}});
     test.SerNum = QStringLiteral("Серия/2026:[партия]*?\\0123456789");
-    TFormTable table;
     table.ShowTest(&test, QString());
     const QString file = folder.Path(QStringLiteral("long.xlsx"));
     ASSERT_TRUE(table.ExportTo(file));
     EXPECT_EQ(ReadWorkbook(file).section(QLatin1Char('\n'), 0, 0), QStringLiteral("SN Серия_2026__партия____012345"));
 }
 
-TEST(PointTable, FailedExportIsReportedAndKeepsTheOldFile)
+TEST_F(OnePointTable, FailedExportIsReported)
 {
-    TempDataFolder folder;
-    REF_TEST test;
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}});
-    TFormTable table;
-    table.ShowTest(&test, QString());
     bool boxShown = false;
     OnNextModal([&](QWidget* box) {
         boxShown = true;
