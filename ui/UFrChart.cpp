@@ -7,6 +7,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Mstruct.h"
+#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFTable.h"
 #include "UFrGraphInfo.h"
@@ -55,16 +56,14 @@ QColor ChartColor(const QString& key)
 {
     static const struct {
         const char* key;
-        int value;
-    } defaults[] = {{"PP", 0}, {"PLH", 6076672}, {"T", 255}, {"Tenv", 5878528}, {"H", 16711680}, {"Penv", 16711935}};
-    int value = 0;
-    for (const auto& d : defaults) {
-        if (key == QLatin1String(d.key))
-            value = d.value;
+        int TChartColors::*field;
+    } fields[] = {{"PP", &TChartColors::PP}, {"PLH", &TChartColors::PLH}, {"T", &TChartColors::T},
+                  {"Tenv", &TChartColors::Tenv}, {"H", &TChartColors::H}, {"Penv", &TChartColors::Penv}};
+    for (const auto& f : fields) {
+        if (key == QLatin1String(f.key))
+            return ColorFromTColor(ChartColors.*f.field);
     }
-    if (IniFile)
-        value = IniFile->ReadInteger(QStringLiteral("COLOR"), key, value);
-    return ColorFromTColor(value);
+    return Qt::black;
 }
 
 TFrameChart::TFrameChart(QWidget* owner) : QWidget(owner)

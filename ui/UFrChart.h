@@ -22,7 +22,7 @@ class TChartPlot;
 class TColorLine;
 class TFrameGraphInfo;
 
-// A chart colour of the "COLOR" settings ("PP", "PLH", "T", "Tenv", "H", "Penv") with its default.
+// A series colour the main window holds, by its "COLOR" key: "PP", "PLH", "T", "Tenv", "H", "Penv".
 QColor ChartColor(const QString& key);
 
 class TFrameChart : public QWidget {
@@ -39,7 +39,7 @@ public:
     void ShowNowLine(double days);
     void HideNowLine();
 
-    void ApplyColors();
+    void ApplyColors();   // the series colours the main window holds
     void LoadGradient();
     void SetGradientStartColor(const QColor& color);
     void UpdateSeriesVisibility();
