@@ -2,6 +2,8 @@
 
 #include "FuncUi.h"
 
+#include <QLabel>
+
 TPlacedDialog::TPlacedDialog(QWidget *owner, const QString &name) : QDialog(owner)
 {
     setObjectName(name);
@@ -20,4 +22,18 @@ void TPlacedDialog::showEvent(QShowEvent *e)
         RestoreFormPlacement(this);
     }
     QDialog::showEvent(e);
+}
+
+QLabel *TPlacedDialog::AddTextPanel(const QString &name, int pixelSize)
+{
+    auto *panel = new QLabel(this);
+    panel->setObjectName(name);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setWordWrap(true);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelSize);
+    panel->setFont(f);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
 }

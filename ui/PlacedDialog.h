@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
+
 // A dialog that restores its position and size from the settings section named after its objectName when
 // first shown, and stores them whenever it closes (by a button, Esc or the title-bar box alike).
 class TPlacedDialog : public QDialog {
@@ -10,6 +12,8 @@ public:
     void done(int result) override;
 
 protected:
+    // The centred, word-wrapped text that fills a message or question box, in Tahoma of that pixel size.
+    QLabel *AddTextPanel(const QString &name, int pixelSize);
     void showEvent(QShowEvent *e) override;
 
 private:

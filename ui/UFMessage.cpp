@@ -15,15 +15,7 @@ TMessageForm::TMessageForm(QWidget *owner) : TPlacedDialog(owner, QStringLiteral
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setWordWrap(true);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(19);
-    Panel1->setFont(f);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1 = AddTextPanel(QStringLiteral("Panel1"), 19);
     sBitBtn = new QPushButton(this);
     sBitBtn->setObjectName(QStringLiteral("sBitBtn"));
     sBitBtn->setFixedHeight(75);

@@ -14,13 +14,7 @@ TFOkDialog::TFOkDialog(QWidget *owner) : TPlacedDialog(owner, QStringLiteral("FO
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    sPanel1 = new QLabel(this);
-    sPanel1->setObjectName(QStringLiteral("sPanel1"));
-    sPanel1->setAlignment(Qt::AlignCenter);
-    sPanel1->setWordWrap(true);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(21);
-    sPanel1->setFont(f);
+    sPanel1 = AddTextPanel(QStringLiteral("sPanel1"), 21);
     BottomPanel = new QWidget(this);
     BottomPanel->setFixedHeight(58);
     sBitBtnOk = new QPushButton(QStringLiteral("Да"), BottomPanel);

@@ -104,6 +104,16 @@ protected:
     QTemporaryDir dir;
 };
 
+// The real program on a data folder, offscreen.
+void PrepareProgram(QProcess &p, const QString &dataFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAMBEROLIN_DATA_DIR"), dataFolder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
+}
+
 // Fails the whole run instead of hanging when a stop deadlocks.
 class Watchdog {
 public:
@@ -317,7 +327,7 @@ TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForward)
     QObject::connect(&guard, &TInstanceGuard::Woken, [&] { ++woken; });
 
     QProcess second;
-    second.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
+    PrepareProgram(second, dir.path());
     second.start();
     ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -332,13 +342,8 @@ TEST(Instance, TwoSimultaneousStartsLeaveExactlyOneRunning)
 {
     QTemporaryDir dir;
     QProcess a, b;
-    for (QProcess *p : {&a, &b}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TAMBEROLIN_DATA_DIR"), dir.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(env);
-        p->setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
-    }
+    PrepareProgram(a, dir.path());
+    PrepareProgram(b, dir.path());
     a.start();
     b.start();
     ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
