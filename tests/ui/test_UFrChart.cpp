@@ -317,3 +317,29 @@ TEST_F(ChartFixture, PictureShowsCurvesThresholdsAndAxes)
     EXPECT_GT(count(ChartColor(QStringLiteral("T"))), 300);
     EXPECT_EQ(chart.Chart1->Series(CurveP).points.size(), 170);
 }
+
+TEST_F(ChartFixture, DragDownRightZoomsDragBackOrANewRecordUndoes)
+{
+    FillCurve(test, 180, 10);
+    chart.LoadTest(&test, QString());
+    const QRect plot = chart.Chart1->PlotRect();
+    const auto drag = [this](QPoint from, QPoint to) {
+        QTest::mousePress(chart.Chart1, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart.Chart1, (from + to) / 2);
+        QTest::mouseMove(chart.Chart1, to);
+        QTest::mouseRelease(chart.Chart1, Qt::LeftButton, {}, to);
+    };
+    const double x0 = chart.Chart1->PixelToX(plot.left() + 100), x1 = chart.Chart1->PixelToX(plot.left() + 300);
+    drag(plot.topLeft() + QPoint(100, 20), plot.topLeft() + QPoint(300, 200));
+    ASSERT_TRUE(chart.Chart1->Zoomed());
+    EXPECT_NEAR(chart.Chart1->XMap().min, x0, 1e-9);
+    EXPECT_NEAR(chart.Chart1->XMap().max, x1, 1e-9);
+
+    drag(plot.topLeft() + QPoint(300, 200), plot.topLeft() + QPoint(100, 20));
+    EXPECT_FALSE(chart.Chart1->Zoomed());
+
+    drag(plot.topLeft() + QPoint(100, 20), plot.topLeft() + QPoint(300, 200));
+    chart.LoadTest(&test, QString());
+    EXPECT_FALSE(chart.Chart1->Zoomed());
+    EXPECT_DOUBLE_EQ(chart.Chart1->XMap().max, 30 / 1440.0);   // the threshold lines' end
+}
