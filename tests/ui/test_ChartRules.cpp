@@ -55,8 +55,9 @@ TEST(ChartRules, StatusBitsAndMissingAmbientValuesLeavePointsOffTheirCurves)
         EXPECT_EQ(v[CurveT].has_value(), r.t) << r.name;
         EXPECT_EQ(v[CurveTenv].has_value(), r.te) << r.name;
         EXPECT_EQ(v[CurveHum].has_value(), r.h) << r.name;
-        if (r.p)
+        if (r.p) {
             EXPECT_EQ(*v[CurveP], 22.5);
+        }
         EXPECT_DOUBLE_EQ(PointDays(p), 120 / 86400.0);
     }
 }
