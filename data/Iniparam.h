@@ -40,6 +40,9 @@ class TIniSection {
 public:
     // An empty name becomes "NONAMED"; CR, LF and NUL become blanks.
     explicit TIniSection(const QString& name);
+    // Loaded entries point into their file object's content: a section never leaves it.
+    TIniSection(const TIniSection&) = delete;
+    TIniSection& operator=(const TIniSection&) = delete;
 
     const QString& Name() const { return name_; }
     int Count() const { return int(params_.size()); }
