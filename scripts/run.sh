@@ -2,7 +2,8 @@
 # Builds and starts the workstation.
 #   scripts/run.sh           on the data folder of this machine
 #   scripts/run.sh --demo    on a fresh temporary data folder, with the ambient-sensor simulator
-#                            serving on a loopback address in TCP mode and the sample skins
+#                            serving on a loopback address in TCP mode, two simulated stand controllers
+#                            (port 502, so as root only) and the sample skins
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -13,7 +14,7 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 if [ "${TAMBEROLIN_NO_BUILD:-0}" != 1 ]; then
   BUILD_DIR=$build bash "$here/scripts/setup.sh"
-  cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim
+  cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim kelsim
 fi
 
 if [ "$demo" -eq 0 ]; then
@@ -27,10 +28,35 @@ cp -r "$here/resources/skins" "$data/Skins"
 printf '[SETUP]\r\nUseTcp=1\r\nTcpAdr=%s\r\nTcpPort=4001\r\n[Skin]\r\nSkinDir=%s\r\n' "$sensor" "$data/Skins" \
   > "$data/Tamberolin.ini"
 
-# The simulator reads commands on its standard input; keep it open until the program ends.
-coproc SIM { exec "$build/tools/dorvansim" --tcp "$sensor:4001" --temperature 22.4 --humidity 41 --pressure 1008.5; }
-sim_pid=$SIM_PID
-trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
-read -r -t 10 line <&"${SIM[0]}" || true
-echo "demo: data folder $data, ambient sensor on $sensor:4001 (${line:-no answer})"
+# The simulators read commands on their standard input: a pipe kept open until the program ends.
+mkfifo "$data/.simulators"
+exec 3<>"$data/.simulators"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+# Starts a simulator in the background and waits (up to 10 s) for the word it prints when it serves.
+simulator() {
+  local out=$1 word=$2
+  shift 2
+  "$@" <&3 >"$data/$out" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 100); do grep -q "$word" "$data/$out" && return 0; sleep 0.1; done
+  echo "demo: $out: no answer" >&2
+}
+
+simulator dorvansim.out READY "$build/tools/dorvansim" --tcp "$sensor:4001" --temperature 22.4 --humidity 41 --pressure 1008.5
+echo "demo: data folder $data, ambient sensor on $sensor:4001"
+
+# Two stands, each a controller on its own loopback address; a test there runs ten times faster.
+if [ "$(id -u)" -eq 0 ]; then
+  stands=(127.0.3.251 127.0.3.252)
+  simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --speed 10
+  standard=$'\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2'   # the default test type, in Windows-1251
+  for i in 0 1; do
+    printf '[%d]\r\nSerNum=DEMO-%d\r\nType=%s\r\nNumber=%d\r\nIp=%s\r\nTimeOut=1000\r\nTestState=0\r\n' \
+      "$i" "$((i + 1))" "$standard" "$((i + 1))" "${stands[$i]}"
+  done > "$data/Stends.ini"
+  echo "demo: stand controllers on ${stands[*]} port 502"
+else
+  echo "demo: stand controllers need port 502, so root; starting without stands"
+fi
 "$build/tamberolin" "$@"
