@@ -241,7 +241,10 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
         p.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
         p.setPen(axisPen);
         p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
-        p.drawText(QRect(x - labelWidth / 2, plot.bottom() + 5, labelWidth, fm.height()), Qt::AlignCenter, t.text);
+        QRect box(x - labelWidth / 2, plot.bottom() + 5, labelWidth, fm.height());
+        if (box.right() >= width())
+            box.moveRight(width() - 1);   // the last label stays whole at the edge
+        p.drawText(box, Qt::AlignCenter, t.text);
     }
     if (!bottomTitle_.isEmpty()) {
         p.drawText(QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2),
