@@ -7,6 +7,7 @@
 #include "LED.h"
 #include "ModalDriver.h"
 #include "StatusPanels.h"
+#include "Tcp.h"
 #include "UFMain.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
@@ -306,6 +307,32 @@ TEST_F(MainWindow, SensorRestartsWhileItCallsInNeverDeadlock)
     w.StopSensor();
     UpdateStarted = true;
     w.close();
+}
+
+TEST_F(MainWindow, ReloadAfterRestoreRereadsSomeSettingsAndKeepsTheRestoredFile)
+{
+    TFormTamberolin w;
+    IniFile->WriteString(QStringLiteral("Unsaved"), QStringLiteral("Key"), QStringLiteral("lost"));
+    {   // what a restore puts into the data folder
+        TFastIniFile restored(Path(QStringLiteral("Tamberolin.ini")), true);
+        restored.WriteString(SetupSection, QStringLiteral("LocalNetInterface"), QStringLiteral("127.0.3.9"));
+        restored.WriteString(SetupSection, QStringLiteral("TenvMax"), QStringLiteral("30"));
+        USER_LIST operators;
+        operators.Add()->Name = QStringLiteral("Петров");
+        operators.Save(restored);
+        TTestProfile_LIST types;
+        types.Add()->SetName(QStringLiteral("Быстрый"));
+        ASSERT_TRUE(types.Save(Path(QStringLiteral("Profiles.ini"))));
+    }
+    w.ReloadSettings();
+    EXPECT_EQ(LocalNetInterface(), QStringLiteral("127.0.3.9"));
+    EXPECT_EQ(TestProfiles.GetFirstName(), QStringLiteral("Быстрый"));
+    ASSERT_EQ(Users.Count(), 1);
+    EXPECT_EQ(Users.Get(0)->Name, QStringLiteral("Петров"));
+    EXPECT_EQ(AmbientRanges.TenvMax, 25);   // the ranges are not re-read
+    EXPECT_NE(w.SensorThread(), nullptr);
+    EXPECT_FALSE(IniFile->SectionExists(QStringLiteral("Unsaved")));
+    SetLocalNetInterface(QStringLiteral("0.0.0.0"));
 }
 
 TEST_F(MainWindow, SensorAddressFoundIsStored)
