@@ -9,12 +9,11 @@
 TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FOwner(owner)
 {
     FLayout = qobject_cast<QVBoxLayout *>(box->layout());
-    if (!FLayout) {
+    if (!FLayout)
         FLayout = new QVBoxLayout(box);
-        FLayout->setContentsMargins(0, 0, 0, 0);
-        FLayout->setSpacing(0);
-        FLayout->addStretch(1);
-    }
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(0);
+    FLayout->addStretch(1);  // the stands stack from the top; every frame goes before this
 }
 
 TFrameRef_LIST::~TFrameRef_LIST() { Clear(); }

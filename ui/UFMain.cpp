@@ -10,8 +10,10 @@
 #include "StatusPanels.h"
 #include "Tcp.h"
 #include "UFEnter.h"
+#include "UFMainStands.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "UFProfilesForm.h"
 #include "UFSkinSel.h"
 
 #include <QApplication>
@@ -71,7 +73,7 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
     stands->setObjectName(QStringLiteral("StandBox"));
     new QVBoxLayout(stands);
     ScrollBox1->setWidget(stands);
-    // The stand list is created on the stand box here, once the stand frames exist.
+    Stands = std::make_unique<TMainStands>(*this, stands);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -142,9 +144,8 @@ void TFormTamberolin::FormCreate()
     EnvPoints.LoadFromFile();
     StartSensor();
     Users.Load(*IniFile);
-    // The stand list loads from "Stends.ini" here; each frame shows its test, shortens its type label and
-    // starts its polling thread, takes "UseTH", and the colour settings are applied to the frames.
-    StatusBar1->SetPanelText(0, QStringLiteral("Стендов: ") + QString::number(0));
+    Stands->Load();
+    StatusBar1->SetPanelText(0, QStringLiteral("Стендов: ") + QString::number(Stands->List.Count()));
 
     const QString localHelp = QStringLiteral("Tamberolin.chm");
     FHelpFile = QFileInfo::exists(localHelp) ? localHelp
@@ -179,30 +180,20 @@ void TFormTamberolin::showEvent(QShowEvent *e)
 void TFormTamberolin::FormShow()
 {
     RestoreFormPlacement(this);
-    // The stand frames take their panel widths and are arranged by stand number here.
+    Stands->LayOut();
     Session.Operator = IniFile->ReadString(Setup, QStringLiteral("Operator"), QString());
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
-    if (IniFile->ReadBool(Setup, QStringLiteral("AuthOnStart"), false) && Users.Count() > 0 &&
-        !SignInLoop(this, Users, *IniFile, Session)) {
+    if (IniFile->ReadBool(Setup, QStringLiteral("AuthOnStart"), false) && Users.Count() > 0 && !SignIn()) {
+        // Declining the exit question keeps the program running, without rights until someone signs in.
         Session.WithholdRights();
+        mSettings->setEnabled(false);
+        LayoutLoading = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
     ApplyOperator();
     LayoutLoading = false;
     // With "ShowArchiveOnStart" the archive window opens here, on top, once it exists.
-}
-
-void TFormTamberolin::ApplyOperator()
-{
-    if (const USER *user = Users.FindByName(Session.Operator)) {
-        mSettings->setEnabled(user->Admin);
-        if (!user->Skin.isEmpty()) {
-            sSkinManager1->SetSkinName(user->Skin);
-            IniFile->WriteString(SkinSection, QStringLiteral("SkinName"), sSkinManager1->SkinName());
-        }
-    }
-    StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
 }
 
 void TFormTamberolin::closeEvent(QCloseEvent *e)
@@ -230,8 +221,8 @@ void TFormTamberolin::FormClose()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgramClosing = true;
     StopSensor();
-    // The stand list is saved to "Stends.ini" here while the polling threads still run; then every
-    // polling thread is stopped.
+    const bool standsSaved = Stands->Save();   // while the polling threads still run
+    Stands->StopThreads();
     SaveFormPlacement(this);
     IniFile->WriteString(SkinSection, QStringLiteral("SkinName"), sSkinManager1->SkinName());
     IniFile->WriteString(SkinSection, QStringLiteral("SkinDir"), sSkinManager1->SkinDirectory());
@@ -240,7 +231,9 @@ void TFormTamberolin::FormClose()
     QStringList unsaved;
     if (!TestProfiles.Save())
         unsaved << QStringLiteral("Profiles.ini");
-    // The stand frames are freed here.
+    if (!standsSaved)
+        unsaved << QStringLiteral("Stends.ini");
+    Stands.reset();
     if (!EnvPoints.SaveToFile())
         unsaved << QStringLiteral("EnvData.ini");
     if (!IniFile->UpdateFile())
@@ -256,7 +249,7 @@ void TFormTamberolin::Timer1Timer()
 {
     if (ProgramClosing)
         return;
-    // Every stand frame advances its LED blink step here.
+    Stands->List.BlinkTick();
 }
 
 void TFormTamberolin::StartSensor()
@@ -344,8 +337,11 @@ void TFormTamberolin::CheckAmbientLimits()
 
 void TFormTamberolin::sSkinManager1AfterChange()
 {
-    // The stand frames' chart gradients, the archive window and the test-type window take the new colours
-    // here once they exist.
+    if (Stands)
+        Stands->List.ApplyGradientColor();
+    // The archive window takes the new colours here once it exists.
+    if (FormProfiles)
+        FormProfiles->ApplySkinColors();
     if (FormSkinSelect)
         FormSkinSelect->SkinApplied();
 }

@@ -18,7 +18,9 @@ class QMenu;
 class QScrollArea;
 class QTimer;
 class SERIAL_LOG;
+class TFrameRef;
 class TLED;
+class TMainStands;
 class TStatusPanels;
 class ThreadDorvanD;
 class TsSkinManager;
@@ -62,8 +64,17 @@ public:
     // Colour updates pushed to the open windows.
     void ApplySettings();
     void ApplyChartGradient();
-    void ApplyOperator();
     void CheckAmbientLimits();
+    // Every stand frame refills its test-type list.
+    void RefreshTestTypes();
+
+    // Operators and stands (MainOperator.cpp, MainStandMenu.cpp).
+    bool SignIn();                 // false when cancelled
+    void ApplyOperator();          // rights, skin and name of the current operator
+    bool HasRights() const;
+    int FirstFreeStandNumber() const;   // 256 when all of 1..255 are taken
+    TFrameRef *AddStand(int number);    // asks the link settings; nullptr when none was added
+    void DeleteStand(int number);
 
     // Calls of the sensor thread.
     void ShowSensorStatus(const QString &text) override;
@@ -72,6 +83,7 @@ public:
     void SensorAddressFound(uint8_t address) override;
 
     TOperatorSession Session;
+    std::unique_ptr<TMainStands> Stands;   // the stand frames and their threads' calls
 
     QScrollArea *ScrollBox1;
     TStatusPanels *StatusBarDorvan;
@@ -100,6 +112,14 @@ private:
     void sSkinManager1AfterChange();
     void mSkinSelectClick();
     void mAboutClick();
+    void mLoginClick();
+    void mProfilesClick();
+    void mAddStendClick();
+    void mDelStendClick();
+    void mReorderStendClick();
+    void mHelpClick();
+    void mLessonsClick();
+    void ShowStandCount();
 
     ENVIRONMENT_DATA FAmbient;
     std::unique_ptr<ThreadDorvanD> FSensor;

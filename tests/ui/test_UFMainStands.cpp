@@ -1,0 +1,201 @@
+// End to end: the main window with its stands against simulated controllers on loopback addresses.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <memory>
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include "ModalDriver.h"
+#include "Reftest.h"
+#include "TempDataFolder.h"
+#include "UFMain.h"
+#include "UFMainStands.h"
+#include "UFrRef.h"
+
+namespace {
+
+// One simulator process serving the controllers of its addresses.
+class Kelsim {
+public:
+    explicit Kelsim(const QStringList &args)
+    {
+        proc.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/kelsim"));
+        proc.setArguments(args + QStringList{QStringLiteral("--log")});
+        proc.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });  // gone with a crashed test
+        proc.start();
+        ready = proc.waitForStarted() && WaitFor([this] { return Read().contains(QStringLiteral("ready\n")); });
+    }
+    ~Kelsim()
+    {
+        proc.write("quit\n");
+        if (!proc.waitForFinished(3000))
+            proc.kill();
+        proc.waitForFinished();
+    }
+    void Command(const char *line) { proc.write(line), proc.write("\n"); }
+    const QString &Read()
+    {
+        out += QString::fromUtf8(proc.readAllStandardOutput());
+        return out;
+    }
+    // A request of the log: "<address> fn=.. start=.. count=..".
+    bool Logged(const QString &line) { return Read().contains(line); }
+
+    QProcess proc;
+    QString out;
+    bool ready = false;
+};
+
+void WriteFile(const QString &name, const QByteArray &text)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// Record files of the archive, by stand number.
+QMap<int, QString> ArchivedByStand(const QString &root)
+{
+    QMap<int, QString> out;
+    QDirIterator it(root, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        REF_TEST t;
+        if (t.LoadFromFile(name))
+            out.insert(t.Adr, name);
+    }
+    return out;
+}
+
+// The curve holds every stored point from 0 s on, one a second, and its temperature is the controller's.
+void ExpectCompleteCurve(const REF_TEST &t, double temperature)
+{
+    ASSERT_GE(t.Curve.Count(), 50);
+    for (int i = 0; i < t.Curve.Count(); ++i) {
+        EXPECT_EQ(t.Curve.Get(i)->M, i);
+        EXPECT_NEAR(t.Curve.Get(i)->T, temperature + 0.01, 0.0101);
+    }
+}
+
+class StandsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TTestProfile_LIST types;
+        TTestProfile *t = types.Add();
+        t->SetName(QStringLiteral("Минута"));
+        t->Time = 1;
+        t->StabTime = 2;
+        ASSERT_TRUE(types.Save(data.Path(QStringLiteral("Profiles.ini"))));
+    }
+    void Open(const QByteArray &stends)
+    {
+        WriteFile(data.Path(QStringLiteral("Stends.ini")), stends);
+        window = std::make_unique<TFormTamberolin>();
+        window->show();
+    }
+    void Close()
+    {
+        ClickInNextModal(QStringLiteral("sBitBtnOk"));
+        window->close();
+        window.reset();
+    }
+    TFrameRef *Stand(int number) { return window->Stands->List.FindNumber(uint8_t(number)); }
+
+    TempDataFolder data;
+    std::unique_ptr<TFormTamberolin> window;
+};
+
+TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
+{
+    Kelsim a({"--addr", "127.0.4.2", "--speed", "10", "--temperature", "2150", "--firmware", "0x0103"});
+    Kelsim b({"--addr", "127.0.4.3", "--speed", "10", "--temperature", "1990", "--params", "1,22,50,2,1"});
+    ASSERT_TRUE(a.ready && b.ready);
+    Open("[0]\r\nNumber=1\r\nIp=127.0.4.2\r\nSerNum=E2E-1\r\n[1]\r\nNumber=2\r\nIp=127.0.4.3\r\nSerNum=E2E-2\r\n");
+    TFrameRef *one = Stand(1);
+    TFrameRef *two = Stand(2);
+    ASSERT_TRUE(one && two);
+    ASSERT_TRUE(WaitFor([&] { return one->Logic.Online() && one->Logic.State() == 1; }));
+    QString version;
+    OnNextModal([&](QWidget *w) {
+        version = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        w->close();
+    });
+    one->pmVersionClick();
+    EXPECT_EQ(version, QStringLiteral("Версия программы: 1.3"));
+
+    one->ComboBoxTypes->setCurrentIndex(one->ComboBoxTypes->findText(QStringLiteral("Минута")));
+    one->ComboBoxTypesChange();
+    ASSERT_TRUE(one->BitBtnStart->isEnabled());
+    one->BitBtnStart->click();
+    ASSERT_TRUE(WaitFor([&] { return a.Logged(QStringLiteral("127.0.4.2 fn=6 start=0 count=1")); }));
+    const QString log = a.Read();
+    EXPECT_LT(log.indexOf(QStringLiteral("fn=16 start=2 count=5")), log.indexOf(QStringLiteral("fn=6 start=0 count=1")));
+    b.Command("start");
+
+    const QString archive = data.Path(QStringLiteral("Archive"));
+    ASSERT_TRUE(WaitFor([&] { return ArchivedByStand(archive).size() == 2; }, 60000));
+    const QMap<int, QString> files = ArchivedByStand(archive);
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        REF_TEST t;
+        ASSERT_TRUE(t.LoadFromFile(files[n]));
+        EXPECT_EQ(t.SerNum, QStringLiteral("E2E-%1").arg(n));
+        EXPECT_EQ(t.State, 5);
+        EXPECT_EQ(t.Profile.Time, 1);     // what the controller ran with
+        EXPECT_EQ(t.Profile.StabTime, 2);
+        EXPECT_GE(t.Time, 60);
+        ExpectCompleteCurve(t, n == 1 ? 21.5 : 19.9);
+        EXPECT_TRUE(files[n].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd/"))) ||
+                    files[n].contains(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy/MM/dd/"))));
+    }
+
+    ASSERT_TRUE(WaitFor([&] { return one->BitBtnOk->isEnabled() && one->PanelEnd->isVisible(); }));
+    one->BitBtnOk->click();
+    EXPECT_TRUE(WaitFor([&] { return a.Logged(QStringLiteral("127.0.4.2 fn=6 start=1 count=1")); }));
+    EXPECT_TRUE(WaitFor([&] { return one->Logic.State() == 1; }));
+    Close();
+    EXPECT_EQ(ArchivedByStand(archive).size(), 2);  // no second record after "OK"
+}
+
+TEST_F(StandsEndToEnd, EightStandsAtOnce)
+{
+    std::vector<std::unique_ptr<Kelsim>> sims;
+    QByteArray stends;
+    for (int k = 0; k < 8; ++k) {
+        const QString adr = QStringLiteral("127.0.4.%1").arg(10 + k);
+        sims.push_back(std::make_unique<Kelsim>(QStringList{"--addr", adr, "--speed", "10", "--temperature",
+                                                            QString::number(2000 + 10 * k), "--params", "1,22,50,2,1"}));
+        ASSERT_TRUE(sims.back()->ready);
+        stends += QStringLiteral("[%1]\r\nNumber=%2\r\nIp=%3\r\n").arg(k).arg(k + 1).arg(adr).toUtf8();
+    }
+    Open(stends);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int n = 1; n <= 8; ++n)
+            if (!Stand(n)->Logic.Online())
+                return false;
+        return true;
+    }));
+    for (auto &s : sims)
+        s->Command("start");
+
+    const QString archive = data.Path(QStringLiteral("Archive"));
+    ASSERT_TRUE(WaitFor([&] { return ArchivedByStand(archive).size() == 8; }, 90000));
+    const QMap<int, QString> files = ArchivedByStand(archive);
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        REF_TEST t;
+        ASSERT_TRUE(t.LoadFromFile(files[n]));
+        EXPECT_EQ(t.State, 5);
+        ExpectCompleteCurve(t, (2000 + 10 * (n - 1)) / 100.0);
+    }
+    Close();
+}
+
+}  // namespace
