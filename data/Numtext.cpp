@@ -20,6 +20,71 @@ bool IsDigit(QStringView text, qsizetype i)
     return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
 }
 
+// The C decimal conversion; the character at `point`, when not -1, counts as the decimal point.
+double ParseDecimal(QStringView text, qsizetype point)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    const qsizetype start = i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    // Digits are gathered for the exact fast path as they are scanned.
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool anyDigit = false;
+    for (; IsDigit(text, i); ++i, anyDigit = true)
+        if (mantissa || text[i] != u'0')
+            mantissa = mantissa * 10 + (text[i].unicode() - u'0'), ++digits;
+    if (i < text.size() && (text[i] == u'.' || i == point)) {
+        for (++i; IsDigit(text, i); ++i, anyDigit = true) {
+            if (mantissa || text[i] != u'0')
+                mantissa = mantissa * 10 + (text[i].unicode() - u'0'), ++digits;
+            ++decimals;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    bool exponent = false;   // counts only when digits follow it
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (IsDigit(text, j)) {
+            while (IsDigit(text, j))
+                ++j;
+            i = j;
+            exponent = true;
+        }
+    }
+
+    // Up to 15 digits and 22 decimals, mantissa and power of ten are exact doubles, so one
+    // division rounds correctly; everything else goes through from_chars.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!exponent && digits <= 15 && decimals <= 22) {
+        const double value = double(mantissa) / kPow10[decimals];
+        return negative ? -value : value;
+    }
+
+    QVarLengthArray<char, 64> number;   // from_chars wants plain chars and no "+" sign
+    for (qsizetype k = start; k < i; ++k) {
+        if (k == start && text[k] == u'+')
+            continue;
+        number.append(k == point ? '.' : char(text[k].unicode()));
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        const std::string_view all(number.data(), size_t(number.size()));
+        const bool tiny = all.find("e-") != std::string_view::npos || all.find("E-") != std::string_view::npos;
+        return tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
+    return value;
+}
+
+
 } // namespace
 
 QString RoundHalfAway(double v, int decimals)
@@ -117,73 +182,6 @@ int StrToIntDef0(QStringView text)
     return int(negative ? 0u - value : value);
 }
 
-namespace {
-
-// The C decimal conversion; the character at `point`, when not -1, counts as the decimal point.
-double ParseDecimal(QStringView text, qsizetype point)
-{
-    qsizetype i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    const qsizetype start = i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    // Digits are gathered for the exact fast path as they are scanned.
-    uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool anyDigit = false;
-    for (; IsDigit(text, i); ++i, anyDigit = true)
-        if (mantissa || text[i] != u'0')
-            mantissa = mantissa * 10 + (text[i].unicode() - u'0'), ++digits;
-    if (i < text.size() && (text[i] == u'.' || i == point)) {
-        for (++i; IsDigit(text, i); ++i, anyDigit = true) {
-            if (mantissa || text[i] != u'0')
-                mantissa = mantissa * 10 + (text[i].unicode() - u'0'), ++digits;
-            ++decimals;
-        }
-    }
-    if (!anyDigit)
-        return 0.0;
-    bool exponent = false;   // counts only when digits follow it
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
-        if (IsDigit(text, j)) {
-            while (IsDigit(text, j))
-                ++j;
-            i = j;
-            exponent = true;
-        }
-    }
-
-    // Up to 15 digits and 22 decimals, mantissa and power of ten are exact doubles, so one
-    // division rounds correctly; everything else goes through from_chars.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!exponent && digits <= 15 && decimals <= 22) {
-        const double value = double(mantissa) / kPow10[decimals];
-        return negative ? -value : value;
-    }
-
-    QVarLengthArray<char, 64> number;   // from_chars wants plain chars and no "+" sign
-    for (qsizetype k = start; k < i; ++k) {
-        if (k == start && text[k] == u'+')
-            continue;
-        number.append(k == point ? '.' : char(text[k].unicode()));
-    }
-    double value = 0.0;
-    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range) {
-        const std::string_view all(number.data(), size_t(number.size()));
-        const bool tiny = all.find("e-") != std::string_view::npos || all.find("E-") != std::string_view::npos;
-        return tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
-    }
-    return value;
-}
-
-} // namespace
 
 double TextToFloat(QStringView text) { return ParseDecimal(text, -1); }
 
