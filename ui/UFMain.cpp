@@ -146,6 +146,7 @@ void TFormTamberolin::FormCreate()
     Users.Load(*IniFile);
     Stands->Load();
     StatusBar1->SetPanelText(0, QStringLiteral("Стендов: ") + QString::number(Stands->List.Count()));
+    ApplySettings();
 
     const QString localHelp = QStringLiteral("Tamberolin.chm");
     FHelpFile = QFileInfo::exists(localHelp) ? localHelp
@@ -288,8 +289,6 @@ void TFormTamberolin::StopSensor()
 
 void TFormTamberolin::ReloadSettings()
 {
-    if (IniFile)
-        IniFile->DiscardChanges();   // the restored file stays as restored
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
     SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
     TestProfiles.Load();
@@ -333,6 +332,18 @@ void TFormTamberolin::CheckAmbientLimits()
     LED_T->setVisible(out.T);
     LED_H->setVisible(out.H);
     LED_P->setVisible(out.P);
+}
+
+void TFormTamberolin::ApplySettings()
+{
+    Stands->List.ApplyColors();
+    // The archive window and every open ambient window take the series colours here once they exist.
+}
+
+void TFormTamberolin::ApplyChartGradient()
+{
+    Stands->List.LoadGradient();
+    // The archive window's chart and the last ambient window re-read the switch here once they exist.
 }
 
 void TFormTamberolin::sSkinManager1AfterChange()
