@@ -85,7 +85,7 @@ const TTestProfile_LIST &TMainStands::TestTypes() const { return TestProfiles; }
 QString TMainStands::OperatorName() const { return FWindow.OperatorName(); }
 ENVIRONMENT_DATA TMainStands::Ambient() const { return FWindow.Ambient(); }
 int TMainStands::ShowProcentMode() const { return ShowProcent; }
-bool TMainStands::HasRights() const { return FWindow.Session.HasRights(Users); }
+bool TMainStands::HasRights() const { return FWindow.HasRights(); }
 bool TMainStands::LayoutLoading() const { return ::LayoutLoading; }
 
 void TMainStands::SpreadWidth(const QString &key, int width, void (TFrameRef::*setWidth)(int))
