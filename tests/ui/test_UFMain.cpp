@@ -342,25 +342,41 @@ TEST_F(MainWindow, SensorAddressFoundIsStored)
     EXPECT_EQ(IniFile->ReadInteger(SetupSection, QStringLiteral("DorvanAdr"), 0), 17);
 }
 
-TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForward)
+TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForwardWithItsDialog)
 {
     TInstanceGuard guard(dir.path());
     ASSERT_TRUE(guard.TryAcquire());
     TFormTamberolin w;
     guard.Listen(&w);
     w.show();
-    w.showMinimized();
     int woken = 0;
     QObject::connect(&guard, &TInstanceGuard::Woken, [&] { ++woken; });
+    const auto startSecond = [&] {
+        QProcess second;
+        PrepareProgram(second, dir.path());
+        second.start();
+        EXPECT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    };
 
-    QProcess second;
-    PrepareProgram(second, dir.path());
-    second.start();
-    ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    w.showMinimized();
+    startSecond();
     ASSERT_TRUE(WaitFor([&] { return woken == 1; }));
     EXPECT_FALSE(w.isMinimized());
+
+    QWidget other;   // another window has the focus while a box of the program is open
+    bool boxActive = false;
+    OnNextModal([&](QWidget *box) {
+        other.show();
+        other.activateWindow();
+        WaitFor([&] { return QApplication::activeWindow() == &other; }, 2000);
+        startSecond();
+        boxActive = WaitFor([&] { return woken == 2 && QApplication::activeWindow() == box; });
+        box->close();
+    });
+    ShowMessageInfo(&w, QStringLiteral("Открытое окно"), QStringLiteral("Сообщение"));
+    EXPECT_TRUE(boxActive);
     UpdateStarted = true;
     w.close();
 }
