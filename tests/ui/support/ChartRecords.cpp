@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-void FillRecord(REF_TEST& test, std::initializer_list<PointSpec> points)
+void FillRecord(REF_TEST& test, std::initializer_list<PointRow> points)
 {
     test.Clear();
     test.SerNum = QStringLiteral("123");
     test.Profile.Pressure = 22;
     test.Profile.PressureDrop = 50;
     test.Profile.Time = 30;
-    for (const PointSpec& s : points) {
+    for (const PointRow& s : points) {
         CURDATA_POINT* p = test.Curve.Add();
         p->M = s.M;
         p->E = s.E;
