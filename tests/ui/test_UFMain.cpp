@@ -6,6 +6,7 @@
 #include "Instance.h"
 #include "LED.h"
 #include "ModalDriver.h"
+#include "ProgramState.h"
 #include "StatusPanels.h"
 #include "Tcp.h"
 #include "UFMain.h"
@@ -61,14 +62,7 @@ protected:
     void SetUp() override
     {
         qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
-        ProgramClosing = false;
-        LayoutLoading = false;
-        UpdateStarted = false;
-        DorvanDebug = false;
-        TestProfiles.Clear();
-        Users.Clear();
-        EnvPoints.Clear();
-        AmbientRanges = {};
+        ResetProgramState();
     }
     void TearDown() override { Clock::Reset(); }
 

@@ -1,0 +1,16 @@
+#include "ProgramState.h"
+
+#include "UFMain.h"
+
+void ResetProgramState()
+{
+    ProgramClosing = false;
+    LayoutLoading = false;
+    UpdateStarted = false;
+    DorvanDebug = false;
+    TestProfiles.Clear();
+    Users.Clear();
+    EnvPoints.Clear();
+    AmbientRanges = {};
+    ChartColors = {};
+}
