@@ -32,9 +32,12 @@ std::array<qsizetype, 6> TagValues(QStringView line)
 {
     std::array<qsizetype, 6> at;
     at.fill(-1);
-    for (qsizetype eq = line.indexOf(u'=', 1); eq > 0; eq = line.indexOf(u'=', eq + 1)) {
+    const char16_t* text = line.utf16();
+    for (qsizetype eq = 1; eq < line.size(); ++eq) {
+        if (text[eq] != u'=')
+            continue;
         int k;
-        switch (line[eq - 1].unicode()) {
+        switch (text[eq - 1]) {
         case u'P': k = 0; break;
         case u'T': k = 1; break;
         case u'V': k = 2; break;

@@ -22,7 +22,7 @@ bool LoadLine(T& item, const TFastIniFile& ini, int n)
     const TIniSection* section = ini.FindSection(ini.CurrentSection);
     const TIniParam* entry = section ? section->FindParam(IntToText(n)) : nullptr;
     if (entry)
-        item.FromString(entry->Value());
+        item.FromString(entry->ValueView());
     return entry != nullptr;
 }
 
@@ -31,7 +31,7 @@ inline bool IsKeyOf(const TIniParam& entry, int n)
 {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return entry.Key() == QLatin1String(digits, end);
+    return entry.KeyView() == QLatin1String(digits, end);
 }
 
 template <class T, int Max>
@@ -65,7 +65,7 @@ protected:
             }
             if (!entry)
                 break;
-            Add()->FromString(entry->Value());
+            Add()->FromString(entry->ValueView());
         }
         return true;
     }
