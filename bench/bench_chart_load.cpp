@@ -4,6 +4,7 @@
 #include "Mstruct.h"
 #include "UFrChart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -61,6 +62,31 @@ void BM_LoadRecordIntoChart(benchmark::State& state)
     state.counters["points"] = test.Curve.Count();
 }
 BENCHMARK(BM_LoadRecordIntoChart)->Unit(benchmark::kMillisecond);
+
+// The hardest picture: only the pressure shown, jumping over the whole height at every second.
+void BM_LoadZigzagIntoChart(benchmark::State& state)
+{
+    REF_TEST test;
+    for (int i = 0; i < CURDATA_POINTS_LIST::MaxCount; ++i) {
+        CURDATA_POINT* p = test.Curve.Add();
+        p->M = i;
+        p->E = 0;
+        p->P = i % 2 ? 21.9 : 22.1;
+    }
+    TFrameChart chart;
+    chart.resize(1009, 562);
+    chart.pmOnlyItems[CurveP]->trigger();
+    chart.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        chart.LoadTest(&test, QString());
+        chart.repaint();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadZigzagIntoChart)->Unit(benchmark::kMillisecond);
 
 void BM_AppendLivePoint(benchmark::State& state)
 {

@@ -202,7 +202,6 @@ void TChartPlot::paintEvent(QPaintEvent*)
     DrawAxes(p, plot, xm, ym);
     p.save();
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
-    p.setRenderHint(QPainter::Antialiasing, true);
     for (const TChartSeries& s : series_) {
         if (s.active && !s.points.isEmpty())
             DrawSeries(p, s, xm, ym);
@@ -298,11 +297,18 @@ void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& 
             i = j + 1;
         }
     }
-    p.setPen(QPen(s.color, s.width, s.style, Qt::RoundCap, Qt::RoundJoin));
+    // A wide pen is stroked into a polygon whose fill costs seconds when a dense curve zigzags over
+    // the whole height; thin lines side by side draw the same width on the fast path.
+    p.setPen(QPen(s.color, 1, s.style, Qt::FlatCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(line);
+    for (int k = 1; k < s.width; ++k) {
+        p.drawPolyline(line.translated(k, 0));
+        p.drawPolyline(line.translated(0, k));
+    }
 
     if (s.pointsVisible) {
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(s.color.darker(130), 1));
         p.setBrush(s.color);
         double lastX = -1e9;
@@ -313,6 +319,7 @@ void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& 
             lastX = c.x();
             p.drawEllipse(c, 3, 3);
         }
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
     if (s.marksVisible) {
         const QFontMetrics fm(font());
