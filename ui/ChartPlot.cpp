@@ -326,9 +326,12 @@ void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& 
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(255, 255, 225));
         double right = -1e9;
+        const int narrowest = fm.horizontalAdvance(QStringLiteral("0.0")) + 6;
         for (int i = first; i <= last; ++i) {
-            const QString text = FormatParamValue(pts[i].y());
             const QPointF c(xm.ToPixel(pts[i].x()), ym.ToPixel(pts[i].y()));
+            if (c.x() - narrowest / 2.0 < right)
+                continue;   // covered by the previous mark whatever its text
+            const QString text = FormatParamValue(pts[i].y());
             const int w = fm.horizontalAdvance(text) + 6;
             const QRectF box(c.x() - w / 2.0, c.y() - fm.height() - 10, w, fm.height() + 2);
             if (box.left() < right)
