@@ -4,10 +4,28 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "SkinManager.h"
+#include "FuncRun.h"
 #include "UFAbout.h"
+#include "UFProfilesForm.h"
 #include "UFSkinSel.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QUrl>
+
+namespace {
+
+// "SETUP" / "LessonsUrl": the address of the training videos.
+QString LessonsUrl()
+{
+    return IniFile ? IniFile->ReadString(QStringLiteral("SETUP"), QStringLiteral("LessonsUrl"), QString()).trimmed()
+                   : QString();
+}
+
+} // namespace
 
 void TFormTamberolin::CreateMenus()
 {
@@ -19,7 +37,8 @@ void TFormTamberolin::CreateMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("mFile"));
-    item(file, "mLogin", QStringLiteral("Оператор..."));
+    connect(item(file, "mLogin", QStringLiteral("Оператор..."), true), &QAction::triggered, this,
+            &TFormTamberolin::mLoginClick);
     file->addSeparator();
     item(file, "mArchive", QStringLiteral("Архив..."));
     item(file, "mBarCode", QStringLiteral("Этикетка..."));
@@ -31,16 +50,29 @@ void TFormTamberolin::CreateMenus()
     mSettings = menuBar()->addMenu(QStringLiteral("&Настройки"));
     mSettings->setObjectName(QStringLiteral("mSettings"));
     item(mSettings, "mSetupProg", QStringLiteral("Настройки программы..."));
-    item(mSettings, "mProfiles", QStringLiteral("Типы проверок ..."));
+    connect(item(mSettings, "mProfiles", QStringLiteral("Типы проверок ..."), true), &QAction::triggered, this,
+            &TFormTamberolin::mProfilesClick);
     mSettings->addSeparator();
     QMenu *stands = mSettings->addMenu(QStringLiteral("Стенды"));
-    item(stands, "mAddStend", QStringLiteral("Добавить"));
-    item(stands, "mDelStend", QStringLiteral("Удалить"));
+    connect(item(stands, "mAddStend", QStringLiteral("Добавить"), true), &QAction::triggered, this,
+            &TFormTamberolin::mAddStendClick);
+    connect(item(stands, "mDelStend", QStringLiteral("Удалить"), true), &QAction::triggered, this,
+            &TFormTamberolin::mDelStendClick);
+    QAction *reorder = item(stands, "mReorderStend", QStringLiteral("Упорядочить"), true);
+    reorder->setVisible(false);
+    connect(reorder, &QAction::triggered, this, &TFormTamberolin::mReorderStendClick);
+    // FormKeyDown: the window sees Ctrl+F3 whichever of its controls has the focus.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3), this), &QShortcut::activated, this,
+            &TFormTamberolin::mReorderStendClick);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("mHelpMenu"));
-    item(help, "mHelp", QStringLiteral("&Помощь"));
-    item(help, "mLessons", QStringLiteral("Обучение..."));
+    connect(item(help, "mHelp", QStringLiteral("&Помощь"), true), &QAction::triggered, this,
+            &TFormTamberolin::mHelpClick);
+    QAction *lessons = item(help, "mLessons", QStringLiteral("Обучение..."));
+    connect(lessons, &QAction::triggered, this, &TFormTamberolin::mLessonsClick);
+    // The training page is wherever the settings say; without an address there is nothing to open.
+    connect(help, &QMenu::aboutToShow, this, [lessons] { lessons->setEnabled(!LessonsUrl().isEmpty()); });
     item(help, "mCheckUpdate", QStringLiteral("Проверить обновление ..."));
     help->addSeparator();
     connect(item(help, "mAbout", QStringLiteral("О программе"), true), &QAction::triggered, this,
@@ -62,4 +94,28 @@ void TFormTamberolin::mAboutClick()
 {
     TFormAbout about(this);
     about.exec();
+}
+
+void TFormTamberolin::mProfilesClick()
+{
+    if (!FormProfiles) {
+        FormProfiles = new TFormProfiles(this, TestProfiles);
+        connect(FormProfiles, &TFormProfiles::TypesChanged, this, &TFormTamberolin::RefreshTestTypes);
+    }
+    FormProfiles->show();
+    FormProfiles->raise();
+    FormProfiles->activateWindow();
+}
+
+void TFormTamberolin::mHelpClick()
+{
+    // The manual is optional; a missing one or a missing viewer is not reported.
+    OpenWithAssociatedProgram(this, QCoreApplication::applicationDirPath() + QStringLiteral("/Doc/ТБ стенд герм.pdf"));
+}
+
+void TFormTamberolin::mLessonsClick()
+{
+    const QUrl url = QUrl::fromUserInput(LessonsUrl());
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
 }

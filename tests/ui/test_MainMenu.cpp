@@ -1,0 +1,303 @@
+#include "Fastini.h"
+#include "Func.h"
+#include "ModalDriver.h"
+#include "StatusPanels.h"
+#include "UFEnter.h"
+#include "UFInpText.h"
+#include "UFMain.h"
+#include "UFMainStands.h"
+#include "UFMessage.h"
+#include "UFOkDialog.h"
+#include "UFKelSetup.h"
+#include "UFProfilesForm.h"
+#include "UFrRef.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SetupSection = QStringLiteral("SETUP");
+
+// A main window on a fresh data folder; stands link to 127.0.8.x, where nothing listens.
+class MainMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
+        ProgramClosing = false;
+        LayoutLoading = false;
+        UpdateStarted = false;
+        TestProfiles.Clear();
+        Users.Clear();
+        EnvPoints.Clear();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            UpdateStarted = true;   // close without the exit question
+            window->close();
+            window.reset();
+        }
+    }
+    void Settings(const QList<std::pair<QString, QString>> &setup)
+    {
+        TFastIniFile ini(dir.path() + QStringLiteral("/Tamberolin.ini"));
+        for (const auto &[key, value] : setup)
+            ini.WriteString(SetupSection, key, value);
+    }
+    // Ivanov is an administrator ("1234"), Petrov is not ("abc").
+    void Operators()
+    {
+        USER_LIST users;
+        for (auto [name, password, admin] : {std::tuple{"Иванов", "1234", true}, std::tuple{"Петров", "abc", false}}) {
+            USER *u = users.Add();
+            u->Name = QString::fromUtf8(name);
+            u->SetPassword(QString::fromUtf8(password));
+            u->Admin = admin;
+        }
+        TFastIniFile ini(dir.path() + QStringLiteral("/Tamberolin.ini"));
+        users.Save(ini);
+    }
+    TFormTamberolin &Open()
+    {
+        window = std::make_unique<TFormTamberolin>();
+        window->show();
+        return *window;
+    }
+    QAction *Item(const char *name) { return window->findChild<QAction *>(QLatin1String(name)); }
+    TFrameRef_LIST &List() { return window->Stands->List; }
+    QString Count() const { return window->StatusBar1->PanelText(0); }
+    // Answers the next stand-number prompt with text, keeping its proposal in `proposed`; `then` prepares
+    // the answer to the box that follows.
+    void AnswerNumber(const QString &text, const std::function<void()> &then = {})
+    {
+        OnNextModal([this, text, then](QWidget *) {
+            proposed = FormInpText->Edit1->text();
+            FormInpText->Edit1->setText(text);
+            if (then)
+                then();
+            FormInpText->sBitBtn->click();
+        });
+    }
+    // Answers the next information box, keeping its text and caption.
+    void AnswerBox()
+    {
+        OnNextModal([this](QWidget *box) {
+            boxText = MessageForm->Panel1->text();
+            boxCaption = box->windowTitle();
+            MessageForm->sBitBtn->click();
+        });
+    }
+    // Fills the stand link dialog and confirms it.
+    std::function<void()> AnswerLink(const QString &address, const QString &timeOut, bool trace)
+    {
+        return [=] { OnNextModal([=](QWidget *w) {
+            auto *dialog = qobject_cast<TFormKelSetup *>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->EditAdr->setText(address);
+            dialog->EditTimeout->setText(timeOut);
+            dialog->CheckBoxDebug->setChecked(trace);
+            dialog->ButtonOK->click();
+        }); };
+    }
+    // Picks an operator in the sign-in dialog and types the password; the right one closes the dialog.
+    void SignInAs(int index, const QString &password)
+    {
+        OnNextModal([=](QWidget *) {
+            FormEnter->ComboBoxOperator->setCurrentIndex(index);
+            QTest::keyClicks(FormEnter->EditPassword, password);
+        });
+        Item("mLogin")->trigger();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFormTamberolin> window;
+    QString proposed, boxText, boxCaption;
+};
+
+TEST_F(MainMenu, LoginWithoutOperatorsShowsTheErrorAndChangesNothing)
+{
+    Settings({{QStringLiteral("Operator"), QStringLiteral("Сидоров")}});
+    TFormTamberolin &w = Open();
+    AnswerBox();
+    Item("mLogin")->trigger();
+    EXPECT_EQ(boxText, QStringLiteral("Не введены операторы!\n Выберите в меню \"Настройки программыОператоры\"..."));
+    EXPECT_EQ(boxCaption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(w.Session.Operator, QStringLiteral("Сидоров"));
+    EXPECT_TRUE(w.HasRights());   // nobody defined: everybody may
+    EXPECT_TRUE(w.mSettings->isEnabled());
+}
+
+TEST_F(MainMenu, RightsFollowTheSignedInOperator)
+{
+    Operators();
+    TFormTamberolin &w = Open();
+    SignInAs(1, QStringLiteral("abc"));
+    EXPECT_EQ(w.Session.Operator, QStringLiteral("Петров"));
+    EXPECT_EQ(w.StatusBar1->PanelText(1), QStringLiteral("Оператор: Петров"));
+    EXPECT_FALSE(w.HasRights());
+    EXPECT_FALSE(w.mSettings->isEnabled());
+    EXPECT_FALSE(w.Stands->HasRights());   // what the stand frames ask before their controller menu
+
+    SignInAs(0, QStringLiteral("1234"));
+    EXPECT_TRUE(w.HasRights());
+    EXPECT_TRUE(w.mSettings->isEnabled());
+}
+
+TEST_F(MainMenu, ANameReadBackFromTheSettingsGetsNoRightsOfItsOwn)
+{
+    Operators();
+    for (const char *name : {"Superviser", "", "Уволенный"}) {
+        Settings({{QStringLiteral("Operator"), QString::fromUtf8(name)}});
+        TFormTamberolin &w = Open();
+        EXPECT_FALSE(w.HasRights()) << name;
+        EXPECT_FALSE(w.mSettings->isEnabled()) << name;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainMenu, CancelledStartUpSignInWithholdsRightsAndEndsLayoutLoading)
+{
+    Operators();
+    Settings({{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
+    ClickInNextModal(QStringLiteral("ButtonCancel"));
+    window = std::make_unique<TFormTamberolin>();
+    ClickInNextModal(QStringLiteral("sBitBtnCancel"));   // the exit question: "Нет"
+    window->show();
+    ASSERT_TRUE(WaitFor([] { return FOkDialog == nullptr && QApplication::activeModalWidget() == nullptr; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Session.Operator, QStringLiteral("Иванов"));
+    EXPECT_FALSE(window->HasRights());
+    EXPECT_FALSE(window->mSettings->isEnabled());
+    EXPECT_FALSE(LayoutLoading);   // splitter moves store panel widths again
+}
+
+TEST_F(MainMenu, AddingAStandTakesTheLinkSettingsAndStartsItsThread)
+{
+    Open();
+    AnswerNumber(QStringLiteral("7"), AnswerLink(QStringLiteral("127.0.8.2"), QStringLiteral("300"), true));
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("1"));
+    TFrameRef *frame = List().FindNumber(7);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.8.2"));
+    EXPECT_EQ(frame->TimeOut(), 300);
+    EXPECT_TRUE(frame->Debug());
+    EXPECT_NE(frame->Thread(), nullptr);
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 1"));
+    EXPECT_FALSE(LayoutLoading);
+
+    AnswerNumber(QStringLiteral("8"), AnswerLink(QStringLiteral("127.0.8.3"), QStringLiteral("300"), false));
+    Item("mAddStend")->trigger();
+    ASSERT_NE(List().FindNumber(8), nullptr);
+    EXPECT_FALSE(List().FindNumber(8)->Debug());
+    EXPECT_EQ(List().Get(0)->Number(), 7);   // arranged by number
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 2"));
+}
+
+TEST_F(MainMenu, AddIgnoresBadNumbersAndCancelledLinks)
+{
+    TFormTamberolin &w = Open();
+    for (const char *typed : {"0", "256", "abc", "-3"}) {
+        AnswerNumber(QString::fromUtf8(typed));   // no link dialog follows
+        Item("mAddStend")->trigger();
+        EXPECT_EQ(List().Count(), 0) << typed;
+    }
+    AnswerNumber(QStringLiteral("5"), [] { OnNextModal([](QWidget *w) { w->close(); }); });
+    Item("mAddStend")->trigger();
+    AnswerNumber(QStringLiteral("5"), AnswerLink(QStringLiteral("127.0.8.4"), QStringLiteral("x"), false));   // no time-out
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_FALSE(LayoutLoading);
+    EXPECT_EQ(w.AddStand(0), nullptr);
+}
+
+TEST_F(MainMenu, ADuplicateNumberShowsItsBox)
+{
+    Open();
+    List().AddNumber(3);
+    AnswerNumber(QStringLiteral("3"), [this] { AnswerBox(); });
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(boxText, QStringLiteral("Стенд номер 3 уже в списке..."));
+    EXPECT_EQ(boxCaption, QStringLiteral("Внимание"));
+    EXPECT_EQ(List().Count(), 1);
+}
+
+TEST_F(MainMenu, WithAllNumbersTakenAddProposesZeroAndDoesNothing)
+{
+    TFormTamberolin &w = Open();
+    for (int n = 1; n <= 255; ++n)
+        List().AddNumber(n);
+    EXPECT_EQ(w.FirstFreeStandNumber(), 256);
+    AnswerNumber(QStringLiteral("0"));
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("0"));
+    EXPECT_EQ(List().Count(), 255);
+    List().DeleteNumber(42);
+    EXPECT_EQ(w.FirstFreeStandNumber(), 42);
+}
+
+TEST_F(MainMenu, DeletingAStandStopsItsThreadAndUpdatesTheCount)
+{
+    TFormTamberolin &w = Open();
+    for (int n : {4, 2}) {
+        AnswerNumber(QString::number(n), AnswerLink(QStringLiteral("127.0.8.%1").arg(n + 4), QStringLiteral("200"), false));
+        Item("mAddStend")->trigger();
+    }
+    ASSERT_EQ(List().Count(), 2);
+    QPointer<TFrameRef> frame = List().FindNumber(2);
+    ASSERT_NE(frame->Thread(), nullptr);
+
+    AnswerNumber(QStringLiteral("2"));
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("2"));   // the lowest number
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(List().Count(), 1);
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 1"));
+
+    AnswerNumber(QStringLiteral("9"));   // nobody carries it: only the count is written again
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(List().Count(), 1);
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 1"));
+    EXPECT_EQ(w.AddStand(4), nullptr);   // present already
+}
+
+TEST_F(MainMenu, CtrlF3ArrangesTheStandsByNumber)
+{
+    TFormTamberolin &w = Open();
+    List().AddNumber(9);
+    List().AddNumber(1);
+    EXPECT_EQ(List().Get(0)->Number(), 9);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.ScrollBox1, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(List().Get(0)->Number(), 1);
+    EXPECT_FALSE(Item("mReorderStend")->isVisible());
+}
+
+TEST_F(MainMenu, TheTypeEditorIsOpenedOnceAndRefreshesTheStandsWhenClosed)
+{
+    Open();
+    Item("mProfiles")->trigger();
+    TFormProfiles *first = FormProfiles;
+    ASSERT_NE(first, nullptr);
+    Item("mProfiles")->trigger();
+    EXPECT_EQ(FormProfiles, first);
+    first->close();
+    EXPECT_EQ(FormProfiles, nullptr);
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Profiles.ini")));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The main window's stand commands: adding, deleting and arranging stands.
+#include "UFMain.h"
+
+#include "Fastini.h"
+#include "Func.h"
+#include "Reflist.h"
+#include "StatusPanels.h"
+#include "UFInpText.h"
+#include "UFKelSetup.h"
+#include "UFMessage.h"
+#include "UFMainStands.h"
+#include "UFrRef.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int MaxStandNumber = 255;
+
+// A typed stand number: its leading digits, or -1 outside 1..255.
+int ReadStandNumber(const QString &text)
+{
+    const int n = StrToIntDef0(text);
+    return n >= 1 && n <= MaxStandNumber ? n : -1;
+}
+
+} // namespace
+
+int TFormTamberolin::FirstFreeStandNumber() const
+{
+    for (int n = 1; n <= MaxStandNumber; ++n)
+        if (!Stands->List.FindNumber(uint8_t(n)))
+            return n;
+    return MaxStandNumber + 1;
+}
+
+void TFormTamberolin::ShowStandCount()
+{
+    StatusBar1->SetPanelText(0, QStringLiteral("Стендов: ") + QString::number(Stands->List.Count()));
+}
+
+void TFormTamberolin::mAddStendClick()
+{
+    // All 255 numbers in use: the proposal wraps to "0", which no stand may carry.
+    QString text = QString::number(uint8_t(FirstFreeStandNumber()));
+    if (!InputText(this, QStringLiteral("Новый стенд"), QStringLiteral("Введите номер стенда"), text))
+        return;
+    const int number = ReadStandNumber(text);
+    if (number < 0)
+        return;
+    if (Stands->List.FindNumber(uint8_t(number))) {
+        ShowMessageInfo(this, QStringLiteral("Стенд номер ") + QString::number(number) + QStringLiteral(" уже в списке..."),
+                        QStringLiteral("Внимание"));
+        return;
+    }
+    AddStand(number);
+    ShowStandCount();
+}
+
+TFrameRef *TFormTamberolin::AddStand(int number)
+{
+    if (number <= 0 || number > MaxStandNumber || Stands->List.FindNumber(uint8_t(number)))
+        return nullptr;
+    LayoutLoading = true;
+    QString address;
+    int timeOut = 0;
+    bool trace = false;
+    {
+        TFormKelSetup dialog(this);
+        if (dialog.exec() == QDialog::Accepted) {
+            address = dialog.EditAdr->text();
+            timeOut = StrToIntDef0(dialog.EditTimeout->text());
+            trace = dialog.CheckBoxDebug->isChecked();
+        }
+    }
+    TFrameRef *frame = timeOut >= 1 ? Stands->List.AddNumber(number) : nullptr;
+    if (!frame) {
+        LayoutLoading = false;
+        return nullptr;
+    }
+    frame->RefreshTypes();
+    frame->SetState(0);
+    frame->SetCompact(false);
+    frame->SetIp(address);
+    frame->SetDebug(trace);
+    frame->SetTimeOut(timeOut);
+    frame->ReAlignPanels();
+    frame->LoadPanelWidths();
+    LayoutLoading = false;
+    Stands->List.ApplyUseTH();
+    Stands->List.Arrange();
+    frame->StartThread();
+    return frame;
+}
+
+void TFormTamberolin::mDelStendClick()
+{
+    if (Stands->List.Count() == 0)
+        return;
+    QString text = QString::number(Stands->List.Get(0)->Number());
+    if (!InputText(this, QStringLiteral("Удалить стенд"), QStringLiteral("Введите номер стенда"), text))
+        return;
+    const int number = ReadStandNumber(text);
+    if (number < 0)
+        return;
+    DeleteStand(number);
+    ShowStandCount();
+}
+
+void TFormTamberolin::DeleteStand(int number)
+{
+    if (!Stands->List.FindNumber(uint8_t(number)))
+        return;
+    Stands->List.DeleteNumber(number);   // stops the stand's polling thread before the frame goes
+    Stands->List.Arrange();
+}
+
+void TFormTamberolin::mReorderStendClick() { Stands->List.Arrange(); }
+
+void TFormTamberolin::RefreshTestTypes() { Stands->List.RefreshTypes(); }
