@@ -6,6 +6,10 @@
 TStatusPanels::TStatusPanels(const QList<int> &widths, QWidget *parent) : QFrame(parent)
 {
     setFixedHeight(22);
+    // The panel widths are fixed; a compact font keeps the longest texts ("Давление: 756 мм рт.ст.") whole.
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
     int x = 0;
     for (int w : widths) {
         auto *panel = new QLabel(this);
