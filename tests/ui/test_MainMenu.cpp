@@ -1,6 +1,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalDriver.h"
+#include "ProgramState.h"
 #include "StatusPanels.h"
 #include "UFEnter.h"
 #include "UFInpText.h"
@@ -34,12 +35,7 @@ protected:
     void SetUp() override
     {
         qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
-        ProgramClosing = false;
-        LayoutLoading = false;
-        UpdateStarted = false;
-        TestProfiles.Clear();
-        Users.Clear();
-        EnvPoints.Clear();
+        ResetProgramState();
     }
     void TearDown() override
     {
