@@ -112,6 +112,7 @@ TFormProfiles::TFormProfiles(QWidget *owner, TTestProfile_LIST &types) : QWidget
     StringGridType = new QTableWidget(1, 2, PanelList);
     StringGridType->setObjectName(QStringLiteral("StringGridType"));
     StringGridType->horizontalHeader()->hide();
+    StringGridType->horizontalHeader()->setStretchLastSection(true);   // the name fills the rest
     StringGridType->verticalHeader()->hide();
     StringGridType->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridType->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -485,7 +486,6 @@ void TFormProfiles::showEvent(QShowEvent *e)
     RestoreFormPlacement(this);
     const int numberWidth = StringGridType->fontMetrics().horizontalAdvance(QStringLiteral("  99  "));
     StringGridType->setColumnWidth(0, numberWidth);
-    StringGridType->setColumnWidth(1, StringGridType->viewport()->width() - numberWidth - 2);
     if (FTypes.Count() > 0)
         SelectRow(std::max(CurrentRow(), 0));
 }
