@@ -2,6 +2,7 @@
 #include "Func.h"
 #include "ModalDriver.h"
 #include "ProgramState.h"
+#include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UFEnter.h"
 #include "UFInpText.h"
@@ -51,15 +52,17 @@ protected:
         for (const auto &[key, value] : setup)
             ini.WriteString(SetupSection, key, value);
     }
-    // Ivanov is an administrator ("1234"), Petrov is not ("abc").
+    // Ivanov is an administrator ("1234") without a skin of his own, Petrov is not ("abc") and likes "Графит".
     void Operators()
     {
         USER_LIST users;
-        for (auto [name, password, admin] : {std::tuple{"Иванов", "1234", true}, std::tuple{"Петров", "abc", false}}) {
+        for (auto [name, password, admin, skin] : {std::tuple{"Иванов", "1234", true, ""},
+                                                   std::tuple{"Петров", "abc", false, "Графит"}}) {
             USER *u = users.Add();
             u->Name = QString::fromUtf8(name);
             u->SetPassword(QString::fromUtf8(password));
             u->Admin = admin;
+            u->Skin = QString::fromUtf8(skin);
         }
         TFastIniFile ini(dir.path() + QStringLiteral("/Tamberolin.ini"));
         users.Save(ini);
@@ -144,10 +147,13 @@ TEST_F(MainMenu, RightsFollowTheSignedInOperator)
     EXPECT_FALSE(w.HasRights());
     EXPECT_FALSE(w.mSettings->isEnabled());
     EXPECT_FALSE(w.Stands->HasRights());   // what the stand frames ask before their controller menu
+    EXPECT_EQ(w.GetSkinManager()->SkinName(), QStringLiteral("Графит"));
+    EXPECT_EQ(IniFile->ReadString(QStringLiteral("Skin"), QStringLiteral("SkinName"), {}), QStringLiteral("Графит"));
 
     SignInAs(0, QStringLiteral("1234"));
     EXPECT_TRUE(w.HasRights());
     EXPECT_TRUE(w.mSettings->isEnabled());
+    EXPECT_EQ(w.GetSkinManager()->SkinName(), QStringLiteral("Графит"));   // no skin of his own: unchanged
 }
 
 TEST_F(MainMenu, ANameReadBackFromTheSettingsGetsNoRightsOfItsOwn)
