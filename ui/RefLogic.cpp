@@ -1,6 +1,7 @@
 #include "RefLogic.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <cmath>
 
 #include "Archive.h"
@@ -8,6 +9,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Mbtask.h"
+#include "Numtext.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ void Average(double &stored, double now, InRange ok)
 }
 
 double Now() { return DateTimeToDays(Clock::Now()); }
+
+// A read-out with the user's decimal separator.
+QString Fixed(double v, int decimals) { return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint()); }
 
 int ReadSetup(const char *key, int def) { return IniFile->ReadInteger(QStringLiteral("SETUP"), QString::fromLatin1(key), def); }
 
@@ -74,8 +79,8 @@ void TRefLogic::OnPoll()
     SetOnline(true);
 
     const uint16_t faults = p.Input(2);
-    TextT = (faults & 1) ? QStringLiteral("-") : QString::asprintf("%1.2f  °C", S32(p, 5) * 0.01);
-    TextP = (faults & 6) ? QStringLiteral("-") : QString::asprintf("%1.3f кПа", U32(p, 3) * 0.001);
+    TextT = (faults & 1) ? QStringLiteral("-") : Fixed(S32(p, 5) * 0.01, 2) + QStringLiteral("  °C");
+    TextP = (faults & 6) ? QStringLiteral("-") : Fixed(U32(p, 3) * 0.001, 3) + QStringLiteral(" кПа");
     const ENVIRONMENT_DATA env = FHost.Ambient();
     TextTenv = env.T > -100 ? env.TemperatureText() : QStringLiteral("-");
     TextH = (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-");

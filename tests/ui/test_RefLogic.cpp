@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <functional>
 
 #include "Archive.h"
@@ -70,6 +71,9 @@ struct FakeHost : TRefHost {
     void PostError(const QString &text) override { posted << text; }
     bool AskYesNo(const QString &text, const QString &) override { return questions << text, answer; }
 };
+
+// A display text as the user's locale writes it.
+QString Display(const char *text) { return QString::fromUtf8(text).replace(u'.', QLocale::system().decimalPoint()); }
 
 const QDateTime kNow(QDate(2026, 3, 7), QTime(14, 0, 0));
 
@@ -331,7 +335,7 @@ TEST_F(RefLogicTest, StatesZeroAndAboveSixChangeNothingButReadouts)
         Poll(s, 11);
         EXPECT_EQ(logic.State(), 3u);
         EXPECT_EQ(logic.Panel, TRefLogic::TestPanel);
-        EXPECT_EQ(logic.TextT, QStringLiteral("-2.50  °C"));
+        EXPECT_EQ(logic.TextT, Display("-2.50  °C"));
         EXPECT_EQ(logic.TextTime, QStringLiteral("00:11"));
         EXPECT_TRUE(logic.Online());
     }
@@ -371,10 +375,10 @@ TEST_F(RefLogicTest, ReadoutsAndFaultBits)
         port.in[2] = r.faults;
         host.env.T = r.envT, host.env.H = r.envH;
         logic.OnPoll();
-        EXPECT_EQ(logic.TextP, QString::fromUtf8(r.p));
-        EXPECT_EQ(logic.TextT, QString::fromUtf8(r.t));
-        EXPECT_EQ(logic.TextTenv, QString::fromUtf8(r.te));
-        EXPECT_EQ(logic.TextH, QString::fromUtf8(r.h));
+        EXPECT_EQ(logic.TextP, Display(r.p));
+        EXPECT_EQ(logic.TextT, Display(r.t));
+        EXPECT_EQ(logic.TextTenv, Display(r.te));
+        EXPECT_EQ(logic.TextH, Display(r.h));
         EXPECT_EQ(logic.TextTime, QStringLiteral("01:02:05"));
     }
 }
