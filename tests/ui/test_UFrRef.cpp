@@ -12,6 +12,7 @@
 #include "FakeStandOwner.h"
 #include "ModalDriver.h"
 #include "TempDataFolder.h"
+#include "UFChart.h"
 #include "UFKelSetup.h"
 #include "UFrRef.h"
 #include "UMainThread.h"
@@ -176,6 +177,23 @@ TEST_F(FrameTest, ChoosingATypeClearsTheCurveAndKeepsSerialAndStartPressure)
     EXPECT_EQ(frame->Test().StartPressure, 24000);
     EXPECT_EQ(frame->Test().Operator, QStringLiteral("Сидоров"));
     EXPECT_EQ(frame->LabelType->text().isEmpty(), false);
+}
+
+TEST_F(FrameTest, ChartWindowFollowsTheSerialAndClosesWithItsStand)
+{
+    frame->FrameChartpmShowGraphClick();
+    QPointer<TFormChart> window = frame->ChartWindow;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" S/N: --------")));
+    frame->FrameChartpmShowGraphClick();  // shown again, not a second window
+    EXPECT_EQ(frame->ChartWindow, window);
+
+    AnswerInput(QStringLiteral("B-2"));
+    frame->PanelSerNumClick();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("График тестирования S/N:B-2"));
+
+    owner.List->DeleteNumber(1);
+    EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
