@@ -97,9 +97,9 @@ void TRefLogic::OnPoll()
             return;
         }
         FAckedState = 0;
+        if (s != 2 && s != 3)
+            FStopHold = false;
     }
-    if (s != 2 && s != 3 && s >= 1 && s <= 6)
-        FStopHold = false;
 
     if (s == 1) {
         SetState(1);
