@@ -1,7 +1,5 @@
 #include "Sync.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QObject>
 
 #include <algorithm>
@@ -9,18 +7,19 @@
 
 namespace {
 
-// Posted events carry no data of ours: the event only tells the GUI thread to look at the queue.
+// The wake carries no data of ours: Qt builds and frees the queued call itself, and the slot only
+// looks at the queue, under the hub's own lock.
 class SyncWaker : public QObject
 {
+    Q_OBJECT
 public:
     explicit SyncWaker(std::weak_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
-    bool event(QEvent* e) override
+
+public slots:
+    void RunPending()
     {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
         if (auto hub = m_hub.lock())
             hub->RunPending();
-        return true;
     }
 
 private:
@@ -48,7 +47,7 @@ bool TSyncHub::Call(const void* caller, const std::function<void()>& fn)
         return false;
     Pending p{caller, &fn};
     m_queue.push_back(&p);
-    QCoreApplication::postEvent(m_waker, new QEvent(QEvent::User));
+    QMetaObject::invokeMethod(m_waker, "RunPending", Qt::QueuedConnection);
     m_cv.notify_all();
     // A call already taken must finish: fn lives on this stack while the GUI runs it.
     m_cv.wait(lock, [&] { return p.done || (m_closed && !p.taken); });
@@ -136,3 +135,5 @@ void TSyncReceiver::CloseSync()
 {
     m_hub->Close();
 }
+
+#include "Sync.moc"

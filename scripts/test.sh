@@ -16,3 +16,14 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   [ -d "$LOCPATH/ru_RU.UTF-8" ] || localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8"
 fi
 LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 ctest -j"$(nproc)" -L data --output-on-failure --timeout 300
+
+# The thread tests once more under ThreadSanitizer, in a build folder of their own; only they and
+# the simulator they start are built there.
+tsan=${TSAN_BUILD_DIR:-$build-tsan}
+tsan_tests=(comm_test_Sync comm_test_UMainThread comm_test_Load)
+cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBEROLIN_TSAN=ON >/dev/null
+cmake --build "$tsan" -j"$(nproc)" --target kelsim "${tsan_tests[@]}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/comm/tsan.supp"
+for t in "${tsan_tests[@]}"; do
+  "$tsan/tests/$t" --gtest_brief=1
+done

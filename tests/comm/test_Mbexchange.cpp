@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-// Addresses: 127.0.1.20 to 127.0.1.27, one per test; port 502.
+// Addresses: 127.0.1.120 to 127.0.1.127, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -31,7 +31,7 @@ struct Link {
     Link(const char* address, ScriptedServer::Handler handler, int timeOut = 100)
         : server(address, 502, std::move(handler)), frame(address, timeOut), thread(&frame, nullptr)
     {
-        ok = ConnectForTest(thread, address);
+        ok = server.IsListening() && ConnectForTest(thread, address);
     }
     TempDataFolder data;
     ScriptedServer server;
@@ -42,7 +42,7 @@ struct Link {
 
 TEST(StandExchange, ReadsDecodeHighByteFirstAndTransactionIdsRunOn)
 {
-    Link link("127.0.1.20", Good);
+    Link link("127.0.1.120", Good);
     ASSERT_TRUE(link.ok);
     uint16_t w[3] = {};
     for (int i = 0; i < 300; ++i)
@@ -69,7 +69,7 @@ TEST(StandExchange, RejectsWrongRepliesAndKeepsTheWords)
         {"unit identifier 7", [](QByteArray& r) { r[6] = 7; }, true},
     };
     for (const auto& row : rows) {
-        Link link("127.0.1.21", [&](const QByteArray& q, int i) {
+        Link link("127.0.1.121", [&](const QByteArray& q, int i) {
             ScriptedReply r = Good(q, i);
             row.alter(r.bytes);
             return r;
@@ -85,7 +85,7 @@ TEST(StandExchange, RejectsWrongRepliesAndKeepsTheWords)
 
 TEST(StandExchange, ExceptionReplyCostsOneTimeOutAndIsCounted)
 {
-    Link link("127.0.1.22", [](const QByteArray& q, int i) {
+    Link link("127.0.1.122", [](const QByteArray& q, int i) {
         if (i > 0)
             return Good(q, i);
         QByteArray r = q.left(9);
@@ -105,7 +105,7 @@ TEST(StandExchange, ExceptionReplyCostsOneTimeOutAndIsCounted)
 
 TEST(StandExchange, OversizedRequestsSendNothing)
 {
-    Link link("127.0.1.23", Good);
+    Link link("127.0.1.123", Good);
     ASSERT_TRUE(link.ok);
     uint16_t w[128];
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 124, w));
@@ -128,10 +128,11 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
     } rows[] = {{false, TThreadMB::PeerClosed}, {true, TThreadMB::PeerAborted}};
     for (const auto& row : rows) {
         TempDataFolder data;
-        LoopbackListener server("127.0.1.24", 502);
-        TestFrame frame("127.0.1.24", 5000);
+        LoopbackListener server("127.0.1.124", 502);
+        ASSERT_TRUE(server.IsListening());
+        TestFrame frame("127.0.1.124", 5000);
         TThreadMB thread(&frame, nullptr);
-        ASSERT_TRUE(thread.Client().Connect("", 0, "127.0.1.24", 502));
+        ASSERT_TRUE(thread.Client().Connect("", 0, "127.0.1.124", 502));
         ASSERT_TRUE(thread.Client().WaitConnected(2000));
         thread.SetLinkState(TThreadMB::Up);
         const int fd = server.Accept();
@@ -175,7 +176,7 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
         {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 16, char(0xFF))}; }, 20000},
     };
     for (const auto& row : rows) {
-        Link link("127.0.1.25", [&](const QByteArray& q, int i) { return i == 0 ? row.first(q) : Good(q, i); });
+        Link link("127.0.1.125", [&](const QByteArray& q, int i) { return i == 0 ? row.first(q) : Good(q, i); });
         ASSERT_TRUE(link.ok) << row.name;
         uint16_t w[2] = {};
         int exchange = 1;
@@ -191,7 +192,7 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
 
 TEST(StandExchange, WritesUseTheirFunctionsAndIgnoreTheEcho)
 {
-    Link link("127.0.1.26", [](const QByteArray& q, int i) {
+    Link link("127.0.1.126", [](const QByteArray& q, int i) {
         ScriptedReply r = Good(q, i);
         r.bytes[11] = char(0x77);  // echo another value
         return r;
@@ -208,7 +209,7 @@ TEST(StandExchange, WritesUseTheirFunctionsAndIgnoreTheEcho)
 
 TEST(TcpLog, TracesOnlyWithTheFlagAndDumpsRequests)
 {
-    Link link("127.0.1.27", Good);
+    Link link("127.0.1.127", Good);
     ASSERT_TRUE(link.ok);
     link.frame.SetDebug(false);
     EXPECT_TRUE(link.thread.WriteSingleRegister(1, 1));

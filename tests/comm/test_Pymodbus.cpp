@@ -15,14 +15,21 @@ TEST(StandLinkAgainstPymodbus, PollsDownloadsAndWrites)
     server.setProcessChannelMode(QProcess::ForwardedChannels);
     server.start("/usr/bin/python3", {TAMBEROLIN_FIXTURES "/pymodbus_stand_server.py", "127.0.1.50", "502"});
     ASSERT_TRUE(server.waitForStarted(5000));
+    // Python starts slowly: wait for the port, so the thread's first connect finds it.
+    bool listening = false;
+    for (int i = 0; i < 200 && !listening; ++i) {
+        TTCPClient probe;
+        listening = probe.Connect("", 0, "127.0.1.50", 502) && probe.WaitConnected(50);
+    }
+    ASSERT_TRUE(listening);
 
     TempDataFolder data;
     RecordingStandCalls calls;
     TestFrame frame("127.0.1.50", 500, true);
     TThreadMB thread(&frame, &calls);
     frame.thread = &thread;
-    thread.Resume();  // connects once the server listens
-    ASSERT_TRUE(calls.RunUntil([&] { return calls.points.size() == 8; }, 20000));
+    thread.Resume();
+    ASSERT_TRUE(calls.RunUntil([&] { return calls.points.size() == 8; }, 10000));
     const uint16_t params[5] = {12, 300, 40, 15, 0};
     const uint16_t one = 1;
     thread.Tasks().AddWriteRegisters(2, 5, params);

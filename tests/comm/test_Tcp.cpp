@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-// Addresses: 127.0.1.10 to 127.0.1.17, one per test.
+// Addresses: 127.0.1.110 to 127.0.1.117, one per test.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -25,7 +25,7 @@ bool ConnectTo(TTCPClient& c, const char* remote, uint16_t port, const char* loc
 TEST(TTCPClient, RefusedAttemptServesOutItsWaitAsTimeOut)
 {
     TTCPClient c;
-    ASSERT_TRUE(c.Connect("", 0, "127.0.1.10", 5020));  // nobody listens
+    ASSERT_TRUE(c.Connect("", 0, "127.0.1.110", 5020));  // nobody listens
     for (int i = 0; i < 2; ++i) {
         const auto t0 = Clock::now();
         EXPECT_FALSE(c.WaitConnected(60));
@@ -37,13 +37,13 @@ TEST(TTCPClient, RefusedAttemptServesOutItsWaitAsTimeOut)
 
 TEST(TTCPClient, BindsToTheChosenLocalInterface)
 {
-    LoopbackListener server("127.0.1.11", 5020);
+    LoopbackListener server("127.0.1.111", 5020);
     TTCPClient c;
-    ASSERT_TRUE(ConnectTo(c, "127.0.1.11", 5020, "127.0.1.12"));
+    ASSERT_TRUE(ConnectTo(c, "127.0.1.111", 5020, "127.0.1.112"));
     EXPECT_TRUE(c.Connected());
     char text[INET_ADDRSTRLEN];
     inet_ntop(AF_INET, &c.LocalAddress().sin_addr, text, sizeof text);
-    EXPECT_STREQ(text, "127.0.1.12");
+    EXPECT_STREQ(text, "127.0.1.112");
     EXPECT_NE(c.LocalAddress().sin_port, 0);
     const int fd = server.Accept();
     ASSERT_GE(fd, 0);
@@ -55,16 +55,16 @@ TEST(TTCPClient, UnresolvableOrEmptyPeerFailsToStart)
     TTCPClient c;
     EXPECT_FALSE(c.Connect("", 0, "", 502));
     EXPECT_FALSE(c.IsOpen());
-    EXPECT_FALSE(c.Connect("not-an-address.invalid", 0, "127.0.1.10", 502));
+    EXPECT_FALSE(c.Connect("not-an-address.invalid", 0, "127.0.1.110", 502));
     EXPECT_NE(c.Status(), 0);
     EXPECT_NE(c.LastError(), 0);
 }
 
 TEST(TTCPClient, RecvAfterPeerClosedReadsNothingWithoutError)
 {
-    LoopbackListener server("127.0.1.13", 5020);
+    LoopbackListener server("127.0.1.113", 5020);
     TTCPClient c;
-    ASSERT_TRUE(ConnectTo(c, "127.0.1.13", 5020));
+    ASSERT_TRUE(ConnectTo(c, "127.0.1.113", 5020));
     close(server.Accept());
     ASSERT_TRUE(c.Select(true, false, false, 1000));
     char b;
@@ -76,9 +76,9 @@ TEST(TTCPClient, RecvAfterPeerClosedReadsNothingWithoutError)
 
 TEST(TTCPClient, SendToAResetPeerFailsWithoutSignal)
 {
-    LoopbackListener server("127.0.1.14", 5020);
+    LoopbackListener server("127.0.1.114", 5020);
     TTCPClient c;
-    ASSERT_TRUE(ConnectTo(c, "127.0.1.14", 5020));
+    ASSERT_TRUE(ConnectTo(c, "127.0.1.114", 5020));
     const int fd = server.Accept();
     linger hard{1, 0};  // close with RST
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -96,10 +96,10 @@ TEST(TTCPClient, SendToAResetPeerFailsWithoutSignal)
 
 TEST(TTCPClient, FlushDiscardsWhatIsWaitingAndCloseIsIdempotent)
 {
-    LoopbackListener server("127.0.1.15", 5020);
+    LoopbackListener server("127.0.1.115", 5020);
     TTCPClient c;
     c.Flush();  // no socket: nothing happens
-    ASSERT_TRUE(ConnectTo(c, "127.0.1.15", 5020));
+    ASSERT_TRUE(ConnectTo(c, "127.0.1.115", 5020));
     const int fd = server.Accept();
     c.Flush();  // nothing waiting
     EXPECT_EQ(c.Available(), 0);

@@ -195,6 +195,7 @@ TEST(TThreadMB, StoredPointCountIsCappedAtTheControllersSize)
         }
         return ScriptedReply{ScriptedServer::ReplyTo(q, words)};
     });
+    ASSERT_TRUE(controller.IsListening());
     Stand s("127.0.1.45");
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= 600 && s.calls.polls.size() >= 2; }, 20000));

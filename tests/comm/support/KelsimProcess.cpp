@@ -2,36 +2,85 @@
 
 #include <QElapsedTimer>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 KelsimProcess::KelsimProcess(const QStringList& args)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TAMBEROLIN_TOOLS "/kelsim", args + QStringList{"--log"});
+    std::vector<QByteArray> argBytes{QByteArrayLiteral(TAMBEROLIN_TOOLS "/kelsim"), "--log"};
+    for (const QString& a : args)
+        argBytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that aborts takes its simulator with it
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
     QElapsedTimer t;
     t.start();
-    QByteArray out;
-    while (!out.contains("ready\n") && t.elapsed() < 5000 && m_process.waitForReadyRead(100))
-        out += m_process.readAllStandardOutput();
-    m_ready = out.contains("ready\n");
+    while (!m_output.contains("ready\n") && t.elapsed() < 5000 && m_pid > 0)
+        ReadOutput(50);
+    m_ready = m_output.contains("ready\n");
 }
 
 KelsimProcess::~KelsimProcess()
 {
-    m_process.kill();
-    m_process.waitForFinished(2000);
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_in >= 0)
+        close(m_in);
+    if (m_out >= 0)
+        close(m_out);
+}
+
+void KelsimProcess::ReadOutput(int waitMs)
+{
+    pollfd p{m_out, POLLIN, 0};
+    while (m_out >= 0 && poll(&p, 1, waitMs) > 0) {
+        char buf[4096];
+        const ssize_t n = read(m_out, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        m_output.append(buf, int(n));
+        waitMs = 0;
+    }
 }
 
 void KelsimProcess::Command(const QString& line)
 {
-    m_process.write((line + "\n").toUtf8());
-    m_process.waitForBytesWritten(1000);
+    const QByteArray bytes = (line + "\n").toUtf8();
+    if (m_in >= 0)
+        (void)!write(m_in, bytes.constData(), size_t(bytes.size()));
 }
 
 QStringList KelsimProcess::Requests()
 {
-    m_process.waitForReadyRead(0);
-    const QStringList lines = QString::fromUtf8(m_process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const QString& l : lines)
+    ReadOutput(0);
+    QStringList requests;
+    for (const QString& l : QString::fromUtf8(m_output).split('\n', Qt::SkipEmptyParts))
         if (l.contains(" fn="))
-            m_lines.append(l.section(' ', 1));
-    return m_lines;
+            requests.append(l.section(' ', 1));
+    return requests;
 }

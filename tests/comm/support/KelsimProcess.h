@@ -1,8 +1,11 @@
 #pragma once
-// The stand-controller simulator (tools/kelsim) as a child process of a test.
+// The stand-controller simulator (tools/kelsim) as a child process of a test. Started with plain
+// fork and exec: QProcess's vfork-style start leaves ThreadSanitizer blind to the parent's locks.
 
-#include <QProcess>
+#include <QByteArray>
 #include <QStringList>
+
+#include <sys/types.h>
 
 class KelsimProcess
 {
@@ -16,7 +19,11 @@ public:
     QStringList Requests();
 
 private:
-    QProcess m_process;
+    void ReadOutput(int waitMs);
+
+    pid_t m_pid = -1;
+    int m_in = -1;   // its stdin
+    int m_out = -1;  // its stdout
     bool m_ready = false;
-    QStringList m_lines;
+    QByteArray m_output;
 };

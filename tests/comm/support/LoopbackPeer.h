@@ -39,6 +39,7 @@ public:
     using Handler = std::function<ScriptedReply(const QByteArray& request, int index)>;
     ScriptedServer(const char* address, uint16_t port, Handler handler);
     ~ScriptedServer();
+    bool IsListening() const { return m_listener.IsListening(); }
     QList<QByteArray> Requests() const;
     int Connections() const { return m_connections.load(); }
 
