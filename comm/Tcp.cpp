@@ -162,13 +162,7 @@ bool TTCPClient::Send(const void* data, int n)
         m_status = StatusNoSocket;
         return false;
     }
-    const ssize_t sent = ::send(m_socket, data, size_t(std::max(n, 0)), MSG_NOSIGNAL);
-    m_lastLength = int(sent);
-    if (sent < 0)
-        return Fail(StatusIoError);
-    if (sent < n)
-        m_status = StatusShort;
-    return m_status == StatusOk;
+    return Moved(::send(m_socket, data, size_t(std::max(n, 0)), MSG_NOSIGNAL), n);
 }
 
 bool TTCPClient::Recv(void* buffer, int n)
@@ -178,11 +172,15 @@ bool TTCPClient::Recv(void* buffer, int n)
         m_status = StatusNoSocket;
         return false;
     }
-    const ssize_t got = ::recv(m_socket, buffer, size_t(std::max(n, 0)), 0);
-    m_lastLength = int(got);
-    if (got < 0)
+    return Moved(::recv(m_socket, buffer, size_t(std::max(n, 0)), 0), n);
+}
+
+bool TTCPClient::Moved(ssize_t moved, int n)
+{
+    m_lastLength = int(moved);
+    if (moved < 0)
         return Fail(StatusIoError);
-    if (got < n)
+    if (moved < n)
         m_status = StatusShort;
     return m_status == StatusOk;
 }

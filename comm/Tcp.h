@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <netinet/in.h>
+#include <sys/types.h>
 
 #include <cstdint>
 
@@ -52,6 +53,7 @@ public:
 private:
     void Begin();
     bool Fail(int status);  // status and errno into the fields; answers false
+    bool Moved(ssize_t moved, int n);  // result of one send or receive of n bytes
 
     int m_socket = -1;
     bool m_connected = false;

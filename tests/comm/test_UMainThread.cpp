@@ -177,6 +177,25 @@ TEST(TThreadMB, StopWhileConnectingEndsPromptlyWithoutConnection)
     EXPECT_TRUE(s.data.TcpLog().contains("Подключение к 127.0.1.44:502"));
 }
 
+// A refused attempt serves out its 3 s wait, then 0.5 s pause: a controller switched on just
+// after the first attempt is reached on the second, about 3.5 s after the start.
+TEST(TThreadMB, RetriesAControllerThatIsOffAboutEveryThreeAndAHalfSeconds)
+{
+    Stand s("127.0.1.46");
+    const auto t0 = Clock::now();
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.statusTexts[2].size() == 1; }, 5000));
+    SleepMs(300);  // the first attempt is refused meanwhile
+    KelsimProcess sim({"--addr", "127.0.1.46"});
+    ASSERT_TRUE(sim.Ready());
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.statusTexts[0].size() == 2; }, 8000));
+    const auto connectedAfter = Clock::now() - t0;
+    s.thread.Stop();
+    EXPECT_EQ(s.calls.statusTexts[0], (QStringList{"Подключение...", "Подключение OK"}));
+    EXPECT_GE(connectedAfter, std::chrono::milliseconds(3000));
+    EXPECT_LE(connectedAfter, std::chrono::milliseconds(5000));
+}
+
 // A controller claiming more stored points than it holds: the download stops at 600 and never
 // reads the temperature block as pressure.
 TEST(TThreadMB, StoredPointCountIsCappedAtTheControllersSize)
