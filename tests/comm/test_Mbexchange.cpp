@@ -160,7 +160,8 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
 }
 
 // Bad input from the wire: the reading fails (or not) without harm, and the link recovers within
-// the exchanges a row allows (a flood takes as many as it needs to drain; every discard is bounded).
+// the exchanges a row allows. Exchanges are spaced as polls are, so what arrives late is discarded
+// before the next one.
 TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
 {
     const struct {
@@ -172,8 +173,7 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
         {"long", [](const QByteArray& q) { return ScriptedReply{Good(q, 0).bytes + QByteArray(40, 'z')}; }, 2},
         {"garbage", [](const QByteArray&) { return ScriptedReply{QByteArray(300, char(0xA5))}; }, 2},
         {"late", [](const QByteArray& q) { return ScriptedReply{Good(q, 0).bytes, 150}; }, 3},
-                // read 13 bytes at a time while it lasts
-        {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 16, char(0xFF))}; }, 20000},
+        {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 18, char(0xFF))}; }, 8},
     };
     for (const auto& row : rows) {
         Link link("127.0.1.125", [&](const QByteArray& q, int i) { return i == 0 ? row.first(q) : Good(q, i); });
@@ -181,8 +181,12 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
         uint16_t w[2] = {};
         int exchange = 1;
         link.thread.ReadInputRegisters(0, 2, w);
-        while (exchange < row.recoveredBy && !link.thread.ReadInputRegisters(0, 2, w))
+        for (;;) {
+            SleepMs(100);
+            if (exchange >= row.recoveredBy || link.thread.ReadInputRegisters(0, 2, w))
+                break;
             ++exchange;
+        }
         EXPECT_LT(exchange, row.recoveredBy) << row.name;
         EXPECT_EQ(w[1], 0x0101) << row.name;
         EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w)) << row.name;  // and stays good
