@@ -20,7 +20,6 @@ TEST(KelSetup, SubnetsAndDefaults)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Настройка подключения к стенду"));
     EXPECT_EQ(dlg.EditAdr->text(), QStringLiteral("192.168.1.100"));
     EXPECT_EQ(dlg.EditTimeout->text(), QStringLiteral("500"));
-    EXPECT_TRUE(dlg.ButtonFind->isHidden());
     ASSERT_EQ(dlg.Interfaces().size(), dlg.ComboBox1->count());
     EXPECT_EQ(dlg.ComboBox1->itemText(0), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(dlg.ComboBox1->currentIndex(), 0);

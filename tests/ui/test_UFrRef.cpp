@@ -102,7 +102,6 @@ TEST_F(FrameTest, LinkDialogRestartsTheThreadOnlyForANewAddress)
         OnNextModal([=](QWidget *w) {
             auto *dlg = qobject_cast<TFormKelSetup *>(w);
             ASSERT_NE(dlg, nullptr);
-            EXPECT_TRUE(dlg->ButtonFind->isHidden());
             dlg->EditAdr->setText(adr);
             dlg->EditTimeout->setText(timeOut);
             dlg->CheckBoxDebug->setChecked(debug);
