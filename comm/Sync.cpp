@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace {
 
@@ -76,10 +77,20 @@ void TSyncHub::RunPending(const void* caller)
         if (!p)
             break;
         lock.unlock();
-        (*p->fn)();
+        // A call that throws still releases its worker; the exception then goes on to the GUI's handler.
+        std::exception_ptr error;
+        try {
+            (*p->fn)();
+        } catch (...) {
+            error = std::current_exception();
+        }
         lock.lock();
         p->done = true;  // the worker may free p as soon as it sees this
         m_cv.notify_all();
+        if (error) {
+            lock.unlock();
+            std::rethrow_exception(error);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -114,6 +115,29 @@ TEST(Synchronize, SkipsEveryCallOnceTheReceiverIsGone)
     QCoreApplication::processEvents();  // stale wake events must find nothing to run
     EXPECT_FALSE(ran);
     EXPECT_EQ(answeredFalse, 2);
+}
+
+TEST(Synchronize, ACallThatThrowsReleasesItsWorkerAndReachesTheGui)
+{
+    Receiver receiver;
+    std::atomic<bool> returned{false};
+    Worker worker(receiver.SyncHub(), [&](Worker& w) {
+        w.Synchronize([] { throw std::runtime_error("handler failed"); });
+        returned = true;
+    });
+    Watchdog dog(std::chrono::seconds(10));
+    worker.Resume();
+    bool caught = false;
+    while (!returned) {
+        try {
+            receiver.SyncHub()->RunPending();
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.WaitFor();
+    EXPECT_TRUE(caught);
 }
 
 TEST(Synchronize, WithoutReceiverAnswersFalseAtOnce)
