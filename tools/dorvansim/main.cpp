@@ -99,15 +99,15 @@ void MakeRaw(int fd)
     }
 }
 
-int Listen(const std::string &spec)
+int Listen(const std::string &where)
 {
-    const size_t colon = spec.rfind(':');
+    const size_t colon = where.rfind(':');
     if (colon == std::string::npos)
         return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(std::atoi(spec.c_str() + colon + 1)));
-    if (inet_pton(AF_INET, spec.substr(0, colon).c_str(), &addr.sin_addr) != 1)
+    addr.sin_port = htons(uint16_t(std::atoi(where.c_str() + colon + 1)));
+    if (inet_pton(AF_INET, where.substr(0, colon).c_str(), &addr.sin_addr) != 1)
         return -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;

@@ -42,7 +42,7 @@ Options:
   --temperature T     temperature in 0.01 degrees C, may be negative (default 2150)
   --fault-bits B      input register 2 (default 0)
   --start             start a test at once
-  --fault SPEC        fault on requests: KIND[,count=N][,reg=R][,after=N][,ms=M]
+  --fault FAULT       fault on requests: KIND[,count=N][,reg=R][,after=N][,ms=M]
                       KIND: none, silent (no answer), wrong-tid (identifier bytes swapped),
                       close (drop the link), exception (exception reply), late (answer after M ms,
                       default 2000); reg=R only requests starting at register R; after=N lets N
@@ -51,7 +51,7 @@ Options:
   --help              this text
 
 Commands on standard input, each optionally followed by an address (default: every controller):
-  start | stop | fault SPEC | quit
+  start | stop | fault FAULT | quit
 "ready" is printed once every address listens.
 )";
 
