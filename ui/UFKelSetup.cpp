@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Fastini.h"
+#include "Func.h"
 #include "MibII.h"
 #include "Tcp.h"
+#include "UFFindKel.h"
 
 TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
 {
@@ -24,7 +27,6 @@ TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
     ComboBox1->setToolTip(QStringLiteral("Подсеть, в которой будет выполнен поиск контроллера КЕЛ-500"));
     ButtonFind = new QPushButton(QStringLiteral("Поиск"), this);
     ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
-    ButtonFind->hide();  // opens the controller search window, which this build does not have yet
     EditAdr = new QLineEdit(QStringLiteral("192.168.1.100"), this);
     EditAdr->setObjectName(QStringLiteral("EditAdr"));
     EditAdr->setToolTip(QStringLiteral("Задайте IP адрес КЕЛ-500 или выполните поиск ..."));
@@ -55,6 +57,7 @@ TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
     ButtonCancel->setFixedSize(90, 28);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonFind, &QPushButton::clicked, this, &TFormKelSetup::ButtonFindClick);
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(form);
@@ -88,6 +91,19 @@ void TFormKelSetup::FormCreate()
         ComboBox1->addItem(parts.join(QLatin1Char('.')));
         if (text == current)
             ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    }
+}
+
+// The interface picked here is used at once; the settings file keeps it only once a controller was chosen.
+void TFormKelSetup::ButtonFindClick()
+{
+    const int item = ComboBox1->currentIndex();
+    if (item >= 0 && item < FInterfaces.size())
+        SetLocalNetInterface(FInterfaces[item]);
+    TFormFindKel find(this);
+    if (find.exec() == QDialog::Accepted) {
+        EditAdr->setText(IpAdrToStr(find.SelectedAddress()));
+        IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("LocalNetInterface"), LocalNetInterface());
     }
 }
 

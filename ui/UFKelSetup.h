@@ -23,6 +23,9 @@ public:
     QPushButton *ButtonOK;
     QPushButton *ButtonCancel;
 
+    // Opens the controller search on the chosen subnet; a controller picked there fills EditAdr.
+    void ButtonFindClick();
+
     // Local interface address behind each item of ComboBox1.
     const QStringList &Interfaces() const { return FInterfaces; }
 

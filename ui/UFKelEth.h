@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+#include <QDialog>
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class TUDP;
+
+// The Ethernet link test: one echo request to the controller per period, and how many came back in time.
+class TFormKelEthTest : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormKelEthTest(QWidget *owner);
+
+    // Set by the caller before showing: the search window's open socket (not owned) and the controller.
+    TUDP *Socket = nullptr;
+    uint8_t Mac[6] = {};
+
+    QLabel *LabelS;
+    QLabel *LabelR;
+    QLabel *LabelQ;
+    QSlider *TrackBar1;
+    QStatusBar *StatusBar1;
+    QPushButton *ButtonOK;
+    QTimer *Timer1;
+
+    void Timer1Timer();
+
+private:
+    void TrackBar1Change();
+
+    uint32_t FSent = 0;
+    uint32_t FAnswered = 0;
+    QByteArray FRequest;
+    int FBytesReceived = 0;
+};
