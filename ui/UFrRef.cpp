@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -104,7 +105,8 @@ bool TFrameRef::eventFilter(QObject *watched, QEvent *e)
     if (e->type() != QEvent::MouseButtonPress)
         return QFrame::eventFilter(watched, e);
     if (watched == PanelSerNum) {
-        PanelSerNumClick();
+        if (static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+            PanelSerNumClick();
         return true;
     }
     PanelTopMouseDown();

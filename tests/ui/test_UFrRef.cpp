@@ -94,7 +94,7 @@ TEST_F(FrameTest, ControllerMenuOnlyWithRights)
 
 TEST_F(FrameTest, LinkDialogRestartsTheThreadOnlyForANewAddress)
 {
-    frame->SetIp(QStringLiteral("127.0.4.2"));
+    frame->SetIp(QStringLiteral("127.0.4.20"));
     frame->StartThread();
     TThreadMB *first = frame->Thread();
 
@@ -108,7 +108,7 @@ TEST_F(FrameTest, LinkDialogRestartsTheThreadOnlyForANewAddress)
             dlg->ButtonOK->click();
         });
     };
-    answer(QStringLiteral("127.0.4.2"), QStringLiteral("250ms"), true);
+    answer(QStringLiteral("127.0.4.20"), QStringLiteral("250ms"), true);
     frame->pmStendSetupClick();
     EXPECT_EQ(frame->Thread(), first);
     EXPECT_EQ(frame->TimeOut(), 250);
@@ -117,23 +117,23 @@ TEST_F(FrameTest, LinkDialogRestartsTheThreadOnlyForANewAddress)
     answer(QString(), QStringLiteral("300"), false);
     frame->pmStendSetupClick();
     EXPECT_EQ(frame->Thread(), first);
-    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.2"));
+    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.20"));
     EXPECT_FALSE(frame->Debug());
 
     QString message;
     for (const char *bad : {"abc", "0"}) {
-        answer(QStringLiteral("127.0.4.2"), QString::fromLatin1(bad), false);
+        answer(QStringLiteral("127.0.4.20"), QString::fromLatin1(bad), false);
         CloseMessage(&message);
         frame->pmStendSetupClick();
         EXPECT_EQ(frame->TimeOut(), 300);
         EXPECT_TRUE(message.startsWith(QStringLiteral("Неверный таймаут")));
     }
 
-    answer(QStringLiteral("127.0.4.3"), QStringLiteral("300"), false);
+    answer(QStringLiteral("127.0.4.21"), QStringLiteral("300"), false);
     frame->pmStendSetupClick();
-    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.3"));
+    EXPECT_EQ(frame->Ip(), QStringLiteral("127.0.4.21"));
     ASSERT_NE(frame->Thread(), nullptr);
-    EXPECT_EQ(frame->Thread()->GetAddress(), QStringLiteral("127.0.4.3"));
+    EXPECT_EQ(frame->Thread()->GetAddress(), QStringLiteral("127.0.4.21"));
     frame->StopThread();
 }
 
