@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QSlider>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+#include "KelResponder.h"
+#include "Kelnet.h"
+#include "ModalDriver.h"
+#include "UFKelEth.h"
+#include "Udp.h"
+
+namespace {
+
+QString Percent(const char *whole) { return QString::fromLatin1(whole) + QLocale::system().decimalPoint() + QStringLiteral("0 %"); }
+
+// The link test ticked by hand against a controller on loopback.
+class KelEth : public ::testing::Test {
+protected:
+    KelResponder peer{QStringLiteral("127.0.9.30"), 0x30};
+    TUDP socket;
+    TFormKelEthTest dlg{nullptr};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.Listening());
+        ASSERT_TRUE(socket.OpenConnected(QStringLiteral("0.0.0.0"), 0, QStringLiteral("127.0.9.30"), KelUdpPort));
+        dlg.Timer1->stop();
+        dlg.Socket = &socket;
+        std::memcpy(dlg.Mac, NET_DEVICE_INFO::From(peer.Description()).Mac(), 6);
+    }
+    // A tick after the answer to the request in flight had time to come back.
+    void TickAnswered()
+    {
+        WaitFor([&] { return socket.Available() > 0; }, 1000);
+        dlg.Timer1Timer();
+    }
+};
+
+TEST_F(KelEth, AnsweredEchoesKeepFullQuality)
+{
+    dlg.Timer1Timer();  // the first tick only sends
+    EXPECT_EQ(dlg.LabelS->text(), QStringLiteral("---"));
+    EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("Получено данных: 0"));
+    for (int i = 1; i <= 3; ++i) {
+        TickAnswered();
+        EXPECT_EQ(dlg.LabelS->text(), QString::number(i));
+        EXPECT_EQ(dlg.LabelR->text(), QString::number(i));
+        EXPECT_EQ(dlg.LabelQ->text(), Percent("100"));
+        EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("Получено данных: ") + QString::number(64 * i));
+    }
+    EXPECT_TRUE(WaitFor([&] { return peer.Received('L') == 4; }, 1000));
+}
+
+TEST_F(KelEth, LateOrDisplacedAnswersCountAsLost)
+{
+    peer.SetEchoDelay(50);
+    dlg.Timer1Timer();
+    ASSERT_TRUE(WaitFor([&] { return peer.Received('L') == 1; }, 1000));
+    peer.SendToLast(QByteArray("stray"));  // ahead of the answer, so looked at instead of it
+    ASSERT_TRUE(WaitFor([&] { return socket.Available() >= 5 + 67; }, 1000));
+    dlg.Timer1Timer();
+    EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
+    dlg.Timer1Timer();  // the real answer, one request too late
+    EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg.LabelQ->text(), Percent("0"));
+
+    peer.SetEchoDelay(-1);
+    socket.Close();
+    dlg.Timer1Timer();
+    EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("UDP не открыт..."));
+    dlg.Socket = nullptr;
+    dlg.Timer1Timer();
+    EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("Ошибка UDP ..."));
+}
+
+TEST_F(KelEth, PeriodFollowsTheOperatorsSlider)
+{
+    EXPECT_EQ(dlg.Timer1->interval(), 100);
+    dlg.TrackBar1->setValue(200);  // set by the program: no change
+    EXPECT_EQ(dlg.Timer1->interval(), 100);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.TrackBar1->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return dlg.TrackBar1->hasFocus(); }, 1000));
+    dlg.TrackBar1->setValue(40);
+    EXPECT_EQ(dlg.Timer1->interval(), 40);
+    EXPECT_EQ(dlg.TrackBar1->toolTip(), QStringLiteral("40 мс"));
+}
+
+}  // namespace
