@@ -27,6 +27,8 @@ QString LessonsUrl()
 
 } // namespace
 
+void (*ArchiveOpener)(QWidget *owner, bool onTop) = nullptr;
+
 void TFormTamberolin::CreateMenus()
 {
     auto item = [](QMenu *menu, const char *name, const QString &caption, bool enabled = false) {
@@ -40,7 +42,8 @@ void TFormTamberolin::CreateMenus()
     connect(item(file, "mLogin", QStringLiteral("Оператор..."), true), &QAction::triggered, this,
             &TFormTamberolin::mLoginClick);
     file->addSeparator();
-    item(file, "mArchive", QStringLiteral("Архив..."));
+    connect(item(file, "mArchive", QStringLiteral("Архив..."), ArchiveOpener != nullptr), &QAction::triggered, this,
+            [this] { ArchiveOpener(this, false); });
     item(file, "mBarCode", QStringLiteral("Этикетка..."));
     connect(item(file, "mSkinSelect", QStringLiteral("Оформление..."), true), &QAction::triggered, this,
             &TFormTamberolin::mSkinSelectClick);

@@ -194,7 +194,8 @@ void TFormTamberolin::FormShow()
     }
     ApplyOperator();
     LayoutLoading = false;
-    // With "ShowArchiveOnStart" the archive window opens here, on top, once it exists.
+    if (ArchiveOpener && IniFile->ReadBool(Setup, QStringLiteral("ShowArchiveOnStart"), false))
+        ArchiveOpener(this, true);
 }
 
 void TFormTamberolin::closeEvent(QCloseEvent *e)

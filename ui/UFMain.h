@@ -129,3 +129,7 @@ private:
 };
 
 extern TFormTamberolin *FormTamberolin;
+
+// Opens the archive window (onTop: above the others, as at start); set by the program before the
+// main window is made. "Архив..." stays disabled without it.
+extern void (*ArchiveOpener)(QWidget *owner, bool onTop);

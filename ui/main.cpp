@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Func.h"
 #include "Instance.h"
+#include "UFArchive.h"
 #include "UFMain.h"
 #include "UFMessage.h"
 #include "UFSplash.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
         guard.WakeRunning();
         return 0;
     }
+    ArchiveOpener = OpenFormArchive;
     try {
         auto splash = std::make_unique<TFormSplash>();
         splash->show();

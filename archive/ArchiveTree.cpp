@@ -1,0 +1,157 @@
+// The archive window's tree: its background rebuild, the loader's node operations and the loading panel.
+#include "UFArchive.h"
+
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "StatusPanels.h"
+#include "UExpDirThread.h"
+#include "WaitCursor.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+
+// The first child of node with exactly that text, expanded one level.
+QTreeWidgetItem* ExpandChild(QTreeWidgetItem* node, const QString& text)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (node->child(i)->text(0) == text) {
+            node->child(i)->setExpanded(true);
+            return node->child(i);
+        }
+    }
+    return nullptr;
+}
+
+void ExpandFully(QTreeWidgetItem* node)
+{
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        ExpandFully(node->child(i));
+}
+
+} // namespace
+
+QString TFormArchive::NodePath(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, PathRole).toString() : QString();
+}
+
+int TFormArchive::NodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : -1; }
+
+void TFormArchive::ReloadTree()
+{
+    if (FTreeLoader)
+        return;
+    TWaitCursor wait;
+    ClearTree();
+    TreeView->setEnabled(false);
+    PageControl1->setEnabled(false);
+    ShowLoadingPanel();
+    FTreeLoader = new TExpDirThread(true, SyncHub());
+    FTreeLoader->ShowTypes = mShowTypes->isChecked();
+    FTreeLoader->ShowStand = mShowAdr->isChecked();
+    FTreeLoader->Roots = ArchiveRoots();
+    FTreeLoader->Owner = this;
+    FTreeLoader->Resume();
+}
+
+void TFormArchive::LoaderGone(TExpDirThread* loader)
+{
+    if (FTreeLoader == loader)
+        FTreeLoader = nullptr;
+}
+
+void TFormArchive::ClearTree() { TreeView->clear(); }
+
+QTreeWidgetItem* TFormArchive::AddTreeChild(QTreeWidgetItem* parent, const QString& text, const QString& data)
+{
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    if (!data.isEmpty())
+        node->setData(0, PathRole, data);
+    if (parent)
+        parent->addChild(node);
+    else
+        TreeView->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem* TFormArchive::AddTreeRoot(const QString& text) { return AddTreeChild(nullptr, text, QString()); }
+
+void TFormArchive::SetNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex)
+{
+    if (!node)
+        return;
+    QIcon icon = FImages.value(imageIndex);
+    if (selectedIndex != imageIndex)
+        icon.addPixmap(FImages.value(selectedIndex).pixmap(16, 16), QIcon::Selected);
+    node->setIcon(0, icon);
+    node->setData(0, ImageRole, imageIndex);
+}
+
+void TFormArchive::ShowLoadingDir(const QString& folder) { LabelDir->setText(folder); }
+
+void TFormArchive::TreeLoaded(int count)
+{
+    RecordCount = count;
+    TreeView->setEnabled(true);
+    PageControl1->setEnabled(true);
+    ExpandToday();
+    StatusBar1->SetPanelText(0, QStringLiteral("Записей в архиве: ") + QString::number(count));
+    HideLoadingPanel();
+    FTreeLoader = nullptr;
+}
+
+void TFormArchive::ExpandToday()
+{
+    const QDate today = Clock::Now().date();
+    QTreeWidgetItem* year = nullptr;
+    for (int i = 0; i < TreeView->topLevelItemCount() && !year; ++i)
+        if (TreeView->topLevelItem(i)->text(0) == QString::number(today.year()))
+            year = TreeView->topLevelItem(i);
+    if (!year)
+        return;
+    year->setExpanded(true);
+    if (QTreeWidgetItem* month = ExpandChild(year, QString::asprintf("%02d", today.month())))
+        if (QTreeWidgetItem* day = ExpandChild(month, QString::asprintf("%02d", today.day())))
+            ExpandFully(day);
+}
+
+void TFormArchive::ShowLoadingPanel()
+{
+    const QWidget* area = centralWidget();
+    const int w = area->width() * 3 / 5;
+    const int h = area->height() * 3 / 5;
+    PanelMsg->setGeometry(std::max(0, (area->width() - w) / 2), std::max(0, (area->height() - h) / 2), w, h);
+    PanelMsg->show();
+    PanelMsg->raise();
+    LabelDir->clear();
+    ArcPreloader1->move((w - ArcPreloader1->width()) / 2, (h / 2 - ArcPreloader1->height()) / 2);
+}
+
+void TFormArchive::HideLoadingPanel() { PanelMsg->hide(); }
+
+void TFormArchive::mShowTypesClick()
+{
+    IniFile->WriteBool(QStringLiteral("Archive"), QStringLiteral("ShowTypes"), mShowTypes->isChecked());
+    ShowRecord(QString());
+    ReloadTree();
+}
+
+void TFormArchive::mShowAdrClick()
+{
+    IniFile->WriteBool(QStringLiteral("Archive"), QStringLiteral("ShowAdr"), mShowAdr->isChecked());
+    ShowRecord(QString());
+    ReloadTree();
+}
+
+void TFormArchive::pmExpandAllClick() { TreeView->expandAll(); }
+
+void TFormArchive::pmCollapseClick() { TreeView->collapseAll(); }

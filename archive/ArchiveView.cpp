@@ -1,0 +1,302 @@
+// The archive window's search by serial number and its record view.
+#include "UFArchive.h"
+
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Numtext.h"
+#include "Recread.h"
+#include "StatusPanels.h"
+#include "UExpDirThread.h"
+#include "UFChart.h"
+#include "UFTable.h"
+#include "UFrChart.h"
+#include "WaitCursor.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// "hh:nn:ss  dd/mm/yyyy" with the user's time and date separators.
+QString RecordTimeText(double days)
+{
+    auto separator = [](const QString& format, QChar fallback) {
+        for (QChar c : format)
+            if (!c.isLetter())
+                return c;
+        return fallback;
+    };
+    const QLocale locale = QLocale::system();
+    const QChar ts = separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+    const QChar ds = separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+    const QDateTime t = DaysToDateTime(days);
+    return QStringLiteral("%1%2%3%2%4  %5%6%7%6%8")
+        .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
+        .arg(ts)
+        .arg(t.time().minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.time().second(), 2, 10, QLatin1Char('0'))
+        .arg(t.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(ds)
+        .arg(t.date().month(), 2, 10, QLatin1Char('0'))
+        .arg(t.date().year(), 4, 10, QLatin1Char('0'));
+}
+
+QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, const char* name)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, panel));
+    auto* value = new QLabel(QStringLiteral("---"), panel);
+    value->setObjectName(QLatin1String(name));
+    row->addWidget(value, 1);
+    layout->addLayout(row);
+    return value;
+}
+
+QFrame* InfoPanel(const char* name, QVBoxLayout*& layout)
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    layout = new QVBoxLayout(panel);
+    return panel;
+}
+
+} // namespace
+
+QWidget* TFormArchive::CreateSearchPage()
+{
+    TabSheetSerNum = new QWidget;
+    TabSheetSerNum->setObjectName(QStringLiteral("TabSheetSerNum"));
+    auto* layout = new QVBoxLayout(TabSheetSerNum);
+    layout->addWidget(new QLabel(QStringLiteral("Поиск по серийному номеру"), TabSheetSerNum));
+    EditSerNum = new QLineEdit(TabSheetSerNum);
+    EditSerNum->setObjectName(QStringLiteral("EditSerNum"));
+    layout->addWidget(EditSerNum);
+    layout->addWidget(new QLabel(QStringLiteral("Тип"), TabSheetSerNum));
+    auto* row = new QHBoxLayout;
+    ComboBoxTypes = new QComboBox(TabSheetSerNum);
+    ComboBoxTypes->setObjectName(QStringLiteral("ComboBoxTypes"));
+    ComboBoxTypes->setEditable(true);
+    row->addWidget(ComboBoxTypes, 1);
+    ButtonFind = new QToolButton(TabSheetSerNum);
+    ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
+    ButtonFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    row->addWidget(ButtonFind);
+    layout->addLayout(row);
+    ListBox1 = new QListWidget(TabSheetSerNum);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    layout->addWidget(ListBox1, 1);
+    connect(ButtonFind, &QToolButton::clicked, this, &TFormArchive::ButtonFindClick);
+    connect(EditSerNum, &QLineEdit::returnPressed, this, &TFormArchive::ButtonFindClick);
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    return TabSheetSerNum;
+}
+
+QFrame* TFormArchive::CreateRecordView()
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("PanelInfo"));
+    auto* layout = new QVBoxLayout(panel);
+    auto* top = new QHBoxLayout;
+    auto bold = [panel](const char* name) {
+        auto* label = new QLabel(QStringLiteral("--------"), panel);
+        label->setObjectName(QLatin1String(name));
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        return label;
+    };
+    top->addWidget(new QLabel(QStringLiteral("Серийный номер:"), panel));
+    LabelSerNum = bold("LabelSerNum");
+    top->addWidget(LabelSerNum);
+    top->addSpacing(24);
+    top->addWidget(new QLabel(QStringLiteral("Результат:"), panel));
+    LabelResult = bold("LabelResult");
+    top->addWidget(LabelResult, 1);
+    layout->addLayout(top);
+
+    PanelSplitter = new QSplitter(Qt::Horizontal, panel);
+    QVBoxLayout* box = nullptr;
+    PanelType = InfoPanel("PanelType", box);
+    LabelType = AddValue(box, PanelType, QStringLiteral("Тип установки:"), "LabelType");
+    LabelAdr = AddValue(box, PanelType, QStringLiteral("Номер стенда:"), "LabelAdr");
+    LabelOperator = AddValue(box, PanelType, QStringLiteral("Оператор:"), "LabelOperator");
+    PanelNum = InfoPanel("PanelNum", box);
+    LabelStartTime = AddValue(box, PanelNum, QStringLiteral("Начало:"), "LabelStartTime");
+    LabelEndTime = AddValue(box, PanelNum, QStringLiteral("Окончание:"), "LabelEndTime");
+    LabelTime = AddValue(box, PanelNum, QStringLiteral("Длительность:"), "LabelTime");
+    PanelEnv = InfoPanel("PanelEnv", box);
+    LabelTemperature = AddValue(box, PanelEnv, QStringLiteral("T:"), "LabelTemperature");
+    LabelHumidity = AddValue(box, PanelEnv, QStringLiteral("H:"), "LabelHumidity");
+    LabelPressure = AddValue(box, PanelEnv, QStringLiteral("P:"), "LabelPressure");
+    QFrame* demands = InfoPanel("PanelDemands", box);
+    box->addWidget(new QLabel(QStringLiteral("Требования проверки:"), demands));
+    LabelPrab = AddValue(box, demands, QStringLiteral("Раб. давл., мин:"), "LabelPrab");
+    LabelPrab->setToolTip(QStringLiteral("Минимальное рабочее давление при проверке"));
+    LabelPdrop = AddValue(box, demands, QStringLiteral("Падение давл., макс:"), "LabelPdrop");
+    LabelPdrop->setToolTip(QStringLiteral("Максимально допустимое падение давления"));
+    for (QFrame* p : {PanelType, PanelNum, PanelEnv, demands})
+        PanelSplitter->addWidget(p);
+    layout->addWidget(PanelSplitter);
+
+    FrameChart = new TFrameChart(panel);
+    FrameChart->setObjectName(QStringLiteral("FrameChart"));
+    FrameChart->BindShowGraph([this] { FrameChart1pmShowGraphClick(); });
+    layout->addWidget(FrameChart, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    // Labels and reports come with their own windows.
+    BitBtnBarCode = new QPushButton(QStringLiteral("  Этикетка"), panel);
+    BitBtnBarCode->setObjectName(QStringLiteral("BitBtnBarCode"));
+    BitBtnBarCode->setEnabled(false);
+    BitBtnReport = new QPushButton(QStringLiteral("    Отчёт"), panel);
+    BitBtnReport->setObjectName(QStringLiteral("BitBtnReport"));
+    BitBtnReport->setEnabled(false);
+    buttons->addWidget(BitBtnBarCode);
+    buttons->addWidget(BitBtnReport);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+void TFormArchive::ButtonFindClick()
+{
+    PanelInfo->hide();
+    ListBox1->clear();
+    HitPaths.clear();
+    // Blanks and control characters at either end: what Trim() removes, everything up to a blank.
+    QString text = EditSerNum->text();
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ')
+        --last;
+    text = text.mid(first, last - first);
+    EditSerNum->setText(text);
+    if (text.isEmpty())
+        return;
+    ShowLoadingPanel();
+    TWaitCursor wait;
+    for (const QString& root : ArchiveRoots())
+        SearchDir(root);
+    HideLoadingPanel();
+}
+
+void TFormArchive::SearchDir(const QString& folder)
+{
+    const QString text = EditSerNum->text();
+    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
+        const QString path = folder + QLatin1Char('/') + entry.Name;
+        if (entry.IsDir)
+            SearchDir(path);
+        else if (IsRecordFileName(entry.Name) && entry.Name.contains(text, Qt::CaseSensitive))
+            AddHit(path);
+    }
+}
+
+void TFormArchive::AddHit(const QString& path)
+{
+    const QString filter = ComboBoxTypes->currentText();
+    const QString type = mShowTypes->isChecked() || !filter.isEmpty() ? ReadRecordName(path) : QString();
+    if (!filter.isEmpty() && !type.isEmpty() && !type.contains(filter, Qt::CaseSensitive))
+        return;
+    HitPaths.append(path);
+    const double start = ReadRecordStart(path);
+    QString line = RecordBaseName(QFileInfo(path).fileName());
+    if (mShowTypes->isChecked() && !type.isEmpty())
+        line += QStringLiteral(" [") + type + QStringLiteral("] ");
+    if (mShowAdr->isChecked()) {
+        const QString stand = ReadRecordAdr(path);
+        if (!stand.isEmpty())
+            line += QStringLiteral(" s") + stand;
+    }
+    if (start > DateTimeToDays(QDateTime(QDate(2016, 1, 1), QTime(0, 0)))) {
+        const QDate d = DaysToDateTime(start).date();
+        line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
+    }
+    ListBox1->addItem(line);
+}
+
+void TFormArchive::ListBox1Click()
+{
+    const int row = ListBox1->currentRow();
+    ShowRecord(row >= 0 ? HitPaths.value(row) : QString());
+}
+
+void TFormArchive::TreeViewClick()
+{
+    const QString section = QStringLiteral("Archive");
+    if (!PanelInfo->isHidden())
+        IniFile->WriteBool(section, QStringLiteral("ShowT"), FrameChart->pmShowItems[CurveT]->isChecked());
+    ShowRecord(QString());
+    const QString path = NodePath(TreeView->currentItem());
+    if (path.isEmpty())
+        return;
+    ShowRecord(path);
+    FrameChart->pmShowItems[CurveP]->setChecked(true);
+    FrameChart->pmShowItems[CurveT]->setChecked(IniFile->ReadBool(section, QStringLiteral("ShowT"), false));
+    FrameChart->pmShowItems[CurveTenv]->setChecked(false);
+    FrameChart->pmShowItems[CurveHum]->setChecked(false);
+    FrameChart->UpdateSeriesVisibility();
+}
+
+void TFormArchive::ShowRecord(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        StatusBar1->SetPanelText(1, QString());
+        ShownRecord.Clear();
+        ShownPath.clear();
+        PanelInfo->hide();
+        return;
+    }
+    TWaitCursor wait;
+    ShownPath = path;
+    StatusBar1->SetPanelText(1, path);
+    ShownRecord.LoadFromFile(path);
+    PanelInfo->show();
+    const REF_TEST& r = ShownRecord;
+    LabelSerNum->setText(r.SerNum);
+    LabelResult->setText(r.StateText());
+    LabelResult->setToolTip(QString());
+    LabelStartTime->setText(RecordTimeText(r.StartTime));
+    LabelEndTime->setText(RecordTimeText(r.EndTime));
+    LabelAdr->setText(QString::number(r.Adr));
+    LabelOperator->setText(r.Operator);
+    LabelTime->setText(QString::asprintf("%02d:%02d:%02d", r.Time / 3600, r.Time / 60 % 60, r.Time % 60));
+    LabelType->setText(r.Profile.Name);
+    FrameChart->LoadTest(&ShownRecord, path);
+    LabelTemperature->setText(r.TemperatureText());
+    LabelPressure->setText(r.PressureText());
+    LabelHumidity->setText(r.HumidityText());
+    LabelPrab->setText(FloatToText1(r.Profile.Pressure) + QStringLiteral(" кПа"));
+    LabelPdrop->setText(QString::number(r.Profile.PressureDrop) + QStringLiteral(" Па"));
+}
+
+void TFormArchive::FrameChart1pmShowGraphClick()
+{
+    auto* window = new TFormChart(this);
+    window->setWindowTitle(window->windowTitle() + QStringLiteral(" S/N:") + ShownRecord.SerNum);
+    window->show();
+    window->FrameChart->LoadTest(&ShownRecord, ShownPath);
+    window->FrameChart->ShowPointMarks(true);
+    window->raise();
+    window->activateWindow();
+}
+
+void TFormArchive::pmTableClick()
+{
+    TFormTable table(this);
+    table.ShowTest(&ShownRecord, ShownPath);
+    table.exec();
+}

@@ -1,0 +1,145 @@
+#include "UExpDirThread.h"
+
+#include "Func.h"
+#include "Recread.h"
+#include "UFArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+
+std::atomic<int> TExpDirThread::s_alive{0};
+
+QList<TArchiveEntry> ListArchiveFolder(const QString& folder)
+{
+    QList<TArchiveEntry> entries;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return entries;
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QFileInfo& info : infos)
+        entries.append({info.fileName(), info.isDir()});
+    // The archive is browsed by date: "2024" before "2025", "01" before "02", as the operator expects.
+    std::stable_sort(entries.begin(), entries.end(), [](const TArchiveEntry& a, const TArchiveEntry& b) {
+        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}
+
+bool IsRecordFileName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot).compare(QLatin1String(".ini"), Qt::CaseInsensitive) == 0;
+}
+
+QString RecordBaseName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+TExpDirThread::TExpDirThread(bool, std::shared_ptr<TSyncHub> hub) : TThread(std::move(hub)) { ++s_alive; }
+
+TExpDirThread::~TExpDirThread()
+{
+    Stop();
+    --s_alive;
+}
+
+TFormArchive* TExpDirThread::Window() const
+{
+    return FormArchive && FormArchive->TreeLoader() == this ? FormArchive : nullptr;
+}
+
+void TExpDirThread::Execute()
+{
+    RecordCount = 0;
+    while (!Roots.isEmpty() && !Terminated())
+        LoadFolder(Roots.takeFirst(), nullptr, true, 1);
+    if (!Terminated())
+        Synchronize([this] { SyncLoaded(); });
+    // Freed in the GUI thread, which joins this thread; a program already ending leaves it be.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [this] {
+            if (Owner)
+                Owner->LoaderGone(this);
+            delete this;
+        }, Qt::QueuedConnection);
+}
+
+void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, bool recursive, int depth)
+{
+    Folder = folder;
+    Synchronize([this] { SyncShowDir(); });
+    const QString mainRoot = DataFolder + QStringLiteral("Archive");
+    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
+        if (Terminated())
+            break;
+        const QString path = folder + QLatin1Char('/') + entry.Name;
+        if (entry.IsDir) {
+            NodeData.clear();
+            Node = parent;
+            if (parent || depth != 1 || folder == mainRoot) {
+                NodeText = entry.Name;
+                Synchronize([this] { SyncAddChild(); });
+            } else {
+                NodeText = entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')');
+                Synchronize([this] { SyncAddRoot(); });
+            }
+            ImageIndex = SelectedIndex = depth;
+            Synchronize([this] { SyncSetImages(); });
+            if (recursive)
+                LoadFolder(path, Node, true, depth + 1);
+        } else if (IsRecordFileName(entry.Name)) {
+            ++RecordCount;
+            NodeData = path;
+            NodeText = RecordBaseName(entry.Name);
+            if (ShowTypes) {
+                const QString type = ReadRecordName(path);
+                if (!type.isEmpty())
+                    NodeText += QStringLiteral(" [") + type + QLatin1Char(']');
+            }
+            if (ShowStand) {
+                const QString stand = ReadRecordAdr(path);
+                if (!stand.isEmpty())
+                    NodeText += QStringLiteral(" s") + stand;
+            }
+            Node = parent;
+            Synchronize([this] { SyncAddChild(); });
+            ImageIndex = ReadRecordGood(path) ? 7 : 6;
+            SelectedIndex = 0;
+            Synchronize([this] { SyncSetImages(); });
+        }
+    }
+}
+
+void TExpDirThread::SyncAddChild()
+{
+    if (TFormArchive* w = Window())
+        Node = w->AddTreeChild(Node, NodeText, NodeData);
+}
+
+void TExpDirThread::SyncAddRoot()
+{
+    if (TFormArchive* w = Window())
+        Node = w->AddTreeRoot(NodeText);
+}
+
+void TExpDirThread::SyncSetImages()
+{
+    if (TFormArchive* w = Window())
+        w->SetNodeImages(Node, ImageIndex, SelectedIndex);
+}
+
+void TExpDirThread::SyncShowDir()
+{
+    if (TFormArchive* w = Window())
+        w->ShowLoadingDir(Folder);
+}
+
+void TExpDirThread::SyncLoaded()
+{
+    if (TFormArchive* w = Window())
+        w->TreeLoaded(RecordCount);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The background loader of the archive tree. It lists the archive roots and reads the record files
+// in its own thread; every node is made in the GUI thread by a synchronous call that acts only
+// while the window that started the loader still holds it.
+
+#include "Thread.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class QTreeWidgetItem;
+class TFormArchive;
+
+class TExpDirThread : public TThread {
+public:
+    // Always suspended: the window fills the flags and roots, then resumes it. The loader frees
+    // itself in the GUI thread when it ends.
+    TExpDirThread(bool createSuspended, std::shared_ptr<TSyncHub> hub);
+    ~TExpDirThread() override;
+
+    // Loaders not yet freed (tests wait for them to be gone).
+    static int Alive() { return s_alive.load(); }
+
+    QTreeWidgetItem* Node = nullptr;   // in: parent of the next node; out: the node just added
+    QString NodeText;
+    QString NodeData;                  // record path; empty for a folder node
+    int ImageIndex = 0;
+    int SelectedIndex = 0;
+    QString Folder;
+    int RecordCount = 0;
+    bool ShowTypes = true;
+    bool ShowStand = true;
+    QStringList Roots;
+    // The window that started the loader; GUI thread only. It forgets the loader when it is freed.
+    QPointer<TFormArchive> Owner;
+
+protected:
+    void Execute() override;
+
+private:
+    void LoadFolder(const QString& folder, QTreeWidgetItem* parent, bool recursive, int depth);
+    TFormArchive* Window() const;   // GUI thread only
+    void SyncAddChild();
+    void SyncAddRoot();
+    void SyncSetImages();
+    void SyncShowDir();
+    void SyncLoaded();
+
+    static std::atomic<int> s_alive;
+};
+
+// The entries of a folder as the loader and the search take them: names in case-blind order, with
+// hidden and system entries; a folder that cannot be listed gives none.
+struct TArchiveEntry {
+    QString Name;
+    bool IsDir;
+};
+QList<TArchiveEntry> ListArchiveFolder(const QString& folder);
+// The name's extension, from its last dot, is ".ini" in any case.
+bool IsRecordFileName(const QString& name);
+// The name without its extension.
+QString RecordBaseName(const QString& name);

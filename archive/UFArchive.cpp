@@ -1,0 +1,380 @@
+#include "UFArchive.h"
+
+#include "Alphacolors.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "FuncUi.h"
+#include "Clock.h"
+#include "StatusPanels.h"
+#include "UExpDirThread.h"
+#include "UFMain.h"
+#include "UFMessage.h"
+#include "UFrChart.h"
+#include "UFChart.h"
+
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+TFormArchive* FormArchive = nullptr;
+
+namespace {
+
+const QString Section = QStringLiteral("Archive");
+
+// The tree's eight images by role: start mark, blue tag, month, day, building, green tag, red and green marks.
+QList<QIcon> MakeTreeImages()
+{
+    const QColor colors[8] = {QColor(0, 120, 215), QColor(40, 90, 200), QColor(200, 140, 40), QColor(230, 180, 60),
+                              QColor(120, 120, 120), QColor(40, 160, 70), QColor(210, 40, 40), QColor(30, 170, 60)};
+    QList<QIcon> images;
+    for (int i = 0; i < 8; ++i) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(colors[i]);
+        p.setPen(colors[i].darker());
+        if (i == 2 || i == 3 || i == 4)
+            p.drawRect(2, 2, 12, 12);
+        else
+            p.drawEllipse(2, 2, 12, 12);
+        images.append(QIcon(pixmap));
+    }
+    return images;
+}
+
+} // namespace
+
+void OpenFormArchive(QWidget* owner, bool onTop)
+{
+    if (!FormArchive)
+        FormArchive = new TFormArchive(owner);
+    if (onTop)
+        FormArchive->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    FormArchive->show();
+    if (onTop) {
+        FormArchive->raise();
+        FormArchive->activateWindow();
+    }
+}
+
+TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormArchive"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Архив результатов проверок герметичности"));
+    resize(1013, 609);
+    FImages = MakeTreeImages();
+    CreateMenus();
+    CreateLayout();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+TFormArchive::~TFormArchive()
+{
+    CloseSync();
+    if (FTreeLoader)
+        FTreeLoader->Terminate();   // destroyed by its owner without closing
+    if (FormArchive == this)
+        FormArchive = nullptr;
+}
+
+QStringList TFormArchive::ArchiveRoots()
+{
+    QStringList roots{DataFolder + QStringLiteral("Archive")};
+    const QString section = QStringLiteral("ARCH_PATH");
+    for (int n = 0; IniFile && IniFile->ValueExists(section, QStringLiteral("Path%1").arg(n)); ++n) {
+        const QString path = IniFile->ReadString(section, QStringLiteral("Path%1").arg(n), QString());
+        if (!path.isEmpty() && IniFile->ReadBool(section, QStringLiteral("Use%1").arg(n), true))
+            roots.append(path);
+    }
+    return roots;
+}
+
+void TFormArchive::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, bool enabled) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        return a;
+    };
+    // Opening, export and import come with the archive's editing commands.
+    mOpenDir = item(file, "mOpenDir", QStringLiteral("Открыть каталог архива..."), false);
+    mExportZip = item(file, "mExportZip", QStringLiteral("Экспорт архива в ZIP файл..."), false);
+    mImportZip = item(file, "mImportZip", QStringLiteral("Импорт архива из ZIP файла..."), false);
+    file->addSeparator();
+    mExit = item(file, "mExit", QStringLiteral("Выход"), true);
+    connect(mExit, &QAction::triggered, this, &QWidget::close);
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Настройка"));
+    mShowTypes = item(options, "mShowTypes", QStringLiteral("Показывать названия типов проверок"), true);
+    mShowAdr = item(options, "mShowAdr", QStringLiteral("Показывать номер стенда"), true);
+    mShowTypes->setCheckable(true);
+    mShowAdr->setCheckable(true);
+    connect(mShowTypes, &QAction::triggered, this, &TFormArchive::mShowTypesClick);
+    connect(mShowAdr, &QAction::triggered, this, &TFormArchive::mShowAdrClick);
+}
+
+void TFormArchive::CreateLayout()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sSplitter1 = new QSplitter(Qt::Horizontal, central);
+    sSplitter1->setObjectName(QStringLiteral("sSplitter1"));
+    layout->addWidget(sSplitter1, 1);
+
+    PageControl1 = new QTabWidget(sSplitter1);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheetView = new QWidget;
+    TabSheetView->setObjectName(QStringLiteral("TabSheetView"));
+    auto* viewLayout = new QVBoxLayout(TabSheetView);
+    viewLayout->setContentsMargins(2, 2, 2, 2);
+    TreeView = new QTreeWidget(TabSheetView);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setHeaderHidden(true);
+    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    pmExpandAll = new QAction(QStringLiteral("Развернуть всё"), TreeView);
+    pmCollapse = new QAction(QStringLiteral("Свернуть всё"), TreeView);
+    pmDelete = new QAction(QStringLiteral("Удалить"), TreeView);
+    pmExplore = new QAction(QStringLiteral("Открыть в проводнике ..."), TreeView);
+    pmDelete->setEnabled(false);
+    pmExplore->setEnabled(false);
+    TreeView->addActions({pmExpandAll, pmCollapse, pmDelete, pmExplore});
+    connect(pmExpandAll, &QAction::triggered, this, &TFormArchive::pmExpandAllClick);
+    connect(pmCollapse, &QAction::triggered, this, &TFormArchive::pmCollapseClick);
+    connect(TreeView, &QTreeWidget::itemClicked, this, [this] { TreeViewClick(); });
+    viewLayout->addWidget(TreeView);
+    PageControl1->addTab(TabSheetView, QStringLiteral("  Просмотр  "));
+    PageControl1->addTab(CreateSearchPage(), QStringLiteral(" Сер.номер "));
+    PageControl1->addTab(CreateReportPage(), QStringLiteral("  Статистика  "));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormArchive::ShowPage);
+
+    auto* right = new QWidget(sSplitter1);
+    auto* rightLayout = new QGridLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    PanelInfo = CreateRecordView();
+    PanelReport = CreateReportPanel();
+    rightLayout->addWidget(PanelInfo, 0, 0);
+    rightLayout->addWidget(PanelReport, 0, 0);
+    PanelInfo->hide();
+    PanelReport->hide();
+    sSplitter1->setStretchFactor(1, 1);
+    sSplitter1->setSizes({269, 1013 - 269});
+
+    StatusBar1 = new TStatusPanels({200, 50}, central);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(StatusBar1);
+
+    PanelMsg = new QFrame(central);
+    PanelMsg->setObjectName(QStringLiteral("PanelMsg"));
+    PanelMsg->setFrameShape(QFrame::Panel);
+    PanelMsg->setAutoFillBackground(true);
+    auto* msgLayout = new QVBoxLayout(PanelMsg);
+    auto* msgCaption = new QLabel(QStringLiteral("Выполняется чтение архива..."), PanelMsg);
+    msgCaption->setAlignment(Qt::AlignCenter);
+    msgLayout->addWidget(msgCaption, 1);
+    LabelDir = new QLabel(PanelMsg);
+    LabelDir->setObjectName(QStringLiteral("LabelDir"));
+    LabelDir->setAlignment(Qt::AlignCenter);
+    msgLayout->addWidget(LabelDir);
+    ArcPreloader1 = new QProgressBar(PanelMsg);   // placed by hand, see ShowLoadingPanel
+    ArcPreloader1->setObjectName(QStringLiteral("ArcPreloader1"));
+    ArcPreloader1->setRange(0, 0);
+    ArcPreloader1->setTextVisible(false);
+    ArcPreloader1->setFixedSize(120, 16);
+    PanelMsg->hide();
+
+    PanelStart = new QFrame(central);
+    PanelStart->setObjectName(QStringLiteral("PanelStart"));
+    auto* startLayout = new QVBoxLayout(PanelStart);
+    startLayout->addWidget(new QLabel(QStringLiteral("Выполняется поиск в архиве..."), PanelStart));
+    PanelStart->hide();
+    setCentralWidget(central);
+}
+
+QWidget* TFormArchive::CreateReportPage()
+{
+    TabSheetReport = new QWidget;
+    TabSheetReport->setObjectName(QStringLiteral("TabSheetReport"));
+    auto* layout = new QVBoxLayout(TabSheetReport);
+    layout->addWidget(new QLabel(QStringLiteral("Дата начала "), TabSheetReport));
+    MonthCalendarStart = new QCalendarWidget(TabSheetReport);
+    MonthCalendarStart->setObjectName(QStringLiteral("MonthCalendarStart"));
+    layout->addWidget(MonthCalendarStart);
+    layout->addWidget(new QLabel(QStringLiteral("Дата завершения"), TabSheetReport));
+    MonthCalendarEnd = new QCalendarWidget(TabSheetReport);
+    MonthCalendarEnd->setObjectName(QStringLiteral("MonthCalendarEnd"));
+    layout->addWidget(MonthCalendarEnd);
+    // A picked day counts from its midnight; the values set at show keep the time of day.
+    connect(MonthCalendarStart, &QCalendarWidget::clicked, this,
+            [this](QDate d) { FPeriodStart = QDateTime(d, QTime(0, 0)); });
+    connect(MonthCalendarEnd, &QCalendarWidget::clicked, this,
+            [this](QDate d) { FPeriodEnd = QDateTime(d, QTime(0, 0)); });
+    BitBtnDateReport = new QPushButton(QStringLiteral("    Показать"), TabSheetReport);
+    BitBtnDateReport->setObjectName(QStringLiteral("BitBtnDateReport"));
+    BitBtnDateReport->setEnabled(false);   // the statistics scan comes later
+    layout->addWidget(BitBtnDateReport);
+    layout->addStretch(1);
+    return TabSheetReport;
+}
+
+QFrame* TFormArchive::CreateReportPanel()
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("PanelReport"));
+    auto* layout = new QVBoxLayout(panel);
+    StringGrid1 = new QTableWidget(1, 6, panel);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const char* const headers[6] = {"№пп", "Дата", "Сер.номер", "Тип", "Результат", "Оператор"};
+    const int widths[6] = {40, 77, 102, 89, 243, 117};
+    for (int c = 0; c < 6; ++c) {
+        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::fromUtf8(headers[c])));
+        StringGrid1->setColumnWidth(c, widths[c]);
+    }
+    StringGrid1->hide();
+    layout->addWidget(StringGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    ButtonExport = new QPushButton(QStringLiteral("    Экспорт"), panel);
+    ButtonExport->setObjectName(QStringLiteral("ButtonExport"));
+    BitBtnPrint = new QPushButton(QStringLiteral("    Печать"), panel);
+    BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
+    ButtonExport->setEnabled(false);
+    BitBtnPrint->setEnabled(false);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonExport);
+    buttons->addWidget(BitBtnPrint);
+    layout->addLayout(buttons);
+    StatRowPaths.append(QString());   // the header row has no record
+    return panel;
+}
+
+void TFormArchive::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TFormArchive::FormShow()
+{
+    FrameChart->ApplyUseTH();
+    mShowTypes->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowTypes"), true));
+    mShowAdr->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowAdr"), true));
+    const bool rights = !FormTamberolin || FormTamberolin->HasRights();
+    mOpenDir->setVisible(rights);
+    mExportZip->setVisible(rights);
+    mImportZip->setVisible(rights);
+    RestoreFormPlacement(this);
+    ReadGridColumns(*IniFile, objectName(), StringGrid1);
+    const int pcWidth = IniFile->ReadInteger(Section, QStringLiteral("PcWidth"), 269);
+    sSplitter1->setSizes({pcWidth, std::max(1, width() - pcWidth)});
+    PageControl1->setCurrentIndex(IniFile->ReadInteger(Section, QStringLiteral("API"), 0));
+    if (rights)
+        FrameChart->BindTable([this] { pmTableClick(); });
+    FPeriodEnd = Clock::Now();
+    FPeriodStart = FPeriodEnd.addDays(-std::max(1, IniFile->ReadInteger(Section, QStringLiteral("Period"), 30)));
+    MonthCalendarEnd->setSelectedDate(FPeriodEnd.date());
+    MonthCalendarStart->setSelectedDate(FPeriodStart.date());
+    ApplySkinColors();
+    ApplyChartColors();
+    PanelSplitter->setSizes({IniFile->ReadInteger(Section, QStringLiteral("PanelTypeWidth"), 216),
+                             IniFile->ReadInteger(Section, QStringLiteral("PanelNumWidth"), 230),
+                             IniFile->ReadInteger(Section, QStringLiteral("PanelEnvWidth"), 116), 200});
+    ComboBoxTypes->clear();
+    ComboBoxTypes->addItem(QString());
+    for (int i = 0; i < TestProfiles.Count(); ++i)
+        ComboBoxTypes->addItem(TestProfiles.Get(i)->Name);
+    ReloadTree();
+}
+
+void TFormArchive::ApplySkinColors()
+{
+    FrameChart->SetGradientStartColor(SkinMainColor());
+    QPalette palette = StringGrid1->palette();
+    palette.setColor(QPalette::Base, SkinMainColor());
+    palette.setColor(QPalette::Text, SkinLabelTextColor());
+    StringGrid1->setPalette(palette);
+    if (StringGrid1->isVisible())
+        StringGrid1->viewport()->update();
+}
+
+void TFormArchive::ApplyChartColors() { FrameChart->ApplyColors(); }
+
+void TFormArchive::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+bool TFormArchive::FormCloseQuery()
+{
+    if (PanelStart->isHidden())
+        return true;
+    ShowMessageInfo(this, QStringLiteral("Выполняется поиск в архиве...\nОкно будет свёрнуто... "),
+                    QStringLiteral("Внимание"));
+    showMinimized();
+    return false;
+}
+
+void TFormArchive::FormClose()
+{
+    if (!PanelInfo->isHidden())
+        IniFile->WriteBool(Section, QStringLiteral("ShowT"), FrameChart->pmShowItems[CurveT]->isChecked());
+    if (FTreeLoader) {
+        FTreeLoader->Terminate();   // it frees itself; its calls no longer reach this window
+        FTreeLoader = nullptr;
+    }
+    IniFile->WriteBool(Section, QStringLiteral("ShowTypes"), mShowTypes->isChecked());
+    WriteGridColumns(*IniFile, objectName(), StringGrid1);
+    IniFile->WriteInteger(Section, QStringLiteral("PcWidth"), PageControl1->width());
+    IniFile->WriteInteger(Section, QStringLiteral("API"), PageControl1->currentIndex());
+    IniFile->WriteInteger(Section, QStringLiteral("Period"), int(FPeriodStart.secsTo(FPeriodEnd) / 86400));
+    const QList<int> panels = PanelSplitter->sizes();
+    IniFile->WriteInteger(Section, QStringLiteral("PanelTypeWidth"), panels.value(0));
+    IniFile->WriteInteger(Section, QStringLiteral("PanelNumWidth"), panels.value(1));
+    IniFile->WriteInteger(Section, QStringLiteral("PanelEnvWidth"), panels.value(2));
+    SaveFormPlacement(this);
+    HitPaths.clear();
+    StatRowPaths.clear();
+    if (FormArchive == this)
+        FormArchive = nullptr;
+}
+
+void TFormArchive::ShowPage(int index)
+{
+    // The statistics panel covers the record view only while its page is shown.
+    PanelReport->setVisible(index == 2);
+    if (index == 2)
+        PanelReport->raise();
+    if (index == 1)
+        EditSerNum->setFocus();
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The archive browser: the dated tree of record files (loaded in the background), the search by
+// serial number and the record view with its chart. At most one exists; FormArchive holds it.
+
+#include "Reftest.h"
+#include "Sync.h"
+
+#include <QMainWindow>
+#include <QDateTime>
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TExpDirThread;
+class TFrameChart;
+class TStatusPanels;
+
+class TFormArchive : public QMainWindow, public TSyncReceiver {
+    Q_OBJECT
+public:
+    explicit TFormArchive(QWidget* owner = nullptr);
+    ~TFormArchive() override;
+
+    // The main archive, then the used "ARCH_PATH" folders in key order.
+    static QStringList ArchiveRoots();
+
+    void ReloadTree();
+    void ShowLoadingPanel();
+    void HideLoadingPanel();
+    void ShowRecord(const QString& path);
+    void ApplySkinColors();
+    void ApplyChartColors();
+
+    // Targets of the loader's synchronous calls.
+    QTreeWidgetItem* AddTreeChild(QTreeWidgetItem* parent, const QString& text, const QString& data);
+    QTreeWidgetItem* AddTreeRoot(const QString& text);
+    void SetNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex);
+    void ShowLoadingDir(const QString& folder);
+    void TreeLoaded(int count);
+    TExpDirThread* TreeLoader() const { return FTreeLoader; }
+    void LoaderGone(TExpDirThread* loader);
+
+    // Record path of a node; empty for a folder node.
+    static QString NodePath(const QTreeWidgetItem* node);
+    static int NodeImage(const QTreeWidgetItem* node);
+
+    // Handlers, public so that the main window and tests drive them as a user would.
+    void ButtonFindClick();
+    void ListBox1Click();
+    void TreeViewClick();
+    void mShowTypesClick();
+    void mShowAdrClick();
+    void pmExpandAllClick();
+    void pmCollapseClick();
+    void FrameChart1pmShowGraphClick();
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheetView;
+    QWidget* TabSheetSerNum;
+    QWidget* TabSheetReport;
+    QTreeWidget* TreeView;
+    QSplitter* sSplitter1;
+    TStatusPanels* StatusBar1;
+    QFrame* PanelMsg;
+    QLabel* LabelDir;
+    QProgressBar* ArcPreloader1;
+    QFrame* PanelStart;
+    QAction* mOpenDir;
+    QAction* mExportZip;
+    QAction* mImportZip;
+    QAction* mExit;
+    QAction* mShowTypes;
+    QAction* mShowAdr;
+    QAction* pmExpandAll;
+    QAction* pmCollapse;
+    QAction* pmDelete;
+    QAction* pmExplore;
+
+    QLineEdit* EditSerNum;
+    QComboBox* ComboBoxTypes;
+    QToolButton* ButtonFind;
+    QListWidget* ListBox1;
+
+    QFrame* PanelInfo;
+    QSplitter* PanelSplitter;
+    QFrame* PanelType;
+    QFrame* PanelNum;
+    QFrame* PanelEnv;
+    QLabel* LabelSerNum;
+    QLabel* LabelResult;
+    QLabel* LabelType;
+    QLabel* LabelAdr;
+    QLabel* LabelOperator;
+    QLabel* LabelStartTime;
+    QLabel* LabelEndTime;
+    QLabel* LabelTime;
+    QLabel* LabelTemperature;
+    QLabel* LabelHumidity;
+    QLabel* LabelPressure;
+    QLabel* LabelPrab;
+    QLabel* LabelPdrop;
+    TFrameChart* FrameChart;
+    QPushButton* BitBtnBarCode;
+    QPushButton* BitBtnReport;
+
+    QCalendarWidget* MonthCalendarStart;
+    QCalendarWidget* MonthCalendarEnd;
+    QPushButton* BitBtnDateReport;
+    QFrame* PanelReport;
+    QTableWidget* StringGrid1;
+    QPushButton* ButtonExport;
+    QPushButton* BitBtnPrint;
+
+    QStringList HitPaths;
+    QStringList StatRowPaths;
+    int RecordCount = 0;
+    int NextStatRow = 1;
+    REF_TEST ShownRecord;
+    QString ShownPath;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateLayout();
+    QWidget* CreateSearchPage();
+    QWidget* CreateReportPage();
+    QFrame* CreateRecordView();
+    QFrame* CreateReportPanel();
+    void CreateMenus();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void ExpandToday();
+    void ClearTree();
+    void SearchDir(const QString& folder);
+    void AddHit(const QString& path);
+    void ShowPage(int index);
+    void pmTableClick();
+
+    TExpDirThread* FTreeLoader = nullptr;
+    QList<QIcon> FImages;
+    QDateTime FPeriodStart;
+    QDateTime FPeriodEnd;
+    bool FShown = false;
+};
+
+extern TFormArchive* FormArchive;
+
+// The main window's "Архив...": creates the window when there is none and shows it, modeless;
+// onTop keeps it above the other windows (the archive shown at start).
+void OpenFormArchive(QWidget* owner, bool onTop);
