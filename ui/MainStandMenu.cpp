@@ -29,10 +29,7 @@ int ReadStandNumber(const QString &text)
 
 int TFormTamberolin::FirstFreeStandNumber() const
 {
-    for (int n = 1; n <= MaxStandNumber; ++n)
-        if (!Stands->List.FindNumber(uint8_t(n)))
-            return n;
-    return MaxStandNumber + 1;
+    return Stands->List.FirstFreeNumber();
 }
 
 void TFormTamberolin::ShowStandCount()
