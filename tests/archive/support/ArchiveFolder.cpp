@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QTimer>
 
 ArchiveFolder::ArchiveFolder()
 {
@@ -59,11 +59,12 @@ bool WaitUntil(const std::function<bool()> &pred, int ms)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;   // wakes the wait below when no event comes
+    tick.start(2);
     while (!pred()) {
         if (timer.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

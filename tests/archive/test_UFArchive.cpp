@@ -1,0 +1,182 @@
+#include "ArchiveFolder.h"
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "StatusPanels.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArchiveWindow : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::SetFixed(QDateTime(QDate(2025, 6, 7), QTime(12, 0))); }
+    void TearDown() override
+    {
+        if (FormArchive)
+            FormArchive->close();
+        // Loaders let go by a closed window still end and free themselves.
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Clock::Reset();
+    }
+
+    TFormArchive *OpenLoaded()
+    {
+        OpenFormArchive(nullptr, false);
+        EXPECT_TRUE(WaitUntil([] { return FormArchive && !FormArchive->TreeLoader(); }));
+        return FormArchive;
+    }
+
+    static QStringList TopTexts(const TFormArchive *w)
+    {
+        QStringList texts;
+        for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i)
+            texts << w->TreeView->topLevelItem(i)->text(0);
+        return texts;
+    }
+
+    static QTreeWidgetItem *Find(const TFormArchive *w, const QString &text)
+    {
+        const auto found = w->TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    ArchiveFolder folder;
+};
+
+TEST_F(ArchiveWindow, EmptyArchiveCountsNothing)
+{
+    TFormArchive *w = OpenLoaded();
+    EXPECT_EQ(w->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 0"));
+    EXPECT_TRUE(w->PanelMsg->isHidden());
+    EXPECT_TRUE(w->TreeView->isEnabled());
+}
+
+TEST(ArchiveRoots, UsedExtraFoldersInKeyOrder)
+{
+    ArchiveFolder folder;
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), QString());
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path1"), QStringLiteral("/mnt/one"));
+    IniFile->WriteBool(QStringLiteral("ARCH_PATH"), QStringLiteral("Use1"), false);
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path2"), QStringLiteral("/mnt/two"));
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path4"), QStringLiteral("/mnt/after_gap"));
+    EXPECT_EQ(TFormArchive::ArchiveRoots(), (QStringList{folder.Root(), QStringLiteral("/mnt/two")}));
+}
+
+TEST_F(ArchiveWindow, TreeOfYearsMonthsDaysWithTodayExpanded)
+{
+    folder.Write(QStringLiteral("A123 10-15.ini"), {});
+    TestRecord failed;
+    failed.SerNum = QStringLiteral("B7");
+    failed.State = 4;
+    failed.Start = QDateTime(QDate(2025, 6, 7), QTime(9, 0));
+    folder.Write(QStringLiteral("B7 09-30.ini"), failed);
+    TestRecord other = failed;
+    other.Start = QDateTime(QDate(2025, 6, 6), QTime(9, 0));
+    folder.Write(QStringLiteral("C1 09-30.ini"), other);
+    ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2025/06/07/UPPER.INI"), "not a record\r\n");
+    ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2025/06/07/notes.txt"), "not a record");
+    const QString old = folder.Path(QStringLiteral("Old"));
+    TestRecord today = failed;
+    folder.Write(QStringLiteral("D1 09-30.ini"), today, old);
+    folder.Write(QStringLiteral("E1 09-30.ini"), TestRecord{.Start = QDateTime(QDate(2021, 1, 2), QTime(8, 0))}, old);
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), old);
+
+    TFormArchive *w = OpenLoaded();
+    EXPECT_EQ(TopTexts(w), (QStringList{QStringLiteral("2024"), QStringLiteral("2025"),
+                                        QStringLiteral("2021 (") + old + QLatin1Char(')'),
+                                        QStringLiteral("2025 (") + old + QLatin1Char(')')}));
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 6"));
+
+    QTreeWidgetItem *record = Find(w, QStringLiteral("A123 10-15 [Стандарт] s3"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(TFormArchive::NodePath(record), folder.Root() + QStringLiteral("/2024/03/15/A123 10-15.ini"));
+    EXPECT_EQ(TFormArchive::NodeImage(record), 7);
+    EXPECT_EQ(TFormArchive::NodeImage(Find(w, QStringLiteral("B7 09-30 [Стандарт] s3"))), 6);
+    // A file that is no record of ours: plain name, red mark, still counted.
+    EXPECT_EQ(TFormArchive::NodeImage(Find(w, QStringLiteral("UPPER"))), 6);
+    EXPECT_FALSE(Find(w, QStringLiteral("notes")));
+    EXPECT_EQ(TFormArchive::NodeImage(record->parent()), 3);
+    EXPECT_EQ(TFormArchive::NodeImage(record->parent()->parent()), 2);
+    EXPECT_EQ(TFormArchive::NodeImage(record->parent()->parent()->parent()), 1);
+
+    QTreeWidgetItem *year = w->TreeView->topLevelItem(1);
+    QTreeWidgetItem *month = year->child(0);
+    EXPECT_TRUE(year->isExpanded());
+    EXPECT_TRUE(month->isExpanded());
+    EXPECT_EQ(month->child(0)->text(0), QStringLiteral("06"));
+    EXPECT_FALSE(month->child(0)->isExpanded());
+    EXPECT_TRUE(month->child(1)->isExpanded());
+    EXPECT_FALSE(w->TreeView->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(w->TreeView->topLevelItem(3)->isExpanded());   // today under an extra root
+}
+
+TEST_F(ArchiveWindow, LabelOptionsRebuildTheTreeAndAreStored)
+{
+    folder.Write(QStringLiteral("A123 10-15.ini"), {});
+    ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2024/03/15/NoType.ini"), "[TEST]\r\nAdr=3\r\n");
+    TFormArchive *w = OpenLoaded();
+    EXPECT_TRUE(Find(w, QStringLiteral("NoType s3")));
+    w->mShowTypes->trigger();
+    ASSERT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
+    EXPECT_TRUE(Find(w, QStringLiteral("A123 10-15 s3")));
+    EXPECT_FALSE(IniFile->ReadBool(QStringLiteral("Archive"), QStringLiteral("ShowTypes"), true));
+    w->mShowAdr->trigger();
+    ASSERT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
+    EXPECT_TRUE(Find(w, QStringLiteral("A123 10-15")));
+    EXPECT_FALSE(IniFile->ReadBool(QStringLiteral("Archive"), QStringLiteral("ShowAdr"), true));
+}
+
+// Enough records that a load is still running when the window goes.
+void WriteManyRecords(ArchiveFolder &folder, int count)
+{
+    const QByteArray bytes = "[TEST]\r\nSerNum=X\r\nStartTime=45366\r\nState=5\r\nAdr=1\r\n[PROFILE]\r\nName=T\r\n";
+    for (int i = 0; i < count; ++i)
+        ArchiveFolder::WriteBytes(folder.Root() + QString::asprintf("/2024/%02d/%02d/S%04d 10-00.ini", i % 12 + 1, i % 28 + 1, i),
+                                  bytes);
+}
+
+TEST_F(ArchiveWindow, ClosingMidLoadLeavesTheNextWindowAlone)
+{
+    WriteManyRecords(folder, 3000);
+    OpenFormArchive(nullptr, false);
+    TFormArchive *first = FormArchive;
+    ASSERT_TRUE(WaitUntil([first] { return first->TreeView->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(first->TreeLoader());
+    // A second load is refused while one runs, though the option is written at once.
+    TExpDirThread *loader = first->TreeLoader();
+    first->mShowAdr->trigger();
+    EXPECT_EQ(first->TreeLoader(), loader);
+    EXPECT_FALSE(IniFile->ReadBool(QStringLiteral("Archive"), QStringLiteral("ShowAdr"), true));
+    first->close();
+    EXPECT_EQ(FormArchive, nullptr);
+
+    TFormArchive *second = OpenLoaded();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 3000"));
+    EXPECT_EQ(TopTexts(second), QStringList{QStringLiteral("2024")});
+    int records = 0;
+    for (QTreeWidgetItemIterator it(second->TreeView); *it; ++it)
+        records += !TFormArchive::NodePath(*it).isEmpty();
+    EXPECT_EQ(records, 3000);
+}
+
+TEST_F(ArchiveWindow, DestroyedByItsOwnerMidLoad)
+{
+    WriteManyRecords(folder, 1000);
+    auto *owner = new QWidget;
+    OpenFormArchive(owner, false);
+    TFormArchive *w = FormArchive;
+    ASSERT_TRUE(WaitUntil([w] { return w->TreeView->topLevelItemCount() > 0; }));
+    delete owner;
+    EXPECT_EQ(FormArchive, nullptr);
+}
+
+} // namespace
