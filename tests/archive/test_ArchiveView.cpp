@@ -1,0 +1,159 @@
+#include "ArchiveFolder.h"
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "Numtext.h"
+#include "StatusPanels.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
+#include "UFChart.h"
+#include "UFrChart.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArchiveView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestRecord b7;
+        b7.SerNum = QStringLiteral("B7");
+        b7.Type = QStringLiteral("Особый");
+        b7.Adr = 0;
+        b7.State = 4;
+        a123 = folder.Write(QStringLiteral("A123 10-15.ini"), {});
+        folder.Write(QStringLiteral("B7 12-30.ini"), b7);
+        // No type name and no start: matched by its name alone.
+        ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2024/03/15/C12 11-00.ini"), "[TEST]\r\nSerNum=C12\r\n");
+        OpenFormArchive(nullptr, false);
+        w = FormArchive;
+        ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    }
+    void TearDown() override
+    {
+        if (FormArchive)
+            FormArchive->close();
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList Find(const QString &serial, const QString &filter = QString())
+    {
+        w->EditSerNum->setText(serial);
+        w->ComboBoxTypes->setEditText(filter);
+        w->ButtonFindClick();
+        QStringList lines;
+        for (int i = 0; i < w->ListBox1->count(); ++i)
+            lines << w->ListBox1->item(i)->text();
+        EXPECT_EQ(w->HitPaths.size(), lines.size());
+        return lines;
+    }
+
+    void ClickTree(const QString &text)
+    {
+        const auto items = w->TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+        w->TreeView->setCurrentItem(items.first());
+        w->TreeViewClick();
+    }
+
+    ArchiveFolder folder;
+    QString a123;
+    TFormArchive *w = nullptr;
+};
+
+TEST_F(ArchiveView, SearchMatchesTheFileNameWithCase)
+{
+    const QString a = QStringLiteral("15/03/2024   A123 10-15 [Стандарт]  s3");
+    const QString b = QStringLiteral("15/03/2024   B7 12-30 [Особый]  s0");
+    EXPECT_EQ(Find(QStringLiteral("12")), (QStringList{a, b, QStringLiteral("C12 11-00")}));   // B7 by its time
+    EXPECT_EQ(w->HitPaths.first(), a123);
+    EXPECT_EQ(Find(QStringLiteral("a")), QStringList());
+    EXPECT_EQ(Find(QStringLiteral(" \t A123 \r")), QStringList{a});
+    EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("A123"));
+    EXPECT_EQ(Find(QStringLiteral("  ")), QStringList());
+    EXPECT_EQ(w->EditSerNum->text(), QString());
+}
+
+TEST_F(ArchiveView, TypeFilterIsASubstringWithCase)
+{
+    EXPECT_EQ(Find(QStringLiteral("1"), QStringLiteral("Станд")).size(), 2);   // A123 and C12 without a type
+    EXPECT_EQ(Find(QStringLiteral("1"), QStringLiteral("станд")), QStringList{QStringLiteral("C12 11-00")});
+    w->mShowTypes->trigger();   // off: the type still filters, but is not shown
+    w->mShowAdr->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    EXPECT_EQ(Find(QStringLiteral("A1"), QStringLiteral("Станд")), QStringList{QStringLiteral("15/03/2024   A123 10-15")});
+}
+
+TEST_F(ArchiveView, HitShowsItsRecord)
+{
+    Find(QStringLiteral("A123"));
+    w->ListBox1->setCurrentRow(0);
+    w->ListBox1Click();
+    ASSERT_FALSE(w->PanelInfo->isHidden());
+    EXPECT_EQ(w->ShownPath, a123);
+    EXPECT_EQ(w->StatusBar1->PanelText(1), a123);
+    EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("A123"));
+    EXPECT_EQ(w->LabelResult->text(), REF_TEST::StateToText(5));
+    EXPECT_EQ(w->LabelType->text(), QStringLiteral("Стандарт"));
+    EXPECT_EQ(w->LabelAdr->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->LabelOperator->text(), QStringLiteral("Иванов"));
+    EXPECT_EQ(w->LabelTime->text(), QStringLiteral("01:02:05"));
+    EXPECT_TRUE(w->LabelStartTime->text().startsWith(QStringLiteral("10")));
+    EXPECT_TRUE(w->LabelStartTime->text().endsWith(QStringLiteral("2024")));
+    EXPECT_EQ(w->LabelPrab->text(), FloatToText1(22) + QStringLiteral(" кПа"));
+    EXPECT_EQ(w->LabelPdrop->text(), QStringLiteral("50 Па"));
+    EXPECT_EQ(w->LabelTemperature->text(), QString());   // no ambient value stored
+    EXPECT_EQ(w->FrameChart->Test(), &w->ShownRecord);
+    EXPECT_EQ(w->ShownRecord.Curve.Count(), 3);
+
+    // The file went away meanwhile: the view is cleared, not shown stale.
+    QFile::remove(a123);
+    w->ListBox1Click();
+    EXPECT_TRUE(w->PanelInfo->isHidden());
+    EXPECT_EQ(w->ShownPath, QString());
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
+}
+
+TEST_F(ArchiveView, TreeChoiceKeepsTheTemperatureCurveAsLastLeft)
+{
+    ClickTree(QStringLiteral("A123 10-15 [Стандарт] s3"));
+    ASSERT_FALSE(w->PanelInfo->isHidden());
+    EXPECT_TRUE(w->FrameChart->pmShowItems[CurveP]->isChecked());
+    EXPECT_FALSE(w->FrameChart->pmShowItems[CurveT]->isChecked());
+    w->FrameChart->pmShowItems[CurveT]->setChecked(true);
+    ClickTree(QStringLiteral("15"));   // a folder node
+    EXPECT_TRUE(w->PanelInfo->isHidden());
+    EXPECT_TRUE(IniFile->ReadBool(QStringLiteral("Archive"), QStringLiteral("ShowT"), false));
+    ClickTree(QStringLiteral("B7 12-30 [Особый] s0"));
+    EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("B7"));
+    EXPECT_TRUE(w->FrameChart->pmShowItems[CurveT]->isChecked());
+    EXPECT_FALSE(w->FrameChart->pmShowItems[CurveTenv]->isChecked());
+}
+
+TEST_F(ArchiveView, EachChartCommandOpensAWindowThatClosesWithTheArchive)
+{
+    ClickTree(QStringLiteral("A123 10-15 [Стандарт] s3"));
+    w->FrameChart1pmShowGraphClick();
+    w->FrameChart1pmShowGraphClick();
+    const auto windows = w->findChildren<TFormChart *>();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("График тестирования S/N:A123"));
+    EXPECT_EQ(windows[1]->FrameChart->Test(), &w->ShownRecord);
+    QPointer<TFormChart> chart = windows[0];
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chart.isNull());
+}
+
+} // namespace
