@@ -111,23 +111,27 @@ TEST(Kelnet, EchoMatching)
     EXPECT_FALSE(KelEchoMatches(QByteArray("L\0\x41", 3) + request.mid(8, 64), request));
 }
 
-// The command waits against a controller on loopback.
+// The command waits against a controller on loopback; each test on its own address.
 class KelWaits : public ::testing::Test {
 protected:
-    KelResponder peer{QStringLiteral("127.0.9.41"), 0x41};
+    std::unique_ptr<KelResponder> owned;
     TUDP socket;
-    NET_DEVICE_INFO info = NET_DEVICE_INFO::From(peer.Description());
+    NET_DEVICE_INFO info;
 
-    void SetUp() override
+    void Start(const char *ip)
     {
-        ASSERT_TRUE(peer.Listening());
-        ASSERT_TRUE(socket.OpenConnected(QStringLiteral("0.0.0.0"), 0, QStringLiteral("127.0.9.41"), KelUdpPort));
+        owned = std::make_unique<KelResponder>(QString::fromLatin1(ip), 0x41);
+        ASSERT_TRUE(owned->Listening());
+        info = NET_DEVICE_INFO::From(owned->Description());
+        ASSERT_TRUE(socket.OpenConnected(QStringLiteral("0.0.0.0"), 0, QString::fromLatin1(ip), KelUdpPort));
     }
     bool Send(const QByteArray &frame) { return socket.SendTo(frame.constData(), int(frame.size()), socket.remote); }
 };
 
 TEST_F(KelWaits, RestartConfirmedOnlyByOneByteR)
 {
+    Start("127.0.9.41");
+    KelResponder &peer = *owned;
     ASSERT_TRUE(Send(KelRestartFrame(info.Mac())));
     EXPECT_TRUE(KelWaitRestart(socket));
     peer.SetRestartReply("RX");  // longer datagram: lost, no confirmation
@@ -138,7 +142,9 @@ TEST_F(KelWaits, RestartConfirmedOnlyByOneByteR)
 
 TEST_F(KelWaits, WriteAnswerSkipsOtherDatagrams)
 {
-    ASSERT_TRUE(Send(KelNetFrame(info.Mac(), StrToIpAdr("127.0.9.41"), StrToIpAdr("255.0.0.0"), {}, {}, true)));
+    Start("127.0.9.42");
+    KelResponder &peer = *owned;
+    ASSERT_TRUE(Send(KelNetFrame(info.Mac(), StrToIpAdr("127.0.9.42"), StrToIpAdr("255.0.0.0"), {}, {}, true)));
     NET_DEVICE_INFO answer;
     ASSERT_TRUE(KelWaitDescription(socket, answer));
     EXPECT_EQ(IpAdrToStr(answer.Mask()), QStringLiteral("255.0.0.0"));

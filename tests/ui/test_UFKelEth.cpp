@@ -18,17 +18,19 @@ namespace {
 
 QString Percent(const char *whole) { return QString::fromLatin1(whole) + QLocale::system().decimalPoint() + QStringLiteral("0 %"); }
 
-// The link test ticked by hand against a controller on loopback.
+// The link test ticked by hand against a controller on loopback; each test on its own address.
 class KelEth : public ::testing::Test {
 protected:
-    KelResponder peer{QStringLiteral("127.0.9.30"), 0x30};
+    std::unique_ptr<KelResponder> owned;
     TUDP socket;
     TFormKelEthTest dlg{nullptr};
 
-    void SetUp() override
+    void Start(const char *ip)
     {
+        owned = std::make_unique<KelResponder>(QString::fromLatin1(ip), 0x30);
+        KelResponder &peer = *owned;
         ASSERT_TRUE(peer.Listening());
-        ASSERT_TRUE(socket.OpenConnected(QStringLiteral("0.0.0.0"), 0, QStringLiteral("127.0.9.30"), KelUdpPort));
+        ASSERT_TRUE(socket.OpenConnected(QStringLiteral("0.0.0.0"), 0, QString::fromLatin1(ip), KelUdpPort));
         dlg.Timer1->stop();
         dlg.Socket = &socket;
         std::memcpy(dlg.Mac, NET_DEVICE_INFO::From(peer.Description()).Mac(), 6);
@@ -43,6 +45,8 @@ protected:
 
 TEST_F(KelEth, AnsweredEchoesKeepFullQuality)
 {
+    Start("127.0.9.30");
+    KelResponder &peer = *owned;
     dlg.Timer1Timer();  // the first tick only sends
     EXPECT_EQ(dlg.LabelS->text(), QStringLiteral("---"));
     EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("Получено данных: 0"));
@@ -58,6 +62,8 @@ TEST_F(KelEth, AnsweredEchoesKeepFullQuality)
 
 TEST_F(KelEth, LateOrDisplacedAnswersCountAsLost)
 {
+    Start("127.0.9.31");
+    KelResponder &peer = *owned;
     peer.SetEchoDelay(50);
     dlg.Timer1Timer();
     ASSERT_TRUE(WaitFor([&] { return peer.Received('L') == 1; }, 1000));
@@ -80,6 +86,7 @@ TEST_F(KelEth, LateOrDisplacedAnswersCountAsLost)
 
 TEST_F(KelEth, PeriodFollowsTheOperatorsSlider)
 {
+    Start("127.0.9.32");
     EXPECT_EQ(dlg.Timer1->interval(), 100);
     dlg.TrackBar1->setValue(200);  // set by the program: no change
     EXPECT_EQ(dlg.Timer1->interval(), 100);

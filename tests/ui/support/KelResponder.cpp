@@ -56,8 +56,6 @@ KelResponder::KelResponder(const QString &address, uint8_t macLast)
     self.sin_family = AF_INET;
     self.sin_port = htons(1030);
     self.sin_addr = a;
-    const int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(fd_, reinterpret_cast<sockaddr *>(&self), sizeof self) != 0) {
         ::close(fd_);
         fd_ = -1;
