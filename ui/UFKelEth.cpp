@@ -39,7 +39,7 @@ TFormKelEthTest::TFormKelEthTest(QWidget *owner) : QDialog(owner)
     StatusBar1->setSizeGripEnabled(false);
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);  // Esc closes through reject(), which ends the same way
+    ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *form = new QFormLayout;

@@ -30,6 +30,8 @@ public:
     QTimer *Timer1;
 
     void Timer1Timer();
+    // Esc closes like OK: the one button is both default and cancel button.
+    void reject() override { accept(); }
 
 private:
     void TrackBar1Change();

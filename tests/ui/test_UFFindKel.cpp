@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,18 @@ TEST_F(FindKel, SearchByAddressListsControllerOnce)
     FindByIp(address);
     ASSERT_TRUE(WaitDevices(2));
     EXPECT_EQ(Cell(*form, 1, 3), Cell(*form, 2, 3));
+
+    // Listed rows are green, the MAC of a controller found by address yellow, the selected row blue.
+    form->show();
+    const QImage shot = form->StringGrid1->viewport()->grab().toImage();
+    auto topOf = [&](int row, int column) {
+        const QRect r = form->StringGrid1->visualRect(form->StringGrid1->model()->index(row - 1, column));
+        return shot.pixelColor(r.center().x(), r.top()).rgb() & 0xFFFFFF;
+    };
+    EXPECT_EQ(topOf(1, 2), 0x00FF00u);
+    EXPECT_EQ(topOf(1, 3), 0xFFFF00u);
+    EXPECT_EQ(topOf(2, 2), 0x0000FFu);
+    EXPECT_EQ(topOf(3, 2), 0xFFFFFFu);
 
     // The search ends after 100 ticks and closes the socket.
     form->Timer1->stop();

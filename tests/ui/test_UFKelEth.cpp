@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "KelResponder.h"
 #include "Kelnet.h"
@@ -97,6 +98,8 @@ TEST_F(KelEth, PeriodFollowsTheOperatorsSlider)
     dlg.TrackBar1->setValue(40);
     EXPECT_EQ(dlg.Timer1->interval(), 40);
     EXPECT_EQ(dlg.TrackBar1->toolTip(), QStringLiteral("40 мс"));
+    QTest::keyClick(&dlg, Qt::Key_Escape);  // closes with OK
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 }  // namespace
