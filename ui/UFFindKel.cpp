@@ -39,7 +39,7 @@ namespace {
 
 const QString Section = QStringLiteral("FormFindKel");
 constexpr int SearchTicks = 100;
-const IPADR Broadcast = {{255, 255, 255, 255}};
+const IPADR Broadcast = {{255, 255, 255, 255}};  // stands for "every controller"
 
 // A text that does not parse counts as 0.0.0.0.
 IPADR EditAdr(const QLineEdit *edit)
@@ -376,7 +376,7 @@ bool TFormFindKel::OpenSocketTo(const IPADR &target)
         local = QStringLiteral("0.0.0.0");
     AddMessage(QStringLiteral("Локальный сетевой интерфейс: ") + local);
     if (target == Broadcast) {
-        if (!FSocket.OpenBroadcast(local, 0, QStringLiteral("255.255.255.255"), KelUdpPort)) {
+        if (!FSocket.OpenBroadcast(local, 0, BroadcastAddress, KelUdpPort)) {
             AddMessage(QStringLiteral("Не удалось начать поиск...") + QStringLiteral(" (") +
                        SystemErrorText(int(FSocket.ErrorCode)) + QStringLiteral(")"));
             return false;

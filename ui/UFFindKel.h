@@ -27,6 +27,9 @@ class TFormFindKel : public QDialog {
     Q_OBJECT
 public:
     explicit TFormFindKel(QWidget *owner);
+
+    // Where a search for every controller goes; tests point it at a loopback address of their own.
+    static inline QString BroadcastAddress = QStringLiteral("255.255.255.255");
     ~TFormFindKel() override;
     void done(int result) override;
 

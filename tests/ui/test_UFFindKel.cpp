@@ -51,6 +51,8 @@ QString Cell(const TFormFindKel &f, int row, int column)
 }
 
 // Each test gets its own controller on its own loopback address, and a window on a fresh data folder.
+// The search for everyone goes to a loopback address where nobody answers (the controller's + 100)
+// unless a test says so.
 class FindKel : public ::testing::Test {
 protected:
     TempDataFolder data;
@@ -58,9 +60,12 @@ protected:
     std::unique_ptr<KelResponder> peer;
     std::unique_ptr<TFormFindKel> form;
 
-    void Start(const char *ip, uint8_t mac)
+    void TearDown() override { TFormFindKel::BroadcastAddress = QStringLiteral("255.255.255.255"); }
+    void Start(const char *ip, uint8_t mac, const char *everyone = nullptr)
     {
         address = QString::fromLatin1(ip);
+        TFormFindKel::BroadcastAddress =
+            everyone ? QString::fromLatin1(everyone) : QStringLiteral("127.0.9.%1").arg(address.section(QLatin1Char('.'), 3).toInt() + 100);
         SetLocalNetInterface(QStringLiteral("0.0.0.0"));
         peer = std::make_unique<KelResponder>(address, mac);
         ASSERT_TRUE(peer->Listening());
@@ -292,6 +297,7 @@ TEST_F(FindKel, ClosingStoresTheSearchAddressAndReturnsOnlyWithOk)
 TEST_F(FindKel, StandLinkDialogTakesTheFoundAddress)
 {
     SetLocalNetInterface(QStringLiteral("0.0.0.0"));
+    TFormFindKel::BroadcastAddress = QStringLiteral("127.0.9.116");
     KelResponder kel(QStringLiteral("127.0.9.16"), 0x16);
     TFormKelSetup dlg(nullptr);
     OnNextModal([](QWidget *w) {
@@ -308,6 +314,23 @@ TEST_F(FindKel, StandLinkDialogTakesTheFoundAddress)
     EXPECT_EQ(dlg.EditAdr->text(), QStringLiteral("127.0.9.16"));
     EXPECT_EQ(IniFile->ReadString(QStringLiteral("SETUP"), QStringLiteral("LocalNetInterface"), {}),
               QStringLiteral("0.0.0.0"));
+}
+
+// A controller found by the search for everyone is addressed the same way afterwards.
+TEST_F(FindKel, SearchForEveryoneAtOnce)
+{
+    Start("127.0.9.17", 0x17, "127.0.9.17");
+    EXPECT_TRUE(HasMessage(*form, QStringLiteral("Выполняется поиск...")));
+    ASSERT_TRUE(WaitDevices(1));
+    EXPECT_EQ(Cell(*form, 1, 3), QStringLiteral("00-1A-2B-3C-4D-17"));
+    form->pmReset->trigger();
+    EXPECT_EQ(form->ListBox1->currentItem()->text(), QStringLiteral("Выполнен перезапуск ..."));
+    EXPECT_FALSE(HasMessage(*form, QStringLiteral("Доступ к КЕЛ-500 по IP адресу: 127.0.9.17")));
+
+    // Searching again keeps the row: the controller answers as a repeated answer.
+    form->pmStartFind->trigger();
+    ASSERT_TRUE(WaitFor([&] { return HasMessage(*form, QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-17 ...")); }, 3000));
+    EXPECT_EQ(form->DeviceCount(), 1);
 }
 
 }  // namespace
