@@ -1,0 +1,71 @@
+#include "ArchiveFolder.h"
+#include "Fastini.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
+#include "UFMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's "Архив..." and "ShowArchiveOnStart" on a fresh data folder.
+class ArchiveOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
+        ArchiveOpener = OpenFormArchive;
+    }
+    void TearDown() override
+    {
+        UpdateStarted = true;   // close without the exit question
+        window->close();
+        window.reset();
+        UpdateStarted = false;
+        EXPECT_EQ(FormArchive, nullptr);   // went with its owner
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
+        ArchiveOpener = nullptr;
+    }
+    void Open(bool onStart)
+    {
+        TFastIniFile(dir.path() + QStringLiteral("/Tamberolin.ini"))
+            .WriteBool(QStringLiteral("SETUP"), QStringLiteral("ShowArchiveOnStart"), onStart);
+        window = std::make_unique<TFormTamberolin>();
+        window->show();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFormTamberolin> window;
+};
+
+TEST_F(ArchiveOpen, MenuCreatesTheWindowOnceAndShowsIt)
+{
+    Open(false);
+    EXPECT_EQ(FormArchive, nullptr);
+    QAction *item = window->findChild<QAction *>(QStringLiteral("mArchive"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    TFormArchive *archive = FormArchive;
+    ASSERT_TRUE(archive);
+    EXPECT_TRUE(archive->isVisible());
+    EXPECT_EQ(archive->parent(), window.get());
+    item->trigger();
+    EXPECT_EQ(FormArchive, archive);
+    archive->close();
+    EXPECT_EQ(FormArchive, nullptr);
+    item->trigger();   // a new window, settings read anew
+    EXPECT_NE(FormArchive, nullptr);
+}
+
+TEST_F(ArchiveOpen, ShownOnTopAtStartWhenSet)
+{
+    Open(true);
+    ASSERT_TRUE(FormArchive);
+    EXPECT_TRUE(FormArchive->isVisible());
+    EXPECT_TRUE(FormArchive->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+} // namespace
