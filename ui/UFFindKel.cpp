@@ -1,17 +1,13 @@
 #include "UFFindKel.h"
 
 #include "Alphacolors.h"
-#include "Codepage.h"
 #include "Fastini.h"
 #include "FindKelGrid.h"
 #include "Func.h"
 #include "FuncUi.h"
 #include "MibII.h"
-#include "Numtext.h"
 #include "Tcp.h"
 #include "UFInpText.h"
-#include "UFKelEth.h"
-#include "UFKelPass.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,20 +34,6 @@ namespace {
 
 const QString Section = QStringLiteral("FormFindKel");
 constexpr int SearchTicks = 100;
-const IPADR Broadcast = {{255, 255, 255, 255}};  // stands for "every controller"
-
-// A text that does not parse counts as 0.0.0.0.
-IPADR EditAdr(const QLineEdit *edit)
-{
-    IPADR adr;
-    ParseIpAdr(edit->text(), adr);
-    return adr;
-}
-
-uint8_t EditByte(const QLineEdit *edit)
-{
-    return uint8_t(StrToIntDef0(edit->text()) & 0xFF);
-}
 
 QLabel *ValueLabel(QWidget *parent, const char *name)
 {
@@ -222,6 +203,7 @@ QWidget *TFormFindKel::BuildSetupPage()
     form->addRow(QStringLiteral("S/N:"), LabelVSerNum);
     for (QLineEdit *e : {EditGroupAdr, EditMBAdr, EditName})
         connect(e, &QLineEdit::textChanged, this, &TFormFindKel::EditGroupAdrChange);
+    connect(MemoComment, &QPlainTextEdit::textChanged, this, &TFormFindKel::LimitComment);
     connect(MemoComment, &QPlainTextEdit::textChanged, this, &TFormFindKel::EditGroupAdrChange);
     return page;
 }
@@ -343,7 +325,7 @@ bool TFormFindKel::SendSearchMessage()
 void TFormFindKel::StartSearch()
 {
     FFoundByAddress = false;
-    if (OpenSocketTo(Broadcast))
+    if (OpenSocketTo(Everyone))
         SendSearchMessage();
 }
 
@@ -375,7 +357,7 @@ bool TFormFindKel::OpenSocketTo(const IPADR &target)
     if (local.isEmpty())
         local = QStringLiteral("0.0.0.0");
     AddMessage(QStringLiteral("Локальный сетевой интерфейс: ") + local);
-    if (target == Broadcast) {
+    if (target == Everyone) {
         if (!FSocket.OpenBroadcast(local, 0, BroadcastAddress, KelUdpPort)) {
             AddMessage(QStringLiteral("Не удалось начать поиск...") + QStringLiteral(" (") +
                        SystemErrorText(int(FSocket.ErrorCode)) + QStringLiteral(")"));
@@ -457,193 +439,6 @@ void TFormFindKel::SetRowCells(int row, int firstColumn)
                               IpAdrToStr(info.CurIp())};
     for (int c = firstColumn; c < 5; ++c)
         StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
-}
-
-void TFormFindKel::StringGrid1Click()
-{
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info) {
-        ClearDetails();
-        return;
-    }
-    EditIp->setText(IpAdrToStr(info->Ip()));
-    EditMask->setText(IpAdrToStr(info->Mask()));
-    EditGateway->setText(IpAdrToStr(info->Gateway()));
-    EditDNS->setText(IpAdrToStr(info->Dns()));
-    CheckBoxDHCP->setChecked(info->Dhcp());
-    LabelVer->setText(info->Version());
-    LabelVSerNum->setText(info->SerialText());
-    EditGroupAdr->setText(QString::number(info->GroupAdr()));
-    EditMBAdr->setText(QString::number(info->MbAdr()));
-    EditName->setText(info->Name());
-    MemoComment->setPlainText(QString(info->Comment()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    LabelCurIP->setText(IpAdrToStr(info->CurIp()));
-    LabelCurMask->setText(IpAdrToStr(info->CurMask()));
-    LabelCurGateway->setText(IpAdrToStr(info->CurGateway()));
-    LabelCurDns->setText(IpAdrToStr(info->CurDns()));
-    LabelLink->setText(info->LinkText());
-    EditGroupAdrChange();
-    EditIpChange();
-    FSelectedAddress = info->CurIp();
-    ButtonOK->setEnabled(true);
-}
-
-void TFormFindKel::ClearDetails()
-{
-    ButtonSaveNet->setEnabled(false);
-    for (QLineEdit *e : {EditIp, EditMask, EditGateway, EditDNS, EditGroupAdr, EditMBAdr, EditName})
-        e->clear();
-    MemoComment->clear();
-    for (QLabel *l : {LabelVer, LabelVSerNum, LabelCurIP, LabelCurMask, LabelCurGateway, LabelCurDns, LabelLink})
-        l->clear();
-    CheckBoxDHCP->setChecked(false);
-    ButtonOK->setEnabled(false);
-}
-
-void TFormFindKel::EditIpChange()
-{
-    ButtonSaveNet->setEnabled(false);
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info)
-        return;
-    ButtonSaveNet->setEnabled(!(EditAdr(EditIp) == info->Ip()) || !(EditAdr(EditMask) == info->Mask()) ||
-                              !(EditAdr(EditGateway) == info->Gateway()) || !(EditAdr(EditDNS) == info->Dns()) ||
-                              CheckBoxDHCP->isChecked() != info->Dhcp());
-}
-
-// The comment as the controller holds it: line breaks as CR LF.
-static QString MemoText(const QPlainTextEdit *memo)
-{
-    return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-void TFormFindKel::EditGroupAdrChange()
-{
-    ButtonWriteSetup->setEnabled(false);
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info)
-        return;
-    ButtonWriteSetup->setEnabled(EditByte(EditGroupAdr) != info->GroupAdr() || EditByte(EditMBAdr) != info->MbAdr() ||
-                                 EditName->text().left(16) != info->Name() ||
-                                 MemoText(MemoComment).left(48) != info->Comment());
-}
-
-bool TFormFindKel::CheckPassword()
-{
-    const int row = CurrentRow();
-    if (!ValidRow(row))
-        return false;
-    Row &r = FRows[row - 1];
-    if (r.unlocked)
-        return true;
-    const QByteArray password = r.info.Password();
-    if (!password.isEmpty()) {
-        TFormKelPass dlg(this);
-        if (dlg.exec() != QDialog::Accepted || ToCp1251(dlg.Edit1->text()) != password)
-            return false;
-    }
-    r.unlocked = true;
-    return true;
-}
-
-void TFormFindKel::ButtonSaveNetClick()
-{
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info || !CheckPassword())
-        return;
-    const QByteArray frame = KelNetFrame(info->Mac(), EditAdr(EditIp), EditAdr(EditMask), EditAdr(EditGateway),
-                                         EditAdr(EditDNS), CheckBoxDHCP->isChecked());
-    if (!SendCommand(CurrentRow(), frame))
-        AddMessage(QStringLiteral("Сетевые настройки НЕ ЗАПИСАНЫ! ..."));
-}
-
-void TFormFindKel::ButtonWriteSetupClick()
-{
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info || !CheckPassword())
-        return;
-    const QByteArray frame = KelSetupFrame(*info, EditByte(EditGroupAdr), EditByte(EditMBAdr), EditName->text(),
-                                           MemoText(MemoComment));
-    if (!SendCommand(CurrentRow(), frame))
-        AddMessage(QStringLiteral("Настройки НЕ ЗАПИСАНЫ! ..."));
-}
-
-bool TFormFindKel::OpenSocketForRow(int row)
-{
-    if (!ValidRow(row))
-        return false;
-    FSearchStopped = true;
-    const Row &r = FRows[row - 1];
-    return OpenSocketTo(r.byAddress ? r.info.Ip() : Broadcast);
-}
-
-bool TFormFindKel::SendCommand(int row, const QByteArray &frame)
-{
-    if (!ValidRow(row))
-        return false;
-    if (!FSearchStopped)
-        StopSearch();
-    if (!OpenSocketForRow(row))
-        return false;
-    if (!FSocket.SendTo(frame.constData(), int(frame.size()), FSocket.remote)) {
-        AddMessage(QStringLiteral("Не удалось послать данные для записи ..."));
-        FSocket.Close();
-        return false;
-    }
-    NET_DEVICE_INFO answer;
-    if (!KelWaitDescription(FSocket, answer)) {
-        AddMessage(QStringLiteral("Не удалось запиcать - не получен ответ от КЕЛ-ХХХ ..."));
-        FSocket.Close();
-        return false;
-    }
-    FRows[row - 1].info = answer;
-    SetRowCells(row, 1);
-    StringGrid1Click();
-    FSocket.Close();
-    return true;
-}
-
-void TFormFindKel::pmResetClick()
-{
-    if (SelectedDevice())
-        RestartDevice(CurrentRow());
-}
-
-bool TFormFindKel::RestartDevice(int row)
-{
-    if (!ValidRow(row))
-        return false;
-    if (!FSearchStopped)
-        StopSearch();
-    if (!OpenSocketForRow(row))
-        return false;
-    const QByteArray frame = KelRestartFrame(FRows[row - 1].info.Mac());
-    bool ok = FSocket.SendTo(frame.constData(), int(frame.size()), FSocket.remote);
-    if (!ok)
-        AddMessage(QStringLiteral("Не удалось перезапустить КЕЛ-ХХХ ..."));
-    else if ((ok = KelWaitRestart(FSocket)))
-        AddMessage(QStringLiteral("Выполнен перезапуск ..."));
-    else
-        AddMessage(QStringLiteral("Не удалось перезапустить КЕЛ-XXX ..."));
-    FSocket.Close();
-    return ok;
-}
-
-void TFormFindKel::mTestETHERNETClick()
-{
-    const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info || !OpenSocketForRow(CurrentRow()))
-        return;
-    TFormKelEthTest dlg(this);
-    dlg.Socket = &FSocket;
-    std::memcpy(dlg.Mac, info->Mac(), 6);
-    dlg.exec();
-}
-
-// Empties the computer's table of IP-to-MAC bindings; what comes of it is not examined.
-void TFormFindKel::mARPdClick()
-{
-    QProcess::startDetached(QStringLiteral("ip"), {QStringLiteral("neigh"), QStringLiteral("flush"), QStringLiteral("all")});
 }
 
 void TFormFindKel::mLogClick()

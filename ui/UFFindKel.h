@@ -79,6 +79,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    static constexpr IPADR Everyone{{255, 255, 255, 255}};  // the target of a search for every controller
+
     struct Row {
         NET_DEVICE_INFO info;
         bool byAddress = false;
@@ -93,6 +95,7 @@ private:
     void ClearDetails();
     void EditIpChange();
     void EditGroupAdrChange();
+    void LimitComment();
     void mLogClick();
     void mARPdClick();
     bool SendSearchMessage();

@@ -231,6 +231,8 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     form->EditGroupAdr->setText(QStringLiteral("300"));
     form->EditMBAdr->setText(QStringLiteral("12a"));
     form->EditName->setText(QStringLiteral("Стенд 4"));
+    form->MemoComment->setPlainText(QString(40, QLatin1Char('a')) + QStringLiteral("\n") + QString(20, QLatin1Char('b')));
+    EXPECT_EQ(form->MemoComment->toPlainText(), QString(40, QLatin1Char('a')) + QStringLiteral("\nbbbbbb"));  // 48 with CR LF
     form->MemoComment->setPlainText(QStringLiteral("цех 2\nлиния 3"));
     EXPECT_TRUE(form->ButtonWriteSetup->isEnabled());
     form->ButtonWriteSetup->click();  // no second question
