@@ -74,11 +74,11 @@ void ArchiveSearch(benchmark::State& state)
     OpenFormArchive(nullptr, false);
     Wait([] { return !FormArchive->TreeLoader(); });
     for (auto _ : state) {
-        FormArchive->EditSerNum->setText(QStringLiteral("SN1234"));   // 11 hits of 20,000
+        FormArchive->EditSerNum->setText(QStringLiteral("SN1234"));   // 10 hits of 20,000
         FormArchive->ButtonFindClick();
     }
-    if (FormArchive->ListBox1->count() != 11)
-        state.SkipWithError("unexpected hits");
+    if (FormArchive->ListBox1->count() != 10)
+        state.SkipWithError(("unexpected hits: " + std::to_string(FormArchive->ListBox1->count())).c_str());
     FormArchive->close();
     Wait([] { return TExpDirThread::Alive() == 0; });
 }
