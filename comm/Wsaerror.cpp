@@ -37,6 +37,15 @@ int WsaErrorFromErrno(int err)
     }
 }
 
+int ErrnoFromWsaError(int code)
+{
+    // The forward map is the one table; the lowest errno that lands on the number stands for it.
+    for (int err = 1; err < 256; ++err)
+        if (err != code && WsaErrorFromErrno(err) == code)
+            return err;
+    return code;
+}
+
 int WsaErrorFromGai(int gaiResult)
 {
     switch (gaiResult) {

@@ -36,5 +36,8 @@ constexpr int NoData = 11004;
 
 // errno value -> Windows Sockets number; 0 stays 0, an unknown value passes through unchanged.
 int WsaErrorFromErrno(int err);
+// Windows Sockets number -> an errno value that maps to it, for the system's error text; a value
+// that is no such number passes through unchanged.
+int ErrnoFromWsaError(int code);
 // getaddrinfo() result -> Windows Sockets number (EAI_SYSTEM reads errno).
 int WsaErrorFromGai(int gaiResult);

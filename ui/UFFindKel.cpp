@@ -8,6 +8,7 @@
 #include "MibII.h"
 #include "Tcp.h"
 #include "UFInpText.h"
+#include "Wsaerror.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -360,7 +361,7 @@ bool TFormFindKel::OpenSocketTo(const IPADR &target)
     if (target == Everyone) {
         if (!FSocket.OpenBroadcast(local, 0, BroadcastAddress, KelUdpPort)) {
             AddMessage(QStringLiteral("Не удалось начать поиск...") + QStringLiteral(" (") +
-                       SystemErrorText(int(FSocket.ErrorCode)) + QStringLiteral(")"));
+                       SystemErrorText(ErrnoFromWsaError(int(FSocket.ErrorCode))) + QStringLiteral(")"));
             return false;
         }
         if (!FSocket.SetBroadcast(true))

@@ -153,4 +153,14 @@ TEST(WsaErrorFromErrno, MapsTheNumbersTheLinksCompare)
         EXPECT_EQ(WsaErrorFromErrno(r.err), r.wsa) << "errno " << r.err;
 }
 
+// Error texts come from the system, which knows errno, not the Windows Sockets numbers.
+TEST(ErrnoFromWsaError, LeadsBackToAnErrnoOfTheSameMeaning)
+{
+    for (int code : {wsa::AddrNotAvail, wsa::ConnRefused, wsa::MsgSize, wsa::TimedOut})
+        EXPECT_EQ(WsaErrorFromErrno(ErrnoFromWsaError(code)), code) << code;
+    EXPECT_EQ(ErrnoFromWsaError(wsa::AddrNotAvail), EADDRNOTAVAIL);
+    EXPECT_EQ(ErrnoFromWsaError(0), 0);
+    EXPECT_EQ(ErrnoFromWsaError(12345), 12345);
+}
+
 }  // namespace
