@@ -7,6 +7,8 @@
 #include "UFArchive.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -132,6 +134,25 @@ TEST_F(ArchiveWindow, LabelOptionsRebuildTheTreeAndAreStored)
     ASSERT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
     EXPECT_TRUE(Find(w, QStringLiteral("A123 10-15")));
     EXPECT_FALSE(IniFile->ReadBool(QStringLiteral("Archive"), QStringLiteral("ShowAdr"), true));
+}
+
+TEST_F(ArchiveWindow, SettingsReadAtShowAndStoredAtClose)
+{
+    const QString section = QStringLiteral("Archive");
+    IniFile->WriteInteger(section, QStringLiteral("Period"), 0);
+    IniFile->WriteInteger(section, QStringLiteral("API"), 1);
+    IniFile->WriteBool(section, QStringLiteral("ShowAdr"), false);
+    TFormArchive *w = OpenLoaded();
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    EXPECT_FALSE(w->mShowAdr->isChecked());
+    EXPECT_TRUE(w->mShowTypes->isChecked());
+    EXPECT_EQ(w->MonthCalendarStart->selectedDate(), QDate(2025, 6, 6));   // below 1 counts as 1 day
+    w->PageControl1->setCurrentIndex(0);
+    w->close();
+    EXPECT_EQ(IniFile->ReadInteger(section, QStringLiteral("Period"), -1), 1);
+    EXPECT_EQ(IniFile->ReadInteger(section, QStringLiteral("API"), -1), 0);
+    EXPECT_TRUE(IniFile->ValueExists(QStringLiteral("FormArchive"), QStringLiteral("StringGrid1_col6")));
+    EXPECT_TRUE(IniFile->ValueExists(section, QStringLiteral("PanelTypeWidth")));
 }
 
 // Enough records that a load is still running when the window goes.
