@@ -5,6 +5,7 @@
 #include "Func.h"
 #include "FuncUi.h"
 #include "Clock.h"
+#include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "UFMain.h"
@@ -82,6 +83,12 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     CreateMenus();
     CreateLayout();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    if (FormTamberolin) {
+        connect(FormTamberolin, &TFormTamberolin::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
+        connect(FormTamberolin, &TFormTamberolin::ChartGradientChanged, FrameChart, &TFrameChart::LoadGradient);
+        connect(FormTamberolin->GetSkinManager(), &TsSkinManager::AfterChange, this, &TFormArchive::ApplySkinColors);
+        connect(FrameChart, &TFrameChart::GradientChanged, FormTamberolin, &TFormTamberolin::ApplyChartGradient);
+    }
 }
 
 TFormArchive::~TFormArchive()

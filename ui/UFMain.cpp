@@ -338,20 +338,21 @@ void TFormTamberolin::CheckAmbientLimits()
 void TFormTamberolin::ApplySettings()
 {
     Stands->List.ApplyColors();
-    // The archive window and every open ambient window take the series colours here once they exist.
+    emit ChartColorsChanged();
+    // Every open ambient window takes the series colours here once it exists.
 }
 
 void TFormTamberolin::ApplyChartGradient()
 {
     Stands->List.LoadGradient();
-    // The archive window's chart and the last ambient window re-read the switch here once they exist.
+    emit ChartGradientChanged();
+    // The last ambient window re-reads the switch here once it exists.
 }
 
 void TFormTamberolin::sSkinManager1AfterChange()
 {
     if (Stands)
         Stands->List.ApplyGradientColor();
-    // The archive window takes the new colours here once it exists.
     if (FormProfiles)
         FormProfiles->ApplySkinColors();
     if (FormSkinSelect)

@@ -96,6 +96,11 @@ public:
 
     QMenu *mSettings;   // "&Настройки", enabled by rights
 
+signals:
+    // The open windows of the archive follow the chart colours and the fill switch through these.
+    void ChartColorsChanged();
+    void ChartGradientChanged();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -3,6 +3,8 @@
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 #include "UFMain.h"
+#include "UFrChart.h"
+#include "ChartPlot.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -66,6 +68,17 @@ TEST_F(ArchiveOpen, ShownOnTopAtStartWhenSet)
     ASSERT_TRUE(FormArchive);
     EXPECT_TRUE(FormArchive->isVisible());
     EXPECT_TRUE(FormArchive->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ArchiveOpen, FollowsTheMainWindowsChartColours)
+{
+    Open(false);
+    window->findChild<QAction *>(QStringLiteral("mArchive"))->trigger();
+    ChartColors.PP = 0x0000FF;   // red, as the settings store colours
+    window->ApplySettings();
+    EXPECT_EQ(FormArchive->FrameChart->Chart1->Series(CurveP).color, ChartColor(QStringLiteral("PP")));
+    EXPECT_NE(ChartColor(QStringLiteral("PP")), QColor(Qt::black));
+    ChartColors = {};
 }
 
 } // namespace
