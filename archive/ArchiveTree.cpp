@@ -58,7 +58,8 @@ void TFormArchive::ReloadTree()
     FTreeLoader = new TExpDirThread(true, SyncHub());
     FTreeLoader->ShowTypes = mShowTypes->isChecked();
     FTreeLoader->ShowStand = mShowAdr->isChecked();
-    FTreeLoader->Roots = ArchiveRoots();
+    for (const QString& root : ArchiveRoots())
+        FTreeLoader->Roots.append(OwnCopy(root));
     FTreeLoader->Owner = this;
     FTreeLoader->Resume();
 }

@@ -10,6 +10,10 @@
 
 std::atomic<int> TExpDirThread::s_alive{0};
 
+// A text handed between the threads goes as a copy of its own: the two sides never share a
+// buffer, so neither frees what the other still counts.
+QString OwnCopy(const QString& text) { return QString(text.constData(), text.size()); }
+
 QList<TArchiveEntry> ListArchiveFolder(const QString& folder)
 {
     QList<TArchiveEntry> entries;
@@ -117,13 +121,13 @@ void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, b
 void TExpDirThread::SyncAddChild()
 {
     if (TFormArchive* w = Window())
-        Node = w->AddTreeChild(Node, NodeText, NodeData);
+        Node = w->AddTreeChild(Node, OwnCopy(NodeText), OwnCopy(NodeData));
 }
 
 void TExpDirThread::SyncAddRoot()
 {
     if (TFormArchive* w = Window())
-        Node = w->AddTreeRoot(NodeText);
+        Node = w->AddTreeRoot(OwnCopy(NodeText));
 }
 
 void TExpDirThread::SyncSetImages()
@@ -135,7 +139,7 @@ void TExpDirThread::SyncSetImages()
 void TExpDirThread::SyncShowDir()
 {
     if (TFormArchive* w = Window())
-        w->ShowLoadingDir(Folder);
+        w->ShowLoadingDir(OwnCopy(Folder));
 }
 
 void TExpDirThread::SyncLoaded()

@@ -62,3 +62,4 @@ QList<TArchiveEntry> ListArchiveFolder(const QString& folder);
 bool IsRecordFileName(const QString& name);
 // The name without its extension.
 QString RecordBaseName(const QString& name);
+QString OwnCopy(const QString& text);
