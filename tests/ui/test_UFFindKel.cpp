@@ -83,7 +83,7 @@ protected:
 
 TEST_F(FindKel, SearchByAddressListsControllerOnce)
 {
-    Start("127.0.9.10", 0x10);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.10", 0x10));
     EXPECT_TRUE(HasMessage(*form, QStringLiteral("Локальный сетевой интерфейс: 0.0.0.0")));
     EXPECT_FALSE(form->ButtonOK->isEnabled());
 
@@ -147,7 +147,7 @@ TEST_F(FindKel, SearchByAddressListsControllerOnce)
 
 TEST_F(FindKel, OneDatagramPerTickAndStrangersReported)
 {
-    Start("127.0.9.11", 0x11);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.11", 0x11));
     form->Timer1->stop();
     FindByIp(address);
     ASSERT_TRUE(WaitWaiting(130));
@@ -170,7 +170,7 @@ TEST_F(FindKel, OneDatagramPerTickAndStrangersReported)
 
 TEST_F(FindKel, TableGrowsPastItsRows)
 {
-    Start("127.0.9.12", 0x12);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.12", 0x12));
     form->Timer1->stop();
     EXPECT_EQ(form->StringGrid1->rowCount(), 255);
     // Each search brings the peer's own answer and 90 more controllers; a tick takes one of them.
@@ -195,7 +195,7 @@ TEST_F(FindKel, TableGrowsPastItsRows)
 
 TEST_F(FindKel, WritesAskForThePasswordOnce)
 {
-    Start("127.0.9.13", 0x13);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.13", 0x13));
     peer->SetPassword("pw1");
     FindByIp(address);
     ASSERT_TRUE(WaitDevices(1));
@@ -261,7 +261,7 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
 
 TEST_F(FindKel, RestartNeedsTheOneByteAnswer)
 {
-    Start("127.0.9.14", 0x14);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.14", 0x14));
     FindByIp(address);
     ASSERT_TRUE(WaitDevices(1));
     form->pmReset->trigger();
@@ -276,7 +276,7 @@ TEST_F(FindKel, RestartNeedsTheOneByteAnswer)
 
 TEST_F(FindKel, ClosingStoresTheSearchAddressAndReturnsOnlyWithOk)
 {
-    Start("127.0.9.15", 0x15);
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.15", 0x15));
     FindByIp(address);
     ASSERT_TRUE(WaitDevices(1));
     form->ButtonCancel->click();
@@ -321,7 +321,7 @@ TEST_F(FindKel, StandLinkDialogTakesTheFoundAddress)
 // A controller found by the search for everyone is addressed the same way afterwards.
 TEST_F(FindKel, SearchForEveryoneAtOnce)
 {
-    Start("127.0.9.17", 0x17, "127.0.9.17");
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.17", 0x17, "127.0.9.17"));
     EXPECT_TRUE(HasMessage(*form, QStringLiteral("Выполняется поиск...")));
     ASSERT_TRUE(WaitDevices(1));
     EXPECT_EQ(Cell(*form, 1, 3), QStringLiteral("00-1A-2B-3C-4D-17"));
