@@ -100,6 +100,11 @@ QWidget* TFormArchive::CreateSearchPage()
     connect(ButtonFind, &QToolButton::clicked, this, &TFormArchive::ButtonFindClick);
     connect(EditSerNum, &QLineEdit::returnPressed, this, &TFormArchive::ButtonFindClick);
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    // Arrow keys in the list choose a record as a click does; a refill of the list does not.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+        if (ListBox1->hasFocus())
+            ListBox1Click();
+    });
     return TabSheetSerNum;
 }
 

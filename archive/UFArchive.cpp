@@ -332,6 +332,14 @@ void TFormArchive::ApplySkinColors()
 
 void TFormArchive::ApplyChartColors() { FrameChart->ApplyColors(); }
 
+void TFormArchive::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    // The last status panel, the shown file's path, reaches the right edge.
+    QLabel* path = StatusBar1->Panel(1);
+    path->resize(std::max(50, width() - path->x()), path->height());
+}
+
 void TFormArchive::closeEvent(QCloseEvent* e)
 {
     if (!FormCloseQuery()) {
