@@ -33,7 +33,7 @@ QString RecordTimeText(double days)
 {
     auto separator = [](const QString& format, QChar fallback) {
         for (QChar c : format)
-            if (!c.isLetter())
+            if (c.isPunct())
                 return c;
         return fallback;
     };

@@ -8,6 +8,7 @@
 #include "UFArchive.h"
 #include "UFChart.h"
 #include "UFrChart.h"
+#include "ChartPlot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -115,7 +116,7 @@ TEST_F(ArchiveView, HitShowsItsRecord)
     EXPECT_EQ(w->LabelPdrop->text(), QStringLiteral("50 Па"));
     EXPECT_EQ(w->LabelTemperature->text(), QString());   // no ambient value stored
     EXPECT_EQ(w->FrameChart->Test(), &w->ShownRecord);
-    EXPECT_EQ(w->ShownRecord.Curve.Count(), 3);
+    EXPECT_EQ(w->FrameChart->Chart1->Series(CurveP).points.size(), 3);
 
     // The file went away meanwhile: the view is cleared, not shown stale.
     QFile::remove(a123);

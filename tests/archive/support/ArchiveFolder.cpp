@@ -39,7 +39,8 @@ QString ArchiveFolder::Write(const QString &file, const TestRecord &record, cons
     for (int i = 0; i < record.Points; ++i) {
         CURDATA_POINT *p = test.Curve.Add();
         p->M = i * 10;
-        p->P = 22 - i * 0.01;
+        p->E = 0;
+        p->P = 22 - i * 0.001;
         p->T = 20;
     }
     const QString path = folder + QLatin1Char('/') + file;
