@@ -22,8 +22,13 @@ QList<TArchiveEntry> ListArchiveFolder(const QString& folder)
         return entries;
     const QFileInfoList infos =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo& info : infos)
+    const QString here = dir.canonicalPath() + QLatin1Char('/');
+    for (const QFileInfo& info : infos) {
+        // A link back to this folder or above it would be walked without end.
+        if (info.isSymLink() && info.isDir() && here.startsWith(info.canonicalFilePath() + QLatin1Char('/')))
+            continue;
         entries.append({info.fileName(), info.isDir()});
+    }
     // The archive is browsed by date: "2024" before "2025", "01" before "02", as the operator expects.
     std::stable_sort(entries.begin(), entries.end(), [](const TArchiveEntry& a, const TArchiveEntry& b) {
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;

@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QTabWidget>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ TEST_F(ArchiveWindow, TreeOfYearsMonthsDaysWithTodayExpanded)
     folder.Write(QStringLiteral("C1 09-30.ini"), other);
     ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2025/06/07/UPPER.INI"), "not a record\r\n");
     ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2025/06/07/notes.txt"), "not a record");
+    QFile::link(folder.Root() + QStringLiteral("/2025"), folder.Root() + QStringLiteral("/2025/06/07/loop"));
     const QString old = folder.Path(QStringLiteral("Old"));
     TestRecord today = failed;
     folder.Write(QStringLiteral("D1 09-30.ini"), today, old);
@@ -105,6 +107,7 @@ TEST_F(ArchiveWindow, TreeOfYearsMonthsDaysWithTodayExpanded)
     // A file that is no record of ours: plain name, red mark, still counted.
     EXPECT_EQ(TFormArchive::NodeImage(Find(w, QStringLiteral("UPPER"))), 6);
     EXPECT_FALSE(Find(w, QStringLiteral("notes")));
+    EXPECT_FALSE(Find(w, QStringLiteral("loop")));
     EXPECT_EQ(TFormArchive::NodeImage(record->parent()), 3);
     EXPECT_EQ(TFormArchive::NodeImage(record->parent()->parent()), 2);
     EXPECT_EQ(TFormArchive::NodeImage(record->parent()->parent()->parent()), 1);
