@@ -55,7 +55,7 @@ void TFormArchive::ReloadTree()
     TreeView->setEnabled(false);
     PageControl1->setEnabled(false);
     ShowLoadingPanel();
-    FTreeLoader = new TExpDirThread(true, SyncHub());
+    FTreeLoader = new TExpDirThread(SyncHub());
     FTreeLoader->ShowTypes = mShowTypes->isChecked();
     FTreeLoader->ShowStand = mShowAdr->isChecked();
     for (const QString& root : ArchiveRoots())

@@ -48,7 +48,7 @@ QString RecordBaseName(const QString& name)
     return dot >= 0 ? name.left(dot) : name;
 }
 
-TExpDirThread::TExpDirThread(bool, std::shared_ptr<TSyncHub> hub) : TThread(std::move(hub)) { ++s_alive; }
+TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub) : TThread(std::move(hub)) { ++s_alive; }
 
 TExpDirThread::~TExpDirThread()
 {

@@ -15,9 +15,9 @@ class TFormArchive;
 
 class TExpDirThread : public TThread {
 public:
-    // Always suspended: the window fills the flags and roots, then resumes it. The loader frees
+    // Made suspended: the window fills the flags and roots, then resumes it. The loader frees
     // itself in the GUI thread when it ends.
-    TExpDirThread(bool createSuspended, std::shared_ptr<TSyncHub> hub);
+    explicit TExpDirThread(std::shared_ptr<TSyncHub> hub);
     ~TExpDirThread() override;
 
     // Loaders not yet freed (tests wait for them to be gone).

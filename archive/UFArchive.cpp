@@ -274,7 +274,6 @@ QFrame* TFormArchive::CreateReportPanel()
     buttons->addWidget(ButtonExport);
     buttons->addWidget(BitBtnPrint);
     layout->addLayout(buttons);
-    StatRowPaths.append(QString());   // the header row has no record
     return panel;
 }
 
@@ -379,7 +378,6 @@ void TFormArchive::FormClose()
     IniFile->WriteInteger(Section, QStringLiteral("PanelEnvWidth"), panels.value(2));
     SaveFormPlacement(this);
     HitPaths.clear();
-    StatRowPaths.clear();
     if (FormArchive == this)
         FormArchive = nullptr;
 }

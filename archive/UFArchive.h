@@ -127,9 +127,7 @@ public:
     QPushButton* BitBtnPrint;
 
     QStringList HitPaths;
-    QStringList StatRowPaths;
     int RecordCount = 0;
-    int NextStatRow = 1;
     REF_TEST ShownRecord;
     QString ShownPath;
 
