@@ -7,6 +7,9 @@
 #include "UFArchive.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QCalendarWidget>
 #include <QTabWidget>
 #include <QCoreApplication>
@@ -156,6 +159,24 @@ TEST_F(ArchiveWindow, SettingsReadAtShowAndStoredAtClose)
     EXPECT_EQ(IniFile->ReadInteger(section, QStringLiteral("API"), -1), 0);
     EXPECT_TRUE(IniFile->ValueExists(QStringLiteral("FormArchive"), QStringLiteral("StringGrid1_col6")));
     EXPECT_TRUE(IniFile->ValueExists(section, QStringLiteral("PanelTypeWidth")));
+}
+
+TEST_F(ArchiveWindow, ClosingWhileStatisticsRunMinimisesInstead)
+{
+    TFormArchive *w = OpenLoaded();
+    w->PanelStart->show();   // statistics running
+    QString box;
+    QTimer::singleShot(0, [&box] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            box = modal->windowTitle();
+            modal->close();
+        }
+    });
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(box, QStringLiteral("Внимание"));
+    EXPECT_EQ(FormArchive, w);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+    w->PanelStart->hide();
 }
 
 // Enough records that a load is still running when the window goes.
