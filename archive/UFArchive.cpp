@@ -82,6 +82,8 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     FImages = MakeTreeImages();
     CreateMenus();
     CreateLayout();
+    CreateEditCommands();
+    BindStatistics();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     if (FormTamberolin) {
         connect(FormTamberolin, &TFormTamberolin::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
@@ -96,6 +98,7 @@ TFormArchive::~TFormArchive()
     CloseSync();
     if (FTreeLoader)
         FTreeLoader->Terminate();   // destroyed by its owner without closing
+    StopStatistics();
     if (FormArchive == this)
         FormArchive = nullptr;
 }
@@ -121,10 +124,9 @@ void TFormArchive::CreateMenus()
         a->setEnabled(enabled);
         return a;
     };
-    // Opening, export and import come with the archive's editing commands.
-    mOpenDir = item(file, "mOpenDir", QStringLiteral("Открыть каталог архива..."), false);
-    mExportZip = item(file, "mExportZip", QStringLiteral("Экспорт архива в ZIP файл..."), false);
-    mImportZip = item(file, "mImportZip", QStringLiteral("Импорт архива из ZIP файла..."), false);
+    mOpenDir = item(file, "mOpenDir", QStringLiteral("Открыть каталог архива..."), true);
+    mExportZip = item(file, "mExportZip", QStringLiteral("Экспорт архива в ZIP файл..."), true);
+    mImportZip = item(file, "mImportZip", QStringLiteral("Импорт архива из ZIP файла..."), true);
     file->addSeparator();
     mExit = item(file, "mExit", QStringLiteral("Выход"), true);
     connect(mExit, &QAction::triggered, this, &QWidget::close);
@@ -157,14 +159,10 @@ void TFormArchive::CreateLayout()
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     pmExpandAll = new QAction(QStringLiteral("Развернуть всё"), TreeView);
     pmCollapse = new QAction(QStringLiteral("Свернуть всё"), TreeView);
     pmDelete = new QAction(QStringLiteral("Удалить"), TreeView);
     pmExplore = new QAction(QStringLiteral("Открыть в проводнике ..."), TreeView);
-    pmDelete->setEnabled(false);
-    pmExplore->setEnabled(false);
-    TreeView->addActions({pmExpandAll, pmCollapse, pmDelete, pmExplore});
     connect(pmExpandAll, &QAction::triggered, this, &TFormArchive::pmExpandAllClick);
     connect(pmCollapse, &QAction::triggered, this, &TFormArchive::pmCollapseClick);
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] { TreeViewClick(); });
@@ -237,7 +235,6 @@ QWidget* TFormArchive::CreateReportPage()
             [this](QDate d) { FPeriodEnd = QDateTime(d, QTime(0, 0)); });
     BitBtnDateReport = new QPushButton(QStringLiteral("    Показать"), TabSheetReport);
     BitBtnDateReport->setObjectName(QStringLiteral("BitBtnDateReport"));
-    BitBtnDateReport->setEnabled(false);   // the statistics scan comes later
     layout->addWidget(BitBtnDateReport);
     layout->addStretch(1);
     return TabSheetReport;
@@ -268,8 +265,6 @@ QFrame* TFormArchive::CreateReportPanel()
     ButtonExport->setObjectName(QStringLiteral("ButtonExport"));
     BitBtnPrint = new QPushButton(QStringLiteral("    Печать"), panel);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
-    ButtonExport->setEnabled(false);
-    BitBtnPrint->setEnabled(false);
     buttons->addStretch(1);
     buttons->addWidget(ButtonExport);
     buttons->addWidget(BitBtnPrint);
@@ -367,6 +362,7 @@ void TFormArchive::FormClose()
         FTreeLoader->Terminate();   // it frees itself; its calls no longer reach this window
         FTreeLoader = nullptr;
     }
+    StopStatistics();
     IniFile->WriteBool(Section, QStringLiteral("ShowTypes"), mShowTypes->isChecked());
     WriteGridColumns(*IniFile, objectName(), StringGrid1);
     IniFile->WriteInteger(Section, QStringLiteral("PcWidth"), PageControl1->width());

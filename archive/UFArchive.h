@@ -17,7 +17,10 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
+class QRect;
 class QListWidget;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -27,6 +30,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TExpDirThread;
+class TExpThread;
 class TFrameChart;
 class TStatusPanels;
 
@@ -69,6 +73,31 @@ public:
     void pmCollapseClick();
     void FrameChart1pmShowGraphClick();
 
+    // Editing, export and import of the archive (ArchiveEdit.cpp).
+    void mOpenDirClick();
+    void mExportZipClick();
+    void mImportZipClick();
+    void pmCopyClick();
+    void pmChangeSerNumClick();
+    void LabelResultClick();
+    void pmDelClick();
+    void pmOpenWinClick();
+    void PopupMenuSerNumPopup();
+    void PopupMenu1Popup();
+
+    // The statistics page (ArchiveStats.cpp).
+    void BitBtnDateReportClick();
+    void AddStatRow(const QString& path, const REF_TEST& record);
+    void FinishStat(int total, int good);
+    void StringGrid1DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
+    void ButtonExportClick();
+    void BitBtnPrintClick();
+    void pmSgReportClick();
+    TExpThread* StatThread() const { return FStatThread; }
+    void StatThreadGone(TExpThread* thread);
+    // Verdict mark of a statistics row: 1 passed, 0 failed (also when never set), -1 no verdict.
+    int StatRowMark(int row) const;
+
     QTabWidget* PageControl1;
     QWidget* TabSheetView;
     QWidget* TabSheetSerNum;
@@ -90,6 +119,12 @@ public:
     QAction* pmCollapse;
     QAction* pmDelete;
     QAction* pmExplore;
+    QMenu* PopupMenu1;
+    QMenu* PopupMenuSerNum;
+    QMenu* PopupMenuRes;
+    QAction* pmCopy;
+    QAction* pmChangeSerNum;
+    QAction* pmCopyRes;
 
     QLineEdit* EditSerNum;
     QComboBox* ComboBoxTypes;
@@ -125,11 +160,14 @@ public:
     QTableWidget* StringGrid1;
     QPushButton* ButtonExport;
     QPushButton* BitBtnPrint;
+    QAction* pmSgReport;
 
     QStringList HitPaths;
     int RecordCount = 0;
     REF_TEST ShownRecord;
     QString ShownPath;
+    QStringList StatPaths;   // record path of each statistics row; "" for the header and summary rows
+    int StatNextRow = 1;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -143,6 +181,7 @@ private:
     QFrame* CreateRecordView();
     QFrame* CreateReportPanel();
     void CreateMenus();
+    void CreateEditCommands();
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
@@ -152,8 +191,14 @@ private:
     void AddHit(const QString& path);
     void ShowPage(int index);
     void pmTableClick();
+    void BindStatistics();
+    void StopStatistics();
+    void SetStatRowMark(int row, int mark);
+    void SetStatCell(int row, int column, const QString& text);
+    int GrowStatGrid();
 
     TExpDirThread* FTreeLoader = nullptr;
+    TExpThread* FStatThread = nullptr;
     QList<QIcon> FImages;
     QDateTime FPeriodStart;
     QDateTime FPeriodEnd;

@@ -1,0 +1,258 @@
+// The statistics page of the archive window: the scan over a date range, its grid and the grid's
+// drawing, export, printing and opening of a row's record.
+#include "UFArchive.h"
+
+#include "Alphacolors.h"
+#include "Clock.h"
+#include "Colors.h"
+#include "FuncRun.h"
+#include "FuncUi.h"
+#include "Numtext.h"
+#include "UExpDirThread.h"
+#include "UExpThread.h"
+#include "UFOkDialog.h"
+#include "Uprintsg.h"
+#include "WaitCursor.h"
+#include "XlsxExport.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int MarkRole = Qt::UserRole;
+
+class TStatGridDelegate : public QStyledItemDelegate {
+public:
+    TStatGridDelegate(TFormArchive* form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        m_form->StringGrid1DrawCell(*painter, index.column(), index.row(), option.rect,
+                                    option.state & QStyle::State_Selected);
+        painter->restore();
+    }
+
+private:
+    TFormArchive* m_form;
+};
+
+// "dd/mm/yyyy" with the date separator of the user's short date format.
+QString StatDateText(double days)
+{
+    QChar separator = QLatin1Char('/');
+    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (c.isPunct()) {
+            separator = c;
+            break;
+        }
+    const QDate d = DaysToDateTime(days).date();
+    return QStringLiteral("%1%2%3%2%4")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(separator)
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString ShortDate(const QDateTime& t) { return QLocale::system().toString(t.date(), QLocale::ShortFormat); }
+
+} // namespace
+
+void TFormArchive::BindStatistics()
+{
+    StringGrid1->setItemDelegate(new TStatGridDelegate(this, StringGrid1));
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    pmSgReport = new QAction(QStringLiteral("Показать отчёт"), StringGrid1);
+    pmSgReport->setObjectName(QStringLiteral("pmSgReport"));
+    StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    StringGrid1->addAction(pmSgReport);
+    connect(pmSgReport, &QAction::triggered, this, &TFormArchive::pmSgReportClick);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pmSgReportClick(); });
+    connect(BitBtnDateReport, &QPushButton::clicked, this, &TFormArchive::BitBtnDateReportClick);
+    connect(ButtonExport, &QPushButton::clicked, this, &TFormArchive::ButtonExportClick);
+    connect(BitBtnPrint, &QPushButton::clicked, this, &TFormArchive::BitBtnPrintClick);
+}
+
+void TFormArchive::StopStatistics()
+{
+    if (FStatThread) {
+        FStatThread->Terminate();   // it frees itself; its calls no longer reach this window
+        FStatThread = nullptr;
+    }
+}
+
+void TFormArchive::StatThreadGone(TExpThread* thread)
+{
+    if (FStatThread == thread)
+        FStatThread = nullptr;
+}
+
+int TFormArchive::StatRowMark(int row) const
+{
+    const QTableWidgetItem* item = StringGrid1->item(row, 0);
+    return item ? item->data(MarkRole).toInt() : 0;
+}
+
+void TFormArchive::SetStatRowMark(int row, int mark)
+{
+    if (!StringGrid1->item(row, 0))
+        StringGrid1->setItem(row, 0, new QTableWidgetItem);
+    StringGrid1->item(row, 0)->setData(MarkRole, mark);
+}
+
+void TFormArchive::SetStatCell(int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* item = StringGrid1->item(row, column))
+        item->setText(text);
+    else
+        StringGrid1->setItem(row, column, new QTableWidgetItem(text));
+}
+
+int TFormArchive::GrowStatGrid()
+{
+    const int row = StatNextRow++;
+    if (row >= StringGrid1->rowCount())
+        StringGrid1->setRowCount(row + 1);
+    return row;
+}
+
+void TFormArchive::BitBtnDateReportClick()
+{
+    if (!PanelStart->isHidden())
+        return;
+    {
+        TWaitCursor wait;
+        StringGrid1->setRowCount(2);
+        for (int c = 0; c < 6; ++c)
+            StringGrid1->setItem(1, c, new QTableWidgetItem);
+        SetStatRowMark(1, -1);
+        StatPaths = QStringList{QString()};
+    }
+    PanelStart->show();
+    PanelStart->raise();
+    StatNextRow = 1;
+    FStatThread = new TExpThread(SyncHub(), DateTimeToDays(FPeriodStart), DateTimeToDays(FPeriodEnd));
+    FStatThread->Owner = this;
+    FStatThread->Resume();
+}
+
+void TFormArchive::AddStatRow(const QString& path, const REF_TEST& record)
+{
+    const int row = GrowStatGrid();
+    StatPaths.append(path);
+    SetStatCell(row, 0, QString::number(row));
+    SetStatCell(row, 1, StatDateText(record.EndTime));
+    SetStatCell(row, 2, record.SerNum);
+    SetStatCell(row, 3, record.Profile.Name);
+    SetStatCell(row, 4, record.StateText());
+    SetStatCell(row, 5, record.Operator);
+    SetStatRowMark(row, record.IsFinished() ? int(record.State == 5) : -1);
+    StringGrid1->show();
+}
+
+void TFormArchive::FinishStat(int total, int good)
+{
+    if (!FStatThread)
+        return;
+    int row = GrowStatGrid();
+    SetStatCell(row, 3, QStringLiteral("ИСПРАВНО:"));
+    SetStatCell(row, 4, total > 0 ? QStringLiteral("%1 из %2 (%3 %)").arg(good).arg(total).arg(
+                                        FloatToText1(good * 100.0 / total))
+                                  : QString::number(good));
+    row = GrowStatGrid();
+    SetStatCell(row, 3, QStringLiteral("Период:"));
+    SetStatCell(row, 4, ShortDate(FPeriodStart) + QLatin1Char('-') + ShortDate(FPeriodEnd));
+    StringGrid1->show();
+    PanelStart->hide();
+    FStatThread = nullptr;
+}
+
+void TFormArchive::StringGrid1DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected)
+{
+    const QString text = StringGrid1->item(row, column) ? StringGrid1->item(row, column)->text() : QString();
+    const QFontMetrics fm = painter.fontMetrics();
+    const int centredX = rect.left() + std::max(1, (rect.width() - fm.horizontalAdvance(text)) / 2);
+    const int top = rect.top() + std::max(1, (rect.height() - fm.height()) / 2);
+    QColor background, foreground;
+    int x = centredX;
+    if (row == 0 || column == 0) {
+        background = SkinMainColor();
+        foreground = ContrastTextColor(background);
+    } else {
+        background = SkinEditBGColor();
+        foreground = SkinEditTextColor();
+        const int mark = StatRowMark(row);
+        if (mark == 1) {
+            background = QColor(0, 255, 0);
+            foreground = Qt::black;
+        } else if (mark != -1) {
+            background = QColor(255, 0, 0);
+            foreground = Qt::white;
+        }
+        if (selected) {
+            background = QColor(0, 0, 255);
+            foreground = Qt::white;
+        }
+        if (column == 4 || column == 5)
+            x = rect.left() + 3;
+    }
+    DrawGradient(painter, rect, background);
+    painter.setPen(foreground);
+    painter.drawText(x, top + fm.ascent(), text);
+}
+
+void TFormArchive::ButtonExportClick()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("XLS files (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    QList<QStringList> rows;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < StringGrid1->columnCount(); ++c)
+            cells.append(StringGrid1->item(r, c) ? StringGrid1->item(r, c)->text() : QString());
+        rows.append(cells);
+    }
+    if (!SaveTextSheet(fileName, XlsxSheetName(QStringLiteral("Sheet1")), rows, 0, nullptr))
+        return;   // the export stays silent on failure
+    if (AskYesNo(this,
+                 QStringLiteral("Отчёт сохранён в виде файла Microsoft Excel...\n") + fileName +
+                     QStringLiteral("\nОткрыть сохранённый файл ?"),
+                 QStringLiteral("Внимание")))
+        OpenWithAssociatedProgram(this, fileName);
+}
+
+void TFormArchive::BitBtnPrintClick()
+{
+    PrintStringGrid(this, QStringLiteral("Отчет о проверках герметичности"), StringGrid1,
+                    StringGrid1->viewport()->width());
+}
+
+void TFormArchive::pmSgReportClick()
+{
+    const int row = StringGrid1->currentRow();
+    if (row < 0 || row >= StatPaths.size() || StatPaths.at(row).isEmpty())
+        return;
+    const QString path = StatPaths.at(row);
+    ShowRecord(path);
+    EditSerNum->setText(StringGrid1->item(row, 2) ? StringGrid1->item(row, 2)->text() : QString());
+    ListBox1->clear();
+    ListBox1->addItem(RecordBaseName(QFileInfo(path).fileName()));
+    HitPaths = QStringList{path};
+    PageControl1->setCurrentIndex(1);
+}

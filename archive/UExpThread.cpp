@@ -1,0 +1,104 @@
+#include "UExpThread.h"
+
+#include "Func.h"
+#include "Numtext.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+std::atomic<int> TExpThread::s_alive{0};
+
+TExpThread::TExpThread(std::shared_ptr<TSyncHub> hub, double from, double to)
+    : TThread(std::move(hub)), From(from), To(to)
+{
+    ++s_alive;
+}
+
+TExpThread::~TExpThread()
+{
+    Stop();
+    --s_alive;
+}
+
+TFormArchive* TExpThread::Window() const
+{
+    return FormArchive && FormArchive->StatThread() == this ? FormArchive : nullptr;
+}
+
+void TExpThread::Execute()
+{
+    Total = Good = Depth = 0;
+    ScanFolder(DataFolder + QStringLiteral("Archive"));
+    if (!Terminated())
+        Synchronize([this] { SyncFinish(); });
+    // Freed in the GUI thread, which joins this thread; a program already ending leaves it be.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [this] {
+            if (Owner)
+                Owner->StatThreadGone(this);
+            delete this;
+        }, Qt::QueuedConnection);
+}
+
+void TExpThread::ScanFolder(const QString& folder)
+{
+    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
+        if (Terminated())
+            return;
+        SleepMs(1);
+        const QString path = folder + QLatin1Char('/') + entry.Name;
+        if (entry.IsDir) {
+            ++Depth;
+            const int number = StrToIntDef0(entry.Name);
+            if (Depth == 1) {
+                Year = number;
+                Month = Day = 0;
+            } else if (Depth == 2) {
+                Month = number;
+                Day = 0;
+            } else if (Depth == 3) {
+                Day = number;
+            }
+            ScanFolder(path);
+            --Depth;
+            if (Terminated())
+                return;
+            continue;
+        }
+        if (!IsRecordFileName(entry.Name))
+            continue;
+        // Records outside a valid year/month/day folder have no date to test: they are left out.
+        const QDate date(Year, Month, Day);
+        if (Depth != 3 || !date.isValid())
+            continue;
+        const double noon = QDate(1899, 12, 30).daysTo(date) + 0.5;
+        if (noon < From || noon > To)
+            return;   // every record of a day folder shares its date
+        if (!Ref.LoadFromFile(path))
+            continue;
+        // A record that ended outside the range is passed over; later ones of the day may still count.
+        if (Ref.EndTime < From || Ref.EndTime > To)
+            continue;
+        ++Total;
+        if (Ref.State == 5)
+            ++Good;
+        if (Terminated())
+            return;
+        RecordPath = path;
+        Synchronize([this] { SyncAddRow(); });
+    }
+}
+
+void TExpThread::SyncAddRow()
+{
+    if (TFormArchive* w = Window())
+        w->AddStatRow(OwnCopy(RecordPath), Ref);
+}
+
+void TExpThread::SyncFinish()
+{
+    if (TFormArchive* w = Window())
+        w->FinishStat(Total, Good);
+}
