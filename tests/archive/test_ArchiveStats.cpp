@@ -1,0 +1,287 @@
+#include "ArchiveFolder.h"
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "ModalAnswers.h"
+#include "UExpDirThread.h"
+#include "UExpThread.h"
+#include "UFArchive.h"
+#include "UFPrint.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Statistics : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (FormArchive)
+            delete FormArchive;
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; }));
+        Clock::Reset();
+    }
+
+    // The window opened at now, its tree loaded, the statistics page shown.
+    TFormArchive *Open(const QDateTime &now)
+    {
+        Clock::SetFixed(now);
+        OpenFormArchive(nullptr, false);
+        EXPECT_TRUE(WaitUntil([] { return FormArchive && !FormArchive->TreeLoader(); }));
+        FormArchive->PageControl1->setCurrentIndex(2);
+        return FormArchive;
+    }
+
+    static void Run(TFormArchive *w)
+    {
+        w->BitBtnDateReport->click();
+        EXPECT_TRUE(WaitUntil([w] { return w->PanelStart->isHidden(); }));
+    }
+
+    static QString Cell(const TFormArchive *w, int row, int column)
+    {
+        const QTableWidgetItem *item = w->StringGrid1->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    static TestRecord Record(const QString &serial, int state, const QDateTime &start)
+    {
+        TestRecord r;
+        r.SerNum = serial;
+        r.State = state;
+        r.Start = start;
+        return r;
+    }
+
+    void WriteRecord(const QString &serial, int state, const QDateTime &start)
+    {
+        folder.Write(serial + QStringLiteral(".ini"), Record(serial, state, start));
+    }
+
+    const QDateTime now{QDate(2025, 6, 7), QTime(14, 30)};
+    ArchiveFolder folder;
+};
+
+TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
+{
+    const QDateTime day(QDate(2025, 6, 1), QTime(10, 0));
+    WriteRecord(QStringLiteral("A1"), 5, day);
+    WriteRecord(QStringLiteral("A2"), 4, day);
+    WriteRecord(QStringLiteral("A3"), 6, day);
+    WriteRecord(QStringLiteral("OLD"), 5, QDateTime(QDate(2024, 1, 5), QTime(10, 0)));
+    // Files outside a dated folder neither count nor stop the scan.
+    folder.Write(QStringLiteral("../../../stray.ini"), Record(QStringLiteral("S"), 5, day));
+    ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/misc/x.ini"), "[TEST]\r\nState=5\r\n");
+    TFormArchive *w = Open(now);
+    Run(w);
+
+    ASSERT_EQ(w->StringGrid1->rowCount(), 6);
+    EXPECT_TRUE(w->StringGrid1->isVisible());
+    const QList<std::tuple<QString, int, QString>> rows = {
+        {QStringLiteral("A1"), 1, QStringLiteral("Установка исправна...")},
+        {QStringLiteral("A2"), 0, QStringLiteral("Установка НЕИСПРАВНА...")},
+        {QStringLiteral("A3"), -1, QString()},   // ended without a verdict
+    };
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(Cell(w, r, 0), QString::number(r));
+        EXPECT_EQ(Cell(w, r, 2), std::get<0>(rows.at(r - 1)));
+        EXPECT_EQ(w->StatRowMark(r), std::get<1>(rows.at(r - 1))) << r;
+        EXPECT_EQ(Cell(w, r, 3), QStringLiteral("Стандарт"));
+        EXPECT_EQ(Cell(w, r, 5), QStringLiteral("Иванов"));
+        EXPECT_EQ(Cell(w, r, 4), std::get<2>(rows.at(r - 1)));
+    }
+    EXPECT_EQ(Cell(w, 1, 1).remove(QRegularExpression(QStringLiteral("\\D"))), QStringLiteral("01062025"));
+    const QString decimal = QLocale::system().decimalPoint();
+    EXPECT_EQ(Cell(w, 4, 3), QStringLiteral("ИСПРАВНО:"));
+    EXPECT_EQ(Cell(w, 4, 4), QStringLiteral("1 из 3 (33%1%2 %)").arg(decimal).arg(3));
+    EXPECT_EQ(w->StatRowMark(4), 0);
+    EXPECT_EQ(Cell(w, 5, 3), QStringLiteral("Период:"));
+    EXPECT_EQ(Cell(w, 5, 4), QLocale::system().toString(QDate(2025, 5, 8), QLocale::ShortFormat) +
+                                 QLatin1Char('-') + QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    EXPECT_EQ(w->StatPaths.size(), 4);
+    EXPECT_EQ(w->StatThread(), nullptr);
+}
+
+TEST_F(Statistics, EmptyRangeGivesNeutralZeroAndRedPeriod)
+{
+    TFormArchive *w = Open(now);
+    Run(w);
+    ASSERT_EQ(w->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(Cell(w, 1, 3), QStringLiteral("ИСПРАВНО:"));
+    EXPECT_EQ(Cell(w, 1, 4), QStringLiteral("0"));
+    EXPECT_EQ(w->StatRowMark(1), -1);
+    EXPECT_EQ(Cell(w, 2, 3), QStringLiteral("Период:"));
+    EXPECT_EQ(w->StatRowMark(2), 0);
+}
+
+TEST_F(Statistics, DayCountsByItsNoonAgainstTheRange)
+{
+    // "Period" 30: the first day's noon lies before 14:30 but after 09:00 of that day.
+    struct Row {
+        QTime at;
+        QStringList counted;
+    };
+    const QList<Row> rows = {
+        {QTime(14, 30), {QStringLiteral("LAST")}},
+        {QTime(9, 0), {QStringLiteral("FIRST")}},
+    };
+    for (const Row &row : rows) {
+        ArchiveFolder own;
+        own.Write(QStringLiteral("FIRST.ini"), Record(QStringLiteral("FIRST"), 5, QDateTime(QDate(2025, 5, 8), QTime(10, 0))));
+        own.Write(QStringLiteral("LAST.ini"), Record(QStringLiteral("LAST"), 5, QDateTime(QDate(2025, 6, 7), QTime(6, 0))));
+        TFormArchive *w = Open(QDateTime(now.date(), row.at));
+        Run(w);
+        QStringList counted;
+        for (int r = 1; r < w->StringGrid1->rowCount(); ++r)
+            if (!w->StatPaths.value(r).isEmpty())
+                counted << Cell(w, r, 2);
+        EXPECT_EQ(counted, row.counted) << row.at.toString().toStdString();
+        delete w;
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; }));
+    }
+}
+
+TEST_F(Statistics, SecondRunReplacesAllRowsOfTheFirst)
+{
+    const QDateTime day(QDate(2025, 6, 1), QTime(10, 0));
+    for (const char *serial : {"B1", "B2", "B3"})
+        WriteRecord(QString::fromLatin1(serial), 5, day);
+    TFormArchive *w = Open(now);
+    Run(w);
+    ASSERT_EQ(w->StringGrid1->rowCount(), 6);
+    w->StringGrid1->selectRow(2);
+    QFile::remove(w->StatPaths.at(2));
+    QFile::remove(w->StatPaths.at(3));
+    Run(w);
+    ASSERT_EQ(w->StringGrid1->rowCount(), 4);
+    EXPECT_EQ(Cell(w, 2, 3), QStringLiteral("ИСПРАВНО:"));
+    EXPECT_EQ(Cell(w, 2, 2), QString());
+    EXPECT_EQ(w->StatPaths.size(), 2);
+}
+
+TEST_F(Statistics, StartIsIgnoredWhileARunIsGoing)
+{
+    TFormArchive *w = Open(now);
+    w->PanelStart->show();
+    w->BitBtnDateReport->click();
+    EXPECT_EQ(w->StatThread(), nullptr);
+    EXPECT_EQ(TExpThread::Alive(), 0);
+    w->PanelStart->hide();
+}
+
+TEST_F(Statistics, WindowGoneDuringARunIsNotReached)
+{
+    const QDateTime day(QDate(2025, 6, 1), QTime(10, 0));
+    for (int i = 0; i < 60; ++i)
+        WriteRecord(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), 5, day);
+    TFormArchive *w = Open(now);
+    w->BitBtnDateReport->click();
+    ASSERT_NE(w->StatThread(), nullptr);
+    delete w;   // the thread ends and frees itself without touching the window
+    EXPECT_TRUE(WaitUntil([] { return TExpThread::Alive() == 0; }));
+}
+
+TEST_F(Statistics, RowOpensItsRecordSummaryRowsDoNothing)
+{
+    WriteRecord(QStringLiteral("D7"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    TFormArchive *w = Open(now);
+    Run(w);
+    w->StringGrid1->setCurrentCell(3, 3);   // "Период:"
+    w->pmSgReportClick();
+    EXPECT_EQ(w->PageControl1->currentIndex(), 2);
+    w->StringGrid1->setCurrentCell(1, 2);
+    w->pmSgReport->trigger();
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("D7"));
+    ASSERT_EQ(w->ListBox1->count(), 1);
+    EXPECT_EQ(w->ListBox1->item(0)->text(), QStringLiteral("D7"));
+    EXPECT_EQ(w->HitPaths, QStringList{w->StatPaths.at(1)});
+    EXPECT_EQ(w->ShownPath, w->StatPaths.at(1));
+}
+
+TEST_F(Statistics, CellColoursFollowTheMark)
+{
+    const QDateTime day(QDate(2025, 6, 1), QTime(10, 0));
+    WriteRecord(QStringLiteral("E1"), 5, day);
+    WriteRecord(QStringLiteral("E2"), 4, day);
+    TFormArchive *w = Open(now);
+    Run(w);
+    // Row 4 is "Период:", without a mark of its own: drawn as failed.
+    const QList<std::tuple<int, bool, QColor>> rows = {
+        {1, false, QColor(0, 255, 0)}, {2, false, QColor(255, 0, 0)},
+        {4, false, QColor(255, 0, 0)}, {1, true, QColor(0, 0, 255)},
+    };
+    for (const auto &[row, selected, colour] : rows) {
+        QImage image(40, 22, QImage::Format_RGB32);
+        QPainter painter(&image);
+        w->StringGrid1DrawCell(painter, 3, row, image.rect(), selected);
+        painter.end();
+        EXPECT_EQ(image.pixelColor(1, 0), colour) << row << selected;   // the gradient's top line
+    }
+}
+
+TEST_F(Statistics, ExportWritesTheGridAndAsksToOpen)
+{
+    WriteRecord(QStringLiteral("F1"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    TFormArchive *w = Open(now);
+    Run(w);
+    const QString file = folder.Path(QStringLiteral("stat.xlsx"));
+    ModalAnswers answers({
+        [file](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        },
+        ModalAnswers::Done(0),
+    });
+    w->ButtonExport->click();
+    ASSERT_EQ(answers.Titles.size(), 2);
+    EXPECT_EQ(answers.Titles.at(1), QStringLiteral("Внимание"));
+    const char *script = "import sys, openpyxl\n"
+                         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                         "for row in ws.iter_rows(values_only=True):\n"
+                         "    print('|'.join('' if v is None else str(v) for v in row))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("№пп|Дата|Сер.номер|Тип|Результат|Оператор"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1|")));
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("ИСПРАВНО:|1 из 1")));
+}
+
+TEST_F(Statistics, PrintSendsTheGridWithItsTitle)
+{
+    WriteRecord(QStringLiteral("G1"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    TFormArchive *w = Open(now);
+    Run(w);
+    const QString pdf = folder.Path(QStringLiteral("stat.pdf"));
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setOutputFileName(pdf);
+    ModalAnswers answers({ModalAnswers::Done(1), ModalAnswers::Button(QMessageBox::Yes)});
+    w->BitBtnPrint->click();
+    ASSERT_EQ(answers.Titles.size(), 2);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Отчет о проверках герметичности")));
+    EXPECT_TRUE(text.contains(QStringLiteral("G1")));
+}
+
+} // namespace
