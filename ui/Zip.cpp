@@ -86,10 +86,6 @@ QString TargetPath(const QDir& base, const QString& name)
 
 bool ZipCreate(const QString& zipFile, const QString& baseFolder, const QStringList& masks, QString* error)
 {
-    QFile::remove(zipFile);
-    ZipPtr z = OpenArchive(zipFile, ZIP_CREATE | ZIP_TRUNCATE, error);
-    if (!z)
-        return false;
     const QDir base(baseFolder);
     const auto expressions = MaskExpressions(masks);
     QStringList files;
@@ -97,11 +93,22 @@ bool ZipCreate(const QString& zipFile, const QString& baseFolder, const QStringL
     while (it.hasNext()) {
         const QString path = it.next();
         if (MatchesAny(it.fileName(), expressions))
-            files << path;
+            files << base.relativeFilePath(path);
     }
     files.sort();
-    for (const QString& path : files) {
-        const QByteArray name = ToCp866(base.relativeFilePath(path));
+    return ZipCreateFiles(zipFile, baseFolder, files, error);
+}
+
+bool ZipCreateFiles(const QString& zipFile, const QString& baseFolder, const QStringList& files, QString* error)
+{
+    QFile::remove(zipFile);
+    ZipPtr z = OpenArchive(zipFile, ZIP_CREATE | ZIP_TRUNCATE, error);
+    if (!z)
+        return false;
+    const QDir base(baseFolder);
+    for (const QString& file : files) {
+        const QString path = base.filePath(file);
+        const QByteArray name = ToCp866(file);
         zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(path).constData(), 0, -1);
         if (!source) {
             if (error)

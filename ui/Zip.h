@@ -7,6 +7,8 @@
 // Creates zipFile anew (an old file of that name is replaced) from every file under baseFolder, sub-folders
 // included, whose name matches one of the wildcard masks (case-insensitive). False with *error set on failure.
 bool ZipCreate(const QString& zipFile, const QString& baseFolder, const QStringList& masks, QString* error);
+// The same from the given files, paths relative to baseFolder, stored in the order given.
+bool ZipCreateFiles(const QString& zipFile, const QString& baseFolder, const QStringList& files, QString* error);
 
 // The number of files (not folders) in zipFile; -1 with *error set when it cannot be read.
 int ZipFileCount(const QString& zipFile, QString* error);

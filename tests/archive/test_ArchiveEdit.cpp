@@ -1,0 +1,348 @@
+#include "ArchiveFolder.h"
+#include "Codepage.h"
+#include "Reftest.h"
+#include "RecordRename.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
+#include "UFMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+using Step = std::function<void(QWidget *)>;
+
+// Runs each step on the next modal widget that opens, one modal after the other.
+void OnModals(QList<Step> steps)
+{
+    if (steps.isEmpty())
+        return;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, steps] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            steps.first()(w);
+            OnModals(steps.mid(1));
+        }
+    });
+    timer->start(10);
+}
+
+Step Answer(bool yes, QString *text = nullptr)
+{
+    return [yes, text](QWidget *w) {
+        if (text)
+            *text = w->findChild<QLabel *>(QStringLiteral("sPanel1"))->text();
+        w->findChild<QPushButton *>(yes ? QStringLiteral("sBitBtnOk") : QStringLiteral("sBitBtnCancel"))->click();
+    };
+}
+
+Step Type(const QString &text)
+{
+    return [text](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
+        w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    };
+}
+
+Step ChooseFile(const QString &file, QString *proposed = nullptr)
+{
+    return [file, proposed](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        ASSERT_TRUE(dialog);
+        if (proposed)
+            *proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        dialog->setDirectory(QFileInfo(file).path());
+        // Typed as the operator would: selectFile may leave the selection empty while the folder loads.
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(file).fileName());
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);   // no own checks or questions
+    };
+}
+
+Step CloseMessage(QString *text)
+{
+    return [text](QWidget *w) {
+        auto *box = qobject_cast<TMessageForm *>(w);
+        ASSERT_TRUE(box);
+        *text = box->Panel1->text();
+        w->close();
+    };
+}
+
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A ZIP file holding the entries as given (raw name bytes, no UTF-8 flag); a name ending in "@" is stored as
+// a symbolic link to "/etc".
+void WriteZip(const QString &file, const QList<QByteArray> &names)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_TRUE(z);
+    static const char body[] = "[TEST]\r\nSerNum=Z\r\n";
+    for (QByteArray name : names) {
+        const bool link = name.endsWith('@');
+        if (link)
+            name.chop(1);
+        const char *data = link ? "/etc" : body;
+        zip_source_t *src = zip_source_buffer(z, data, strlen(data), 0);
+        const zip_int64_t i = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_CP437);
+        ASSERT_GE(i, 0) << name.constData();
+        if (link)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST(TrimSerNum, DropsBlanksAndControlCharactersAtBothEnds)
+{
+    EXPECT_EQ(TrimSerNum(QStringLiteral(" \t 45 6\r\n")), QStringLiteral("45 6"));
+    EXPECT_EQ(TrimSerNum(QStringLiteral(" \x01 ")), QString());
+    EXPECT_EQ(TrimSerNum(QStringLiteral("Ш-12")), QStringLiteral("Ш-12"));
+}
+
+class ArchiveEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestRecord rec;   // ends 31 May 2024 10:15:05
+        rec.SerNum = QStringLiteral("123");
+        rec.Start = QDateTime(QDate(2024, 5, 31), QTime(9, 13));
+        old = folder.Write(QStringLiteral("123 10-15.ini"), rec);
+        rec.SerNum = QStringLiteral("456");
+        taken = folder.Write(QStringLiteral("456 10-15.ini"), rec);
+        OpenFormArchive(nullptr, false);
+        w = FormArchive;
+        ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    }
+    void TearDown() override
+    {
+        if (FormArchive)
+            FormArchive->close();
+        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTreeWidgetItem *Node(const QString &text)
+    {
+        const auto items = w->TreeView->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    void Select(const QString &text)
+    {
+        QTreeWidgetItem *node = Node(text);
+        ASSERT_TRUE(node) << text.toStdString();
+        w->TreeView->setCurrentItem(node);
+        w->TreeViewClick();
+    }
+    QString Day() const { return folder.Root() + QStringLiteral("/2024/05/31/"); }
+
+    ArchiveFolder folder;
+    QString old;
+    QString taken;
+    TFormArchive *w = nullptr;
+};
+
+TEST_F(ArchiveEdit, NewSerialNumberTakesTheFirstFreeNameAndDropsTheOldFile)
+{
+    Select(QStringLiteral("123"));
+    const QByteArray takenBytes = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    OnModals({Type(QStringLiteral("  456 "))});
+    w->pmChangeSerNumClick();
+    const QString moved = Day() + QStringLiteral("456 10-15 (1).ini");
+    EXPECT_EQ(w->ShownPath, moved);
+    EXPECT_FALSE(QFile::exists(old));
+    QFile f(taken);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), takenBytes);
+    REF_TEST stored;
+    ASSERT_TRUE(stored.LoadFromFile(moved));
+    EXPECT_EQ(stored.SerNum, QStringLiteral("456"));
+    EXPECT_EQ(stored.Curve.Count(), 3);
+    EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("456"));
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    EXPECT_TRUE(Node(QStringLiteral("456 10-15 (1)")));
+    EXPECT_FALSE(Node(QStringLiteral("123")));
+}
+
+TEST_F(ArchiveEdit, SameOrBlankSerialNumberChangesNothing)
+{
+    Select(QStringLiteral("123"));
+    for (const QString &text : {QStringLiteral("123"), QStringLiteral(" \t ")}) {
+        OnModals({Type(text)});
+        w->pmChangeSerNumClick();
+        EXPECT_EQ(w->ShownPath, old);
+        EXPECT_EQ(FilesUnder(folder.Root()),
+                  (QStringList{QStringLiteral("2024/05/31/123 10-15.ini"), QStringLiteral("2024/05/31/456 10-15.ini")}));
+    }
+}
+
+TEST_F(ArchiveEdit, UnwritableNameKeepsTheOldFileAndSerial)
+{
+    Select(QStringLiteral("123"));
+    const QString tooLong(300, QLatin1Char('9'));   // longer than a file name may be
+    QString error;
+    OnModals({Type(tooLong), CloseMessage(&error)});
+    w->pmChangeSerNumClick();
+    EXPECT_TRUE(error.contains(tooLong));
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(w->ShownPath, old);
+    EXPECT_EQ(w->ShownRecord.SerNum, QStringLiteral("123"));
+
+    REF_TEST record;
+    ASSERT_TRUE(record.LoadFromFile(old));
+    EXPECT_TRUE(RenameRecord(record, old, tooLong).isEmpty());
+    EXPECT_EQ(record.SerNum, QStringLiteral("123"));
+}
+
+TEST_F(ArchiveEdit, RecordOfAnExtraFolderMovesIntoTheMainArchive)
+{
+    const QString extra = folder.Path(QStringLiteral("extra"));
+    TestRecord rec;
+    rec.SerNum = QStringLiteral("77");
+    rec.Start = QDateTime(QDate(2024, 5, 31), QTime(9, 13));
+    const QString path = folder.Write(QStringLiteral("77 10-15.ini"), rec, extra);
+    REF_TEST record;
+    ASSERT_TRUE(record.LoadFromFile(path));
+    EXPECT_EQ(RenameRecord(record, path, QStringLiteral("78")), Day() + QStringLiteral("78 10-15.ini"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ArchiveEdit, DeletionKeepsTheFileUnlessBothQuestionsAreAnsweredYes)
+{
+    Select(QStringLiteral("123"));
+    QString first;
+    OnModals({Answer(false, &first)});
+    w->pmDelClick();
+    EXPECT_EQ(first, QStringLiteral("Удалить запись ") + Node(QStringLiteral("123"))->text(0) + QStringLiteral(" в архиве ?"));
+    OnModals({Answer(true), Answer(false)});
+    w->pmDelClick();
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_TRUE(Node(QStringLiteral("123")));
+}
+
+TEST_F(ArchiveEdit, DeletionRemovesFileNodeAndRecordView)
+{
+    Select(QStringLiteral("123"));
+    QString second;
+    OnModals({Answer(true), Answer(true, &second)});
+    w->pmDelClick();
+    EXPECT_EQ(second, QStringLiteral("Будет удален файл:\n") + old + QStringLiteral("\nВосстановление будет невозможно !"));
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_FALSE(Node(QStringLiteral("123")));
+    EXPECT_TRUE(QDir(Day()).exists());   // the empty day folder stays
+    EXPECT_TRUE(w->ShownPath.isEmpty());
+    EXPECT_FALSE(w->PanelInfo->isVisibleTo(w));
+}
+
+TEST_F(ArchiveEdit, CopyCommandsPutTheLabelTexts)
+{
+    Select(QStringLiteral("123"));
+    w->pmCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("123"));
+    w->pmCopyRes->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), w->LabelResult->text());
+    EXPECT_FALSE(w->LabelResult->text().isEmpty());
+}
+
+TEST_F(ArchiveEdit, ExportWritesEveryRecordUnderItsPathWithCp866Names)
+{
+    TestRecord rec;
+    rec.SerNum = QStringLiteral("Щит");
+    folder.Write(QStringLiteral("Щит 10-00.ini"), rec);
+    ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/notes.txt"), "not a record");
+    const QString zipFile = folder.Path(QStringLiteral("out.zip"));
+    ArchiveFolder::WriteBytes(zipFile, QByteArray(4096, 'x'));   // replaced, not appended to
+    QString proposed;
+    OnModals({ChooseFile(zipFile, &proposed)});
+    w->mExportZipClick();
+
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &code);
+    ASSERT_TRUE(z) << code;
+    QList<QByteArray> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        const QByteArray raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        names << raw;
+        // A name without the UTF-8 flag comes back converted under the strict reading.
+        if (raw.startsWith("2024/03"))
+            EXPECT_NE(QByteArray(zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_STRICT)), raw);
+    }
+    zip_discard(z);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{ToCp866(u"2024/03/15/Щит 10-00.ini"), "2024/05/31/123 10-15.ini",
+                                        "2024/05/31/456 10-15.ini"}));
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Tamberolin_archive ")));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".zip")));
+}
+
+TEST_F(ArchiveEdit, ImportTakesOnlyIniEntriesInsideTheArchive)
+{
+    const QString zipFile = folder.Path(QStringLiteral("in.zip"));
+    const QByteArray outside = QFile::encodeName(folder.Path(QStringLiteral("abs.ini")));
+    WriteZip(zipFile, {"../evil.ini", "2024/../../evil2.ini", outside, "2024/06/01/link.ini@", "top.ini", "readme.txt",
+                       ToCp866(u"2024/06/01/Щит 11-00.ini")});
+    QString question;
+    OnModals({ChooseFile(zipFile), Answer(true, &question)});
+    w->mImportZipClick();
+    EXPECT_EQ(question, QStringLiteral("Действительно импортировать архив ?...\nКоличество файлов: 7 ..."));
+    const QString link = folder.Root() + QStringLiteral("/2024/06/01/link.ini");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    QFile::remove(link);   // whether a link entry lands as a plain file is the ZIP layer's own choice
+    EXPECT_EQ(FilesUnder(folder.Path(QString())),
+              (QStringList{QStringLiteral("Archive/2024/05/31/123 10-15.ini"), QStringLiteral("Archive/2024/05/31/456 10-15.ini"),
+                           QStringLiteral("Archive/2024/06/01/Щит 11-00.ini"), QStringLiteral("Archive/top.ini"),
+                           QStringLiteral("Tamberolin.ini"), QStringLiteral("in.zip")}));
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    EXPECT_TRUE(Node(QStringLiteral("top")));
+    EXPECT_TRUE(Node(QStringLiteral("Щит")));
+}
+
+TEST_F(ArchiveEdit, ImportRefusesEmptyOrDamagedZipAndAnsweredNo)
+{
+    const QString empty = folder.Path(QStringLiteral("empty.zip"));
+    ArchiveFolder::WriteBytes(empty, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    const QString damaged = folder.Path(QStringLiteral("damaged.zip"));
+    ArchiveFolder::WriteBytes(damaged, "no zip at all");
+    const QString one = folder.Path(QStringLiteral("one.zip"));
+    WriteZip(one, {"new.ini"});
+
+    QString text;
+    OnModals({ChooseFile(empty), CloseMessage(&text)});
+    w->mImportZipClick();
+    EXPECT_EQ(text, QStringLiteral("Zip архив \"") + empty + QStringLiteral("\" не содержит файлы..."));
+    EXPECT_FALSE(w->TreeLoader());   // no rebuild
+
+    text.clear();
+    OnModals({ChooseFile(damaged), CloseMessage(&text)});
+    w->mImportZipClick();
+    EXPECT_FALSE(text.isEmpty());
+
+    OnModals({ChooseFile(one), Answer(false)});
+    w->mImportZipClick();
+    EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/new.ini")));
+}
+
+} // namespace
