@@ -4,6 +4,8 @@
 #include "RecordRename.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
+#include "UFMain.h"
+#include "Users.h"
 #include "UFMessage.h"
 
 #include <QAction>
@@ -343,6 +345,42 @@ TEST_F(ArchiveEdit, ImportRefusesEmptyOrDamagedZipAndAnsweredNo)
     OnModals({ChooseFile(one), Answer(false)});
     w->mImportZipClick();
     EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/new.ini")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchiveEditRights, WithoutRightsChangingCommandsAreHiddenOrGreyed)
+{
+    ArchiveFolder folder;
+    TFormTamberolin main;
+    Users.Add()->Name = QStringLiteral("Сидоров");   // no administrator flag
+    main.Session.Operator = QStringLiteral("Сидоров");
+    OpenFormArchive(&main, false);
+    TFormArchive *w = FormArchive;
+    ASSERT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
+    w->PopupMenu1Popup();
+    w->PopupMenuSerNumPopup();
+    EXPECT_FALSE(w->mOpenDir->isVisible());
+    EXPECT_FALSE(w->mExportZip->isVisible());
+    EXPECT_FALSE(w->mImportZip->isVisible());
+    EXPECT_FALSE(w->pmChangeSerNum->isVisible());
+    EXPECT_FALSE(w->pmDelete->isEnabled());
+    EXPECT_TRUE(w->pmCopy->isVisible());
+    EXPECT_TRUE(w->pmExplore->isEnabled());
+
+    main.Session.Operator.clear();
+    Users.Clear();
+    w->PopupMenu1Popup();
+    w->PopupMenuSerNumPopup();
+    EXPECT_TRUE(w->pmChangeSerNum->isVisible());
+    EXPECT_TRUE(w->pmDelete->isEnabled());
+    w->close();
+    EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
+    UpdateStarted = true;   // close without the exit question
+    main.close();
+    UpdateStarted = false;
 }
 
 } // namespace
