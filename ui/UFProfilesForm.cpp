@@ -3,6 +3,7 @@
 #include "Alphacolors.h"
 #include "Colors.h"
 #include "Fastini.h"
+#include "FileDialog.h"
 #include "Func.h"
 #include "FuncUi.h"
 #include "Numtext.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -77,23 +77,6 @@ QLineEdit *AddValueEdit(QFormLayout *form, QWidget *parent, const char *name, co
     edit->setObjectName(QLatin1String(name));
     form->addRow(label, edit);
     return edit;
-}
-
-// A file chosen in a dialog of that objectName; empty when cancelled.
-QString ChooseFile(QWidget *parent, const char *name, QFileDialog::AcceptMode mode, const QString &filter,
-                   const QString &suffix, const QString &proposed = QString())
-{
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QLatin1String(name));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    if (!proposed.isEmpty())
-        dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -384,7 +367,7 @@ void TFormProfiles::pmExportClick()
     if (!CurrentType)
         return;
     const QString file =
-        ChooseFile(this, "SaveDialog1", QFileDialog::AcceptSave, TypeFilter, QStringLiteral("type"));
+        ChooseFile(this, "SaveDialog1", QString(), QFileDialog::AcceptSave, TypeFilter, QStringLiteral("type"));
     // The export is the operator's copy of the type: a failed write must not pass unnoticed.
     if (!file.isEmpty() && !ExportType(file))
         ShowWriteError(this, file);
@@ -411,7 +394,7 @@ void TFormProfiles::ImportType(const QString &fileName)
 
 void TFormProfiles::pmImportClick()
 {
-    const QString file = ChooseFile(this, "OpenDialog1", QFileDialog::AcceptOpen, TypeFilter, QStringLiteral("type"));
+    const QString file = ChooseFile(this, "OpenDialog1", QString(), QFileDialog::AcceptOpen, TypeFilter, QStringLiteral("type"));
     if (!file.isEmpty())
         ImportType(file);
 }
@@ -442,7 +425,7 @@ void TFormProfiles::ImportSet(const QString &fileName)
 
 void TFormProfiles::pmProfilesClick()
 {
-    const QString file = ChooseFile(this, "OpenDialog2", QFileDialog::AcceptOpen,
+    const QString file = ChooseFile(this, "OpenDialog2", QString(), QFileDialog::AcceptOpen,
                                     QStringLiteral("Набор типов (*.ini)"), QStringLiteral("ini"),
                                     QStringLiteral("Profiles.ini"));
     if (!file.isEmpty())

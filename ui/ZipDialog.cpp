@@ -1,25 +1,14 @@
 #include "ZipDialog.h"
 
 #include "Clock.h"
-
-#include <QFileDialog>
+#include "FileDialog.h"
 
 namespace {
 
 QString RunZipDialog(QWidget *owner, const char *name, const QString &title, QFileDialog::AcceptMode mode,
                      const QString &proposed)
 {
-    QFileDialog dialog(owner, title);
-    dialog.setObjectName(QLatin1String(name));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("ZIP файлы (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (!proposed.isEmpty())
-        dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseFile(owner, name, title, mode, QStringLiteral("ZIP файлы (*.zip)"), QStringLiteral("zip"), proposed);
 }
 
 } // namespace
