@@ -7,6 +7,7 @@
 #include "Numtext.h"
 #include "Recread.h"
 #include "StatusPanels.h"
+#include "TimeText.h"
 #include "UExpDirThread.h"
 #include "UFChart.h"
 #include "UFTable.h"
@@ -27,30 +28,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// "hh:nn:ss  dd/mm/yyyy" with the user's time and date separators.
-QString RecordTimeText(double days)
-{
-    auto separator = [](const QString& format, QChar fallback) {
-        for (QChar c : format)
-            if (c.isPunct())
-                return c;
-        return fallback;
-    };
-    const QLocale locale = QLocale::system();
-    const QChar ts = separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-    const QChar ds = separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-    const QDateTime t = DaysToDateTime(days);
-    return QStringLiteral("%1%2%3%2%4  %5%6%7%6%8")
-        .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
-        .arg(ts)
-        .arg(t.time().minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.time().second(), 2, 10, QLatin1Char('0'))
-        .arg(t.date().day(), 2, 10, QLatin1Char('0'))
-        .arg(ds)
-        .arg(t.date().month(), 2, 10, QLatin1Char('0'))
-        .arg(t.date().year(), 4, 10, QLatin1Char('0'));
-}
 
 QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, const char* name)
 {

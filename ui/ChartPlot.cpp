@@ -111,6 +111,13 @@ void TChartPlot::SetGradient(bool visible, const QColor& start)
     update();
 }
 
+void TChartPlot::SetTimeTicks(TTickFunction ticks, const QString& widestLabel)
+{
+    timeTicks_ = ticks;
+    widestTimeLabel_ = widestLabel;
+    update();
+}
+
 void TChartPlot::SetAxisTitles(const QString& bottom, const QString& left)
 {
     bottomTitle_ = bottom;
@@ -232,8 +239,8 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
         const QRect box(0, y - fm.height() / 2, plot.left() - 7, fm.height());
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, t.text);
     }
-    const int labelWidth = fm.horizontalAdvance(QStringLiteral("000:00")) + 16;
-    const auto xTicks = TimeAxisTicks(xm.min, xm.max, std::max(2, plot.width() / labelWidth));
+    const int labelWidth = fm.horizontalAdvance(widestTimeLabel_) + 16;
+    const auto xTicks = timeTicks_(xm.min, xm.max, std::max(2, plot.width() / labelWidth));
     for (const TAxisTick& t : xTicks) {
         const int x = int(std::lround(xm.ToPixel(t.value)));
         p.setPen(gridPen);

@@ -43,6 +43,9 @@ public:
     void SetGradient(bool visible, const QColor& start);
     bool GradientVisible() const { return gradient_; }
     void SetAxisTitles(const QString& bottom, const QString& left);
+    // The bottom axis' ticks; widestLabel sizes the room one label takes. Times since a start by default.
+    using TTickFunction = QList<TAxisTick> (*)(double min, double max, int maxTicks);
+    void SetTimeTicks(TTickFunction ticks, const QString& widestLabel);
 
     // Zoom: both axes fixed to a range until UndoZoom gives them back their automatic range.
     void ZoomTo(double x0, double x1, double y0, double y1);
@@ -80,6 +83,8 @@ private:
     bool gradient_ = true;
     QColor gradientStart_ = Qt::white;
     QString bottomTitle_, leftTitle_;
+    TTickFunction timeTicks_ = TimeAxisTicks;
+    QString widestTimeLabel_ = QStringLiteral("000:00");
     bool zoomed_ = false;
     TValueRange zoomX_, zoomY_;
 

@@ -1,5 +1,6 @@
 #include "ChartScale.h"
 
+#include <QDate>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,12 @@ QString ChartTimeText(double days)
     return QString::asprintf("%s%02lld:%02lld", total < 0 ? "-" : "", a / 60, a % 60);
 }
 
-QList<TAxisTick> TimeAxisTicks(double min, double max, int maxTicks)
+namespace {
+
+// Ticks at whole multiples of a step in seconds (1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min, 1 h...),
+// the smallest step that keeps at most maxTicks between min and max (days).
+template <typename Label>
+QList<TAxisTick> SecondStepTicks(double min, double max, int maxTicks, Label label)
 {
     static const int steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 14400, 43200, 86400};
     QList<TAxisTick> ticks;
@@ -64,14 +70,37 @@ QList<TAxisTick> TimeAxisTicks(double min, double max, int maxTicks)
             break;
         }
     }
-    // Whole multiples of the step, counted in seconds so that no rounding drift creeps into the labels.
+    // Counted in seconds so that no rounding drift creeps into the labels.
     for (double s = std::ceil(min * SecondsPerDay / step - 1e-9) * step; s <= max * SecondsPerDay + 1e-6;
          s += step) {
-        ticks.append({s / SecondsPerDay, ChartTimeText(s / SecondsPerDay)});
+        ticks.append({s / SecondsPerDay, label(s, step)});
         if (ticks.size() > maxTicks + 2)
             break;
     }
     return ticks;
+}
+
+}   // namespace
+
+QList<TAxisTick> TimeAxisTicks(double min, double max, int maxTicks)
+{
+    return SecondStepTicks(min, max, maxTicks, [](double s, double) { return ChartTimeText(s / SecondsPerDay); });
+}
+
+QList<TAxisTick> DateTimeAxisTicks(double min, double max, int maxTicks)
+{
+    return SecondStepTicks(min, max, maxTicks, [](double s, double step) {
+        // The fraction of a stored day count is the local time of day, so the text comes from the
+        // value itself and never shifts with a daylight-saving change.
+        const long long total = std::llround(s);
+        const long long days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+        const long long second = total - days * 86400;
+        if (step >= 86400) {
+            const QDate date = QDate(1899, 12, 30).addDays(days);
+            return QString::asprintf("%02d/%02d", date.day(), date.month());
+        }
+        return QString::asprintf("%lld:%02lld:%02lld", second / 3600, second / 60 % 60, second % 60);
+    });
 }
 
 QList<TAxisTick> ValueAxisTicks(double min, double max, int maxTicks)

@@ -33,6 +33,9 @@ QString ChartTimeText(double days);
 // Ticks of the time axis at whole-second steps (1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min, 1 h...)
 // chosen so that at most maxTicks fit between min and max (days).
 QList<TAxisTick> TimeAxisTicks(double min, double max, int maxTicks);
+// Ticks of an absolute date-time axis (days since 30 December 1899, local time) at the same steps,
+// labelled with the time of day "h:mm:ss"; steps of a day are labelled with the date "dd/mm".
+QList<TAxisTick> DateTimeAxisTicks(double min, double max, int maxTicks);
 // Ticks of a value axis at 1, 2 or 5 times a power of ten, texts with the user's decimal separator.
 QList<TAxisTick> ValueAxisTicks(double min, double max, int maxTicks);
 // The range an axis shows for the data range: empty data gives [0, 1]; a flat range widens by 1 on

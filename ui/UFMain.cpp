@@ -31,6 +31,7 @@ ENVIRONMENT_POINTS_LIST EnvPoints;
 USER_LIST Users;
 TChartColors ChartColors;
 TAmbientRanges AmbientRanges;
+void (*AmbientOpener)(QWidget *owner, TAmbientFlags series) = nullptr;
 int ShowProcent = 1;
 bool DorvanDebug = false;
 bool ProgramClosing = false;
@@ -121,8 +122,10 @@ void TFormTamberolin::CreateStatusBars()
     LED_T = makeLed("LED_T", 350);
     LED_H = makeLed("LED_H", 500);
     LED_P = makeLed("LED_P", 660);
-    // A click on the ambient bar opens the ambient history window with the series of AmbientSeriesAt(x)
-    // once that window exists.
+    connect(StatusBarDorvan, &TStatusPanels::MouseDown, this, [this](int x) {
+        if (AmbientOpener)
+            AmbientOpener(this, AmbientSeriesAt(x));
+    });
 
     StatusBar1 = new TStatusPanels({220, 150}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -346,7 +349,6 @@ void TFormTamberolin::ApplyChartGradient()
 {
     Stands->List.LoadGradient();
     emit ChartGradientChanged();
-    // The last ambient window re-reads the switch here once it exists.
 }
 
 void TFormTamberolin::sSkinManager1AfterChange()

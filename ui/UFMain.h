@@ -138,3 +138,7 @@ extern TFormTamberolin *FormTamberolin;
 // Opens the archive window (onTop: above the others, as at start); set by the program before the
 // main window is made. "Архив..." stays disabled without it.
 extern void (*ArchiveOpener)(QWidget *owner, bool onTop);
+
+// Opens an ambient history window showing the given series; set by the program before the main window
+// is made. A click on the ambient status bar does nothing without it.
+extern void (*AmbientOpener)(QWidget *owner, TAmbientFlags series);

@@ -10,6 +10,7 @@
 #include "UFMain.h"
 #include "UFMessage.h"
 #include "UFTable.h"
+#include "UFInfo.h"
 #include "UFrGraphInfo.h"
 
 #include <QApplication>
@@ -207,7 +208,7 @@ void TFrameChart::BuildMenu()
     add->menuAction()->setObjectName(QStringLiteral("pmAdd"));
     pmInfo = add->addAction(U("Информация..."));
     pmInfo->setObjectName(QStringLiteral("pmInfo"));
-    pmInfo->setEnabled(false);   // the test information window is not part of the program yet
+    connect(pmInfo, &QAction::triggered, this, [this] { ShowTestInfo(this, FTest); });
     pmTable = add->addAction(U("Таблица..."));
     pmTable->setObjectName(QStringLiteral("pmTable"));
     connect(pmTable, &QAction::triggered, this, [this] { FTable ? FTable() : pmTableClick(); });

@@ -33,18 +33,21 @@ TFrameEnvInfo::TFrameEnvInfo(QWidget* owner) : QWidget(owner)
         QColor headerColor, valueBack;
         QLabel** value;
         const char* name;
+        QLabel** headerLabel;
     };
     const QColor white(Qt::white), pale(0xD9, 0xFF, 0xFF);
     const Column columns[] = {
-        {0, 77, "Дата", Qt::black, white, &LabelDate, "LabelDate"},
-        {76, 60, "Время", Qt::black, white, &LabelTime, "LabelTime"},
-        {135, 60, "T,°C", Qt::black, pale, &LabelT, "LabelT"},
-        {194, 55, "H,%", Qt::blue, pale, &LabelH, "LabelH"},
-        {248, 82, "P,мм.рт.ст", Qt::red, pale, &LabelP, "LabelP"},
+        {0, 77, "Дата", Qt::black, white, &LabelDate, "LabelDate", nullptr},
+        {76, 60, "Время", Qt::black, white, &LabelTime, "LabelTime", nullptr},
+        {135, 60, "T,°C", Qt::black, pale, &LabelT, "LabelT", &HeaderT},
+        {194, 55, "H,%", Qt::blue, pale, &LabelH, "LabelH", &HeaderH},
+        {248, 82, "P,мм.рт.ст", Qt::red, pale, &LabelP, "LabelP", &HeaderP},
     };
     const QColor headerBack(0xFF, 0xFF, 0xD2);
     for (const Column& c : columns) {
-        Cell(this, QRect(c.x, 0, c.width, 22), QString::fromUtf8(c.header), c.headerColor, headerBack, true);
+        QLabel* header = Cell(this, QRect(c.x, 0, c.width, 22), QString::fromUtf8(c.header), c.headerColor, headerBack, true);
+        if (c.headerLabel)
+            *c.headerLabel = header;
         *c.value = Cell(this, QRect(c.x, 21, c.width, 22), QString(), Qt::black, c.valueBack, false);
         (*c.value)->setObjectName(QLatin1String(c.name));
     }

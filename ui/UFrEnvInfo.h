@@ -18,4 +18,7 @@ public:
     QLabel* LabelT;   // the values and their colours are written by the ambient history window
     QLabel* LabelH;
     QLabel* LabelP;
+    QLabel* HeaderT;   // the column headers take the series colours of the ambient history window
+    QLabel* HeaderH;
+    QLabel* HeaderP;
 };

@@ -2,6 +2,7 @@
 #include "Func.h"
 #include "Instance.h"
 #include "UFArchive.h"
+#include "UFEnv.h"
 #include "UFMain.h"
 #include "UFMessage.h"
 #include "UFSplash.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     ArchiveOpener = OpenFormArchive;
+    AmbientOpener = OpenFormEnv;
     try {
         auto splash = std::make_unique<TFormSplash>();
         splash->show();

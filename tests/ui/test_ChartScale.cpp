@@ -42,6 +42,24 @@ TEST(ChartScale, TimeTicksFallOnWholeStepsWhateverTheTimeZone)
     EXPECT_TRUE(TimeAxisTicks(1, 1, 5).isEmpty());
 }
 
+TEST(ChartScale, DateTimeTicksShowTheTimeOfDayOrTheDate)
+{
+    const double day = 46368;   // 12 December 2026
+    struct Case {
+        const char* name;
+        double min, max;
+        int maxTicks;
+        QStringList texts;
+    } cases[] = {
+        {"hours of one day", day + 8.0 / 24, day + 12.0 / 24, 4, {"8:00:00", "9:00:00", "10:00:00", "11:00:00", "12:00:00"}},
+        {"seconds across midnight", day + 1 - 20 * Sec, day + 1 + 10 * Sec, 4, {"23:59:40", "23:59:50", "0:00:00", "0:00:10"}},
+        {"several days", day, day + 3, 4, {"12/12", "13/12", "14/12", "15/12"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Texts(DateTimeAxisTicks(c.min, c.max, c.maxTicks)), c.texts) << c.name;
+    EXPECT_TRUE(DateTimeAxisTicks(day, day, 5).isEmpty());
+}
+
 TEST(ChartScale, ValueTicksUseRoundStepsAndTheUserSeparator)
 {
     const auto ticks = ValueAxisTicks(21.93, 22.12, 4);

@@ -5,6 +5,7 @@
 #include "Func.h"
 #include "ModalDriver.h"
 #include "TempDataFolder.h"
+#include "UFInfo.h"
 #include "UFrChart.h"
 #include "UFrGraphInfo.h"
 #include "UFrInfoParam.h"
@@ -278,7 +279,8 @@ TEST_F(ChartFixture, SavedPicturesGetTheFilterExtension)
 
 TEST_F(ChartFixture, CommandsThatNeedARecordWaitForOne)
 {
-    EXPECT_FALSE(chart.pmInfo->isEnabled());
+    chart.pmInfo->trigger();   // no record yet: no information window opens
+    EXPECT_EQ(FormInfo, nullptr);
     EXPECT_FALSE(chart.pmShowGraph->isVisible());
     chart.pmTable->trigger();   // no record yet: no table opens (a modal table would block here)
     bool bound = false;

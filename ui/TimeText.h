@@ -1,0 +1,6 @@
+#pragma once
+// Date-time texts of records for display.
+#include <QString>
+
+// "hh:nn:ss  dd/mm/yyyy" (two blanks) with the user's time and date separators; days since 30 December 1899.
+QString RecordTimeText(double days);
