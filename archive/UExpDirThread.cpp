@@ -68,12 +68,18 @@ void TExpDirThread::Execute()
         LoadFolder(Roots.takeFirst(), nullptr, true, 1);
     if (!Terminated())
         Synchronize([this] { SyncLoaded(); });
-    // Freed in the GUI thread, which joins this thread; a program already ending leaves it be.
+    FreeInGuiThread(this, [this] {
+        if (Owner)
+            Owner->LoaderGone(this);
+    });
+}
+
+void FreeInGuiThread(TThread* thread, std::function<void()> gone)
+{
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [this] {
-            if (Owner)
-                Owner->LoaderGone(this);
-            delete this;
+        QMetaObject::invokeMethod(app, [thread, gone] {
+            gone();
+            delete thread;
         }, Qt::QueuedConnection);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 
 class QTreeWidgetItem;
 class TFormArchive;
@@ -58,8 +59,13 @@ struct TArchiveEntry {
     bool IsDir;
 };
 QList<TArchiveEntry> ListArchiveFolder(const QString& folder);
+
 // The name's extension, from its last dot, is ".ini" in any case.
 bool IsRecordFileName(const QString& name);
 // The name without its extension.
 QString RecordBaseName(const QString& name);
 QString OwnCopy(const QString& text);
+
+// Frees a finished archive thread in the GUI thread, which joins it, after `gone` told its window;
+// a program already ending leaves it be.
+void FreeInGuiThread(TThread* thread, std::function<void()> gone);

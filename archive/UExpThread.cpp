@@ -5,7 +5,6 @@
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 
-#include <QCoreApplication>
 #include <QDate>
 
 std::atomic<int> TExpThread::s_alive{0};
@@ -33,13 +32,10 @@ void TExpThread::Execute()
     ScanFolder(DataFolder + QStringLiteral("Archive"));
     if (!Terminated())
         Synchronize([this] { SyncFinish(); });
-    // Freed in the GUI thread, which joins this thread; a program already ending leaves it be.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [this] {
-            if (Owner)
-                Owner->StatThreadGone(this);
-            delete this;
-        }, Qt::QueuedConnection);
+    FreeInGuiThread(this, [this] {
+        if (Owner)
+            Owner->StatThreadGone(this);
+    });
 }
 
 void TExpThread::ScanFolder(const QString& folder)
