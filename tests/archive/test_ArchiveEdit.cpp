@@ -142,10 +142,7 @@ protected:
     }
     void TearDown() override
     {
-        if (FormArchive)
-            FormArchive->close();
-        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(CloseArchiveWindow());
     }
     QTreeWidgetItem *Node(const QString &text)
     {

@@ -24,11 +24,8 @@ protected:
     void SetUp() override { Clock::SetFixed(QDateTime(QDate(2025, 6, 7), QTime(12, 0))); }
     void TearDown() override
     {
-        if (FormArchive)
-            FormArchive->close();
         // Loaders let go by a closed window still end and free themselves.
-        EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0; }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(CloseArchiveWindow());
         Clock::Reset();
     }
 

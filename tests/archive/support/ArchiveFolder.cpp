@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Func.h"
 #include "Reftest.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,4 +70,13 @@ bool WaitUntil(const std::function<bool()> &pred, int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+bool CloseArchiveWindow()
+{
+    if (FormArchive)
+        FormArchive->close();
+    const bool ended = WaitUntil([] { return TExpDirThread::Alive() == 0; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ended;
 }

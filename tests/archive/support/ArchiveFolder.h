@@ -32,3 +32,7 @@ private:
 
 // Runs the event loop until pred holds or ms pass; pred's last answer.
 bool WaitUntil(const std::function<bool()> &pred, int ms = 10000);
+
+// Closes the archive window if one is open, waits until its loaders have ended and freed themselves,
+// and delivers the deferred deletions; false when a loader is still alive after the wait.
+bool CloseArchiveWindow();
