@@ -7,9 +7,9 @@
 #include "FuncUi.h"
 #include "RecordRename.h"
 #include "UFInpText.h"
-#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "Workstation.h"
 #include "Zip.h"
 #include "ZipDialog.h"
 
@@ -26,7 +26,7 @@ namespace {
 const QString ErrorCaption = QStringLiteral("Ошибка");
 const QString WarningCaption = QStringLiteral("Внимание");
 
-bool Rights() { return !FormTamberolin || FormTamberolin->HasRights(); }
+bool Rights() { return Workstation().HasRights(); }
 
 // A label has no clicked signal of its own.
 class ClickFilter : public QObject {

@@ -5,13 +5,12 @@
 #include "Func.h"
 #include "FuncUi.h"
 #include "Clock.h"
-#include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
-#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFrChart.h"
 #include "UFChart.h"
+#include "Workstation.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>
@@ -85,12 +84,11 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     CreateEditCommands();
     BindStatistics();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    if (FormTamberolin) {
-        connect(FormTamberolin, &TFormTamberolin::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
-        connect(FormTamberolin, &TFormTamberolin::ChartGradientChanged, FrameChart, &TFrameChart::LoadGradient);
-        connect(FormTamberolin->GetSkinManager(), &TsSkinManager::AfterChange, this, &TFormArchive::ApplySkinColors);
-        connect(FrameChart, &TFrameChart::GradientChanged, FormTamberolin, &TFormTamberolin::ApplyChartGradient);
-    }
+    TWorkstation &station = Workstation();
+    connect(&station, &TWorkstation::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
+    connect(&station, &TWorkstation::ChartGradientChanged, FrameChart, &TFrameChart::LoadGradient);
+    connect(&station, &TWorkstation::SkinChanged, this, &TFormArchive::ApplySkinColors);
+    connect(FrameChart, &TFrameChart::GradientChanged, &station, &TWorkstation::ChartGradientChanged);
 }
 
 TFormArchive::~TFormArchive()
@@ -286,7 +284,7 @@ void TFormArchive::FormShow()
     FrameChart->ApplyUseTH();
     mShowTypes->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowTypes"), true));
     mShowAdr->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowAdr"), true));
-    const bool rights = !FormTamberolin || FormTamberolin->HasRights();
+    const bool rights = Workstation().HasRights();
     mOpenDir->setVisible(rights);
     mExportZip->setVisible(rights);
     mImportZip->setVisible(rights);

@@ -11,12 +11,12 @@
 #include "Numtext.h"
 #include "StatusPanels.h"
 #include "UFEnvSet.h"
-#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
 #include "UFrChart.h"
 #include "UFrEnvInfo.h"
 #include "UFrGraphInfo.h"
+#include "Workstation.h"
 #include "Zip.h"
 #include "ZipDialog.h"
 
@@ -138,13 +138,11 @@ TFormEnv::TFormEnv(QWidget *owner) : QMainWindow(owner, Qt::Window)
 
     ApplyGradient();
     ApplySeriesColors();
-    const bool rights = FormTamberolin && FormTamberolin->HasRights();
+    const bool rights = Workstation().HasRights();
     for (QAction *a : {mOpenDir, mExportZIP, mImportZIP})
         a->setVisible(rights);
-    if (FormTamberolin) {
-        connect(FormTamberolin, &TFormTamberolin::ChartGradientChanged, this, &TFormEnv::ApplyGradient);
-        connect(FormTamberolin, &TFormTamberolin::ChartColorsChanged, this, &TFormEnv::ApplySeriesColors);
-    }
+    connect(&Workstation(), &TWorkstation::ChartGradientChanged, this, &TFormEnv::ApplyGradient);
+    connect(&Workstation(), &TWorkstation::ChartColorsChanged, this, &TFormEnv::ApplySeriesColors);
     FormEnv = this;
 }
 
@@ -346,8 +344,7 @@ void TFormEnv::pmGradientClick()
     Chart1->SetGradient(on, SkinMainColor());
     if (IniFile)
         IniFile->WriteBool(Chart, QStringLiteral("Gradient"), on);
-    if (FormTamberolin)
-        FormTamberolin->ApplyChartGradient();
+    emit Workstation().ChartGradientChanged();
 }
 
 void TFormEnv::pmPointsClick()

@@ -26,17 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TTestProfile_LIST TestProfiles;
-ENVIRONMENT_POINTS_LIST EnvPoints;
-USER_LIST Users;
-TChartColors ChartColors;
-TAmbientRanges AmbientRanges;
 void (*AmbientOpener)(QWidget *owner, TAmbientFlags series) = nullptr;
-int ShowProcent = 1;
-bool DorvanDebug = false;
-bool ProgramClosing = false;
-bool LayoutLoading = false;
-bool UpdateStarted = false;
 
 TFormTamberolin *FormTamberolin = nullptr;
 
@@ -44,17 +34,6 @@ namespace {
 const QString Setup = QStringLiteral("SETUP");
 const QString SkinSection = QStringLiteral("Skin");
 } // namespace
-
-void TChartColors::Load(const TFastIniFile &ini)
-{
-    const QString s = QStringLiteral("COLOR");
-    PP = ini.ReadInteger(s, QStringLiteral("PP"), 0);
-    PLH = ini.ReadInteger(s, QStringLiteral("PLH"), 6076672);
-    T = ini.ReadInteger(s, QStringLiteral("T"), 255);
-    Tenv = ini.ReadInteger(s, QStringLiteral("Tenv"), 5878528);
-    H = ini.ReadInteger(s, QStringLiteral("H"), 16711680);
-    Penv = ini.ReadInteger(s, QStringLiteral("Penv"), 16711935);
-}
 
 TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
 {
@@ -94,6 +73,14 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
     sSkinManager1->SetSkinDirectory(DataFolder + QStringLiteral("Skins"));
     connect(sSkinManager1, &TsSkinManager::AfterChange, this, &TFormTamberolin::sSkinManager1AfterChange);
 
+    TWorkstation &station = Workstation();
+    station.SetSession(&Session);
+    connect(&station, &TWorkstation::ChartGradientChanged, this, [this] {
+        if (Stands)
+            Stands->List.LoadGradient();
+    });
+    connect(&station, &TWorkstation::SettingsReplaced, this, &TFormTamberolin::ReloadSettings);
+
     CreateMenus();
     FormCreate();
     Timer1->start();
@@ -103,8 +90,10 @@ TFormTamberolin::~TFormTamberolin()
 {
     CloseSync();
     StopSensor();
-    if (FormTamberolin == this)
+    if (FormTamberolin == this) {
         FormTamberolin = nullptr;
+        Workstation().SetSession(nullptr);
+    }
 }
 
 void TFormTamberolin::CreateStatusBars()
@@ -341,14 +330,8 @@ void TFormTamberolin::CheckAmbientLimits()
 void TFormTamberolin::ApplySettings()
 {
     Stands->List.ApplyColors();
-    emit ChartColorsChanged();
+    emit Workstation().ChartColorsChanged();
     // Every open ambient window takes the series colours here once it exists.
-}
-
-void TFormTamberolin::ApplyChartGradient()
-{
-    Stands->List.LoadGradient();
-    emit ChartGradientChanged();
 }
 
 void TFormTamberolin::sSkinManager1AfterChange()
@@ -359,4 +342,5 @@ void TFormTamberolin::sSkinManager1AfterChange()
         FormProfiles->ApplySkinColors();
     if (FormSkinSelect)
         FormSkinSelect->SkinApplied();
+    emit Workstation().SkinChanged();
 }

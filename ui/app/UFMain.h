@@ -1,13 +1,10 @@
 #pragma once
-// The workstation's main window: owner of the global lists, the sensor thread and the settings that
-// many windows read, receiver of the sensor thread's calls, and home of the two status bars.
+// The workstation's main window: loader and saver of the program-wide lists, owner of the sensor thread,
+// receiver of its calls, and home of the two status bars.
 
-#include "AmbientStatus.h"
-#include "Envdata.h"
 #include "SensorCalls.h"
 #include "Signin.h"
-#include "Testprofile.h"
-#include "Users.h"
+#include "Workstation.h"
 
 #include <QMainWindow>
 #include <array>
@@ -24,24 +21,6 @@ class TMainStands;
 class TStatusPanels;
 class ThreadDorvanD;
 class TsSkinManager;
-
-// Colours of the chart series ("COLOR" section): PP, PLH, T, Tenv, H, Penv.
-struct TChartColors {
-    int PP = 0, PLH = 6076672, T = 255, Tenv = 5878528, H = 16711680, Penv = 16711935;
-    void Load(const TFastIniFile &ini);
-};
-
-// Lists and settings that live from the start to the end of the program.
-extern TTestProfile_LIST TestProfiles;   // "Profiles.ini"
-extern ENVIRONMENT_POINTS_LIST EnvPoints; // today's ambient history, "EnvData.ini"
-extern USER_LIST Users;                   // the operators, section "UserList"
-extern TChartColors ChartColors;
-extern TAmbientRanges AmbientRanges;
-extern int ShowProcent;
-extern bool DorvanDebug;                  // the sensor trace switch
-extern bool ProgramClosing;               // shutdown has begun; never cleared
-extern bool LayoutLoading;                // stands are being created or added
-extern bool UpdateStarted;                // an installer runs: close without asking
 
 class TFormTamberolin : public QMainWindow, public TSensorCalls {
     Q_OBJECT
@@ -61,9 +40,8 @@ public:
     // The poll period the sensor thread is started with; tests shorten it.
     int SensorCycleMs = 1000;
 
-    // Colour updates pushed to the open windows.
+    // Colour updates pushed to the stand frames and the open windows.
     void ApplySettings();
-    void ApplyChartGradient();
     void CheckAmbientLimits();
     // Every stand frame refills its test-type list.
     void RefreshTestTypes();
@@ -95,11 +73,6 @@ public:
     TsSkinManager *sSkinManager1;
 
     QMenu *mSettings;   // "&Настройки", enabled by rights
-
-signals:
-    // The open windows of the archive follow the chart colours and the fill switch through these.
-    void ChartColorsChanged();
-    void ChartGradientChanged();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -7,11 +7,11 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Mstruct.h"
-#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFTable.h"
 #include "UFInfo.h"
 #include "UFrGraphInfo.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QBoxLayout>

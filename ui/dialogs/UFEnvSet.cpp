@@ -4,7 +4,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
-#include "UFMain.h"
+#include "Workstation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

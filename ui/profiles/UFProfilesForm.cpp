@@ -9,8 +9,8 @@
 #include "Numtext.h"
 #include "UFInpText.h"
 #include "UFMessage.h"
-#include "UFMain.h"
 #include "UFOkDialog.h"
+#include "Workstation.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

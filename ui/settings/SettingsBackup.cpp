@@ -1,9 +1,9 @@
 #include "SettingsBackup.h"
 
 #include "Func.h"
-#include "UFMain.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "Workstation.h"
 #include "Zip.h"
 #include "ZipDialog.h"
 
@@ -50,7 +50,7 @@ bool RestoreSettings(QWidget *owner)
     if (!ZipExtract(zipFile, DataFolder, QStringLiteral("*.ini"), &error)
         || !ZipExtract(zipFile, DataFolder, QStringLiteral("*.fr3"), &error))
         ShowMessageError(owner, error, ErrorCaption);
-    else if (FormTamberolin)
-        FormTamberolin->ReloadSettings();
+    else
+        emit Workstation().SettingsReplaced();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "ProgramState.h"
 
-#include "UFMain.h"
+#include "Workstation.h"
 
 void ResetProgramState()
 {

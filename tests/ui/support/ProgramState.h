@@ -1,3 +1,3 @@
 #pragma once
-// The main window keeps program-wide lists and flags; each test's window starts from a clean slate.
+// Program-wide lists and flags outlive a window; each test starts from a clean slate.
 void ResetProgramState();

@@ -1,0 +1,55 @@
+#pragma once
+// Program-wide state: the lists and settings that live from the start to the end of the program, and the
+// notices that windows follow without knowing the main window.
+
+#include "AmbientStatus.h"
+#include "Envdata.h"
+#include "Testprofile.h"
+#include "Users.h"
+
+#include <QObject>
+
+class TFastIniFile;
+class TOperatorSession;
+
+// Colours of the chart series ("COLOR" section): PP, PLH, T, Tenv, H, Penv.
+struct TChartColors {
+    int PP = 0, PLH = 6076672, T = 255, Tenv = 5878528, H = 16711680, Penv = 16711935;
+    void Load(const TFastIniFile &ini);
+};
+
+extern TTestProfile_LIST TestProfiles;   // "Profiles.ini"
+extern ENVIRONMENT_POINTS_LIST EnvPoints; // today's ambient history, "EnvData.ini"
+extern USER_LIST Users;                   // the operators, section "UserList"
+extern TChartColors ChartColors;
+extern TAmbientRanges AmbientRanges;
+extern int ShowProcent;
+extern bool DorvanDebug;                  // the sensor trace switch
+extern bool ProgramClosing;               // shutdown has begun; never cleared
+extern bool LayoutLoading;                // stands are being created or added
+extern bool UpdateStarted;                // an installer runs: close without asking
+
+class TWorkstation : public QObject {
+    Q_OBJECT
+public:
+    // Rights of the operator signed in at the main window; without it, those of nobody signed in
+    // (all rights only while no operator is defined).
+    bool HasRights() const;
+    // The main window's session is the one asked while the main window lives.
+    void SetSession(const TOperatorSession *session) { FSession = session; }
+
+signals:
+    // The chart colours changed: open charts recolour their series.
+    void ChartColorsChanged();
+    // The chart fill switch changed in one window: every chart reloads it.
+    void ChartGradientChanged();
+    // The skin changed: windows that paint with its colours repaint.
+    void SkinChanged();
+    // The settings file was replaced (a backup restored): the main window rereads it.
+    void SettingsReplaced();
+
+private:
+    const TOperatorSession *FSession = nullptr;
+};
+
+TWorkstation &Workstation();
