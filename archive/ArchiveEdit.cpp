@@ -103,13 +103,12 @@ void TFormArchive::pmChangeSerNumClick()
     const QString serNum = TrimSerNum(text);
     if (serNum.isEmpty() || serNum == ShownRecord.SerNum || ShownPath.isEmpty())
         return;
-    const QString path = RenameRecord(ShownRecord, ShownPath, serNum);
-    if (path.isEmpty()) {
-        ShowMessageError(this, QStringLiteral("Не удалось записать файл записи с серийным номером \"") + serNum
-                                   + QStringLiteral("\".\nЗапись осталась без изменений."),
-                         ErrorCaption);
+    QString error;
+    const QString path = RenameRecord(ShownPath, serNum, &error);
+    if (!error.isEmpty())
+        ShowMessageError(this, error, ErrorCaption);
+    if (path.isEmpty())
         return;
-    }
     ReloadTree();
     ShowRecord(path);
 }

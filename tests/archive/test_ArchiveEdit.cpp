@@ -126,6 +126,32 @@ TEST(TrimSerNum, DropsBlanksAndControlCharactersAtBothEnds)
     EXPECT_EQ(TrimSerNum(QStringLiteral("Ш-12")), QStringLiteral("Ш-12"));
 }
 
+struct SerNumCase {
+    const char *name;
+    QByteArray before;
+    QByteArray after;   // empty: refused
+};
+
+TEST(WithSerNum, ChangesOnlyTheValueOfTheTestSectionsKey)
+{
+    const QByteArray n = ToCp1251(u"Щ-9");
+    const SerNumCase cases[] = {
+        {"crlf_kept", "[TEST]\r\nSerNum=1\r\nAdr=3\r\n", "[TEST]\r\nSerNum=" + n + "\r\nAdr=3\r\n"},
+        {"lf_only_last_line_open", "[TEST]\nAdr=3\nSerNum=1", "[TEST]\nAdr=3\nSerNum=" + n},
+        {"key_case_and_blanks", "  [test]\r\n  sernum = 1 \r\n", "  [test]\r\n  sernum =" + n + "\r\n"},
+        {"other_section_first", "[PROFILE]\r\nSerNum=1\r\n[TEST]\r\nSerNum=2\r\n",
+         "[PROFILE]\r\nSerNum=1\r\n[TEST]\r\nSerNum=" + n + "\r\n"},
+        {"key_missing", "[TEST]\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n", "[TEST]\r\nSerNum=" + n + "\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n"},
+        {"header_without_line_end", "[TEST]", "[TEST]\r\nSerNum=" + n + "\r\n"},
+        {"no_test_section", "[TES\r\nSerNum=1\r\n", ""},
+    };
+    for (const SerNumCase &c : cases) {
+        const auto result = WithSerNum(c.before, QStringLiteral("Щ-9"));
+        EXPECT_EQ(result.value_or(QByteArray()), c.after) << c.name;
+    }
+    EXPECT_EQ(WithSerNum("[TEST]\r\nSerNum=1\r\n", QStringLiteral("a\r\nb")).value(), "[TEST]\r\nSerNum=a  b\r\n");
+}
+
 class ArchiveEdit : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,11 +235,54 @@ TEST_F(ArchiveEdit, UnwritableNameKeepsTheOldFileAndSerial)
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_EQ(w->ShownPath, old);
     EXPECT_EQ(w->ShownRecord.SerNum, QStringLiteral("123"));
+}
 
-    REF_TEST record;
-    ASSERT_TRUE(record.LoadFromFile(old));
-    EXPECT_TRUE(RenameRecord(record, old, tooLong).isEmpty());
-    EXPECT_EQ(record.SerNum, QStringLiteral("123"));
+TEST_F(ArchiveEdit, NewSerialNumberKeepsEveryOtherByteAndTheVerdict)
+{
+    // Keys and sections the record model does not hold, a verdict placed before "Adr=" and a gap in the curve.
+    const QByteArray before = "[TEST]\r\nSerNum=ОТК/5\r\nComment=проверено\r\nOperator=Иванов\r\nStartTime=45443.4\r\n"
+                              "EndTime=45443.4275\r\nTime=60\r\nState=5\r\nUserResult=0\r\nAdr=3\r\n"
+                              "[PROFILE]\r\nName=Стандарт\r\n[CURDATA]\r\n0=M=0,P=22\r\n1=M=10,P=21.9\r\n"
+                              "5=M=50,P=21.5\r\n[EXTRA]\r\nNote=x\r\n";
+    const QString path = Day() + QStringLiteral("ОТК_5 10-15.ini");
+    ArchiveFolder::WriteBytes(path, ToCp1251(QString::fromUtf8(before)));
+    w->ReloadTree();
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    const int verdict = TFormArchive::NodeImage(Node(QStringLiteral("ОТК_5")));
+    Select(QStringLiteral("ОТК_5"));
+    OnModals({Type(QStringLiteral("ОТК:6"))});
+    w->pmChangeSerNumClick();
+
+    const QString moved = Day() + QStringLiteral("ОТК_6 10-15.ini");
+    ASSERT_EQ(w->ShownPath, moved);
+    EXPECT_FALSE(QFile::exists(path));
+    QFile f(moved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(FromCp1251(f.readAll()), QString::fromUtf8(before).replace(QStringLiteral("ОТК/5"), QStringLiteral("ОТК:6")));
+    EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("ОТК:6"));
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    EXPECT_EQ(TFormArchive::NodeImage(Node(QStringLiteral("ОТК_6"))), verdict);
+}
+
+TEST_F(ArchiveEdit, RecordWithoutItsTestSectionIsRefusedAndKept)
+{
+    const QByteArray damaged = "[TES\r\nSerNum=D1\r\nEndTime=45443.427\r\n[CURDATA]\r\n0=M=0,P=22\r\n";
+    const QString path = Day() + QStringLiteral("D1 10-15.ini");
+    ArchiveFolder::WriteBytes(path, damaged);
+    w->ReloadTree();
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+    Select(QStringLiteral("D1"));
+    ASSERT_EQ(w->ShownPath, path);
+    QString error;
+    OnModals({Type(QStringLiteral("D2")), CloseMessage(&error)});
+    w->pmChangeSerNumClick();
+    EXPECT_TRUE(error.contains(QStringLiteral("[TEST]")));
+    EXPECT_EQ(w->ShownPath, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    EXPECT_FALSE(QDir(folder.Root() + QStringLiteral("/1899")).exists());
+    EXPECT_EQ(FilesUnder(Day()).size(), 3);
 }
 
 TEST_F(ArchiveEdit, RecordOfAnExtraFolderMovesIntoTheMainArchive)
@@ -223,9 +292,9 @@ TEST_F(ArchiveEdit, RecordOfAnExtraFolderMovesIntoTheMainArchive)
     rec.SerNum = QStringLiteral("77");
     rec.Start = QDateTime(QDate(2024, 5, 31), QTime(9, 13));
     const QString path = folder.Write(QStringLiteral("77 10-15.ini"), rec, extra);
-    REF_TEST record;
-    ASSERT_TRUE(record.LoadFromFile(path));
-    EXPECT_EQ(RenameRecord(record, path, QStringLiteral("78")), Day() + QStringLiteral("78 10-15.ini"));
+    QString error;
+    EXPECT_EQ(RenameRecord(path, QStringLiteral("78"), &error), Day() + QStringLiteral("78 10-15.ini"));
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
 
