@@ -1,6 +1,7 @@
 // The archive window's search by serial number and its record view.
 #include "UFArchive.h"
 
+#include "Archive.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
@@ -177,7 +178,8 @@ void TFormArchive::ButtonFindClick()
 
 void TFormArchive::SearchDir(const QString& folder)
 {
-    const QString text = EditSerNum->text();
+    // A serial's file name has the characters a file name cannot hold replaced; the text gets the same.
+    const QString text = ArchiveNameChars(EditSerNum->text());
     for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
         const QString path = folder + QLatin1Char('/') + entry.Name;
         if (entry.IsDir)

@@ -25,14 +25,19 @@ QString ArchiveSerialName(const QString& serNum)
         return QStringLiteral("--------");
     if (serNum == QLatin1String(".") || serNum == QLatin1String(".."))
         return QStringLiteral("_");
-    QString name = serNum;
+    return ArchiveNameChars(serNum);
+}
+
+} // namespace
+
+QString ArchiveNameChars(const QString& text)
+{
+    QString name = text;
     for (QChar& c : name)
         if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     return name;
 }
-
-} // namespace
 
 QString ArchiveDayFolder(double dateTime)
 {

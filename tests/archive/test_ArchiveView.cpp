@@ -83,6 +83,15 @@ TEST_F(ArchiveView, SearchMatchesTheFileNameWithCase)
     EXPECT_EQ(w->EditSerNum->text(), QString());
 }
 
+TEST_F(ArchiveView, SearchTextGetsTheFileNameReplacement)
+{
+    TestRecord odd;
+    odd.SerNum = QStringLiteral("К/7:2\\x");
+    folder.Write(QStringLiteral("К_7_2_x 09-00.ini"), odd);
+    for (const QString &text : {odd.SerNum, QStringLiteral("7:2"), QStringLiteral("К_7")})
+        EXPECT_EQ(Find(text).size(), 1) << text.toStdString();
+}
+
 TEST_F(ArchiveView, TypeFilterIsASubstringWithCase)
 {
     EXPECT_EQ(Find(QStringLiteral("1"), QStringLiteral("Станд")).size(), 2);   // A123 and C12 without a type
