@@ -16,6 +16,7 @@
 #include "XlsxExport.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -39,6 +40,34 @@ public:
         painter->save();
         m_form->StringGrid1DrawCell(*painter, index.column(), index.row(), option.rect,
                                     option.state & QStyle::State_Selected);
+        painter->restore();
+    }
+
+private:
+    TFormArchive* m_form;
+};
+
+// The header row of the grid: drawn as the fixed cells are, it stays in place while the rows scroll,
+// cannot be selected, and its column borders can be dragged.
+class TStatGridHeader : public QHeaderView {
+public:
+    TStatGridHeader(TFormArchive* form, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_form(form)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Interactive);
+        setMinimumSectionSize(8);
+    }
+    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), 22}; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        m_form->StringGrid1DrawCell(*painter, logicalIndex, 0, rect, false);
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         painter->restore();
     }
 
@@ -70,7 +99,16 @@ QString ShortDate(const QDateTime& t) { return QLocale::system().toString(t.date
 void TFormArchive::BindStatistics()
 {
     StringGrid1->setItemDelegate(new TStatGridDelegate(this, StringGrid1));
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Row 0 keeps the header texts, so row numbers stay those of the grid; the header view shows them.
+    StringGrid1->setHorizontalHeader(new TStatGridHeader(this, StringGrid1));
+    StringGrid1->horizontalHeader()->show();
+    const char* const headers[6] = {"№пп", "Дата", "Сер.номер", "Тип", "Результат", "Оператор"};
+    const int widths[6] = {40, 77, 102, 89, 243, 117};
+    for (int c = 0; c < 6; ++c) {
+        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::fromUtf8(headers[c])));
+        StringGrid1->setColumnWidth(c, widths[c]);
+    }
+    StringGrid1->setRowHidden(0, true);
     pmSgReport = new QAction(QStringLiteral("Показать отчёт"), StringGrid1);
     pmSgReport->setObjectName(QStringLiteral("pmSgReport"));
     StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -80,6 +118,20 @@ void TFormArchive::BindStatistics()
     connect(BitBtnDateReport, &QPushButton::clicked, this, &TFormArchive::BitBtnDateReportClick);
     connect(ButtonExport, &QPushButton::clicked, this, &TFormArchive::ButtonExportClick);
     connect(BitBtnPrint, &QPushButton::clicked, this, &TFormArchive::BitBtnPrintClick);
+}
+
+void TFormArchive::BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value)
+{
+    connect(calendar, &QCalendarWidget::selectionChanged, this,
+            [calendar, value] { *value = QDateTime(calendar->selectedDate(), QTime(0, 0)); });
+    // The month arrows move the chosen day with the month shown, as keys do.
+    connect(calendar, &QCalendarWidget::currentPageChanged, this, [calendar](int year, int month) {
+        const QDate chosen = calendar->selectedDate();
+        if (chosen.year() == year && chosen.month() == month)
+            return;
+        const QDate first(year, month, 1);
+        calendar->setSelectedDate(first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
+    });
 }
 
 void TFormArchive::StopStatistics()

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -226,11 +227,10 @@ QWidget* TFormArchive::CreateReportPage()
     MonthCalendarEnd = new QCalendarWidget(TabSheetReport);
     MonthCalendarEnd->setObjectName(QStringLiteral("MonthCalendarEnd"));
     layout->addWidget(MonthCalendarEnd);
-    // A picked day counts from its midnight; the values set at show keep the time of day.
-    connect(MonthCalendarStart, &QCalendarWidget::clicked, this,
-            [this](QDate d) { FPeriodStart = QDateTime(d, QTime(0, 0)); });
-    connect(MonthCalendarEnd, &QCalendarWidget::clicked, this,
-            [this](QDate d) { FPeriodEnd = QDateTime(d, QTime(0, 0)); });
+    // A day chosen in a calendar (mouse, keys or month arrows) counts from its midnight; the values set at
+    // show keep the time of day.
+    BindPeriodCalendar(MonthCalendarStart, &FPeriodStart);
+    BindPeriodCalendar(MonthCalendarEnd, &FPeriodEnd);
     BitBtnDateReport = new QPushButton(QStringLiteral("    Показать"), TabSheetReport);
     BitBtnDateReport->setObjectName(QStringLiteral("BitBtnDateReport"));
     layout->addWidget(BitBtnDateReport);
@@ -245,17 +245,10 @@ QFrame* TFormArchive::CreateReportPanel()
     auto* layout = new QVBoxLayout(panel);
     StringGrid1 = new QTableWidget(1, 6, panel);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(22);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const char* const headers[6] = {"№пп", "Дата", "Сер.номер", "Тип", "Результат", "Оператор"};
-    const int widths[6] = {40, 77, 102, 89, 243, 117};
-    for (int c = 0; c < 6; ++c) {
-        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::fromUtf8(headers[c])));
-        StringGrid1->setColumnWidth(c, widths[c]);
-    }
     StringGrid1->hide();
     layout->addWidget(StringGrid1, 1);
     auto* buttons = new QHBoxLayout;
@@ -297,8 +290,11 @@ void TFormArchive::FormShow()
         FrameChart->BindTable([this] { pmTableClick(); });
     FPeriodEnd = Clock::Now();
     FPeriodStart = FPeriodEnd.addDays(-std::max(1, IniFile->ReadInteger(Section, QStringLiteral("Period"), 30)));
-    MonthCalendarEnd->setSelectedDate(FPeriodEnd.date());
-    MonthCalendarStart->setSelectedDate(FPeriodStart.date());
+    {
+        const QSignalBlocker blockEnd(MonthCalendarEnd), blockStart(MonthCalendarStart);
+        MonthCalendarEnd->setSelectedDate(FPeriodEnd.date());
+        MonthCalendarStart->setSelectedDate(FPeriodStart.date());
+    }
     ApplySkinColors();
     ApplyChartColors();
     PanelSplitter->setSizes({IniFile->ReadInteger(Section, QStringLiteral("PanelTypeWidth"), 216),
@@ -365,7 +361,8 @@ void TFormArchive::FormClose()
     WriteGridColumns(*IniFile, objectName(), StringGrid1);
     IniFile->WriteInteger(Section, QStringLiteral("PcWidth"), PageControl1->width());
     IniFile->WriteInteger(Section, QStringLiteral("API"), PageControl1->currentIndex());
-    IniFile->WriteInteger(Section, QStringLiteral("Period"), int(FPeriodStart.secsTo(FPeriodEnd) / 86400));
+    // Calendar days: a count of seconds loses a day across a change to summer time.
+    IniFile->WriteInteger(Section, QStringLiteral("Period"), int(FPeriodStart.date().daysTo(FPeriodEnd.date())));
     const QList<int> panels = PanelSplitter->sizes();
     IniFile->WriteInteger(Section, QStringLiteral("PanelTypeWidth"), panels.value(0));
     IniFile->WriteInteger(Section, QStringLiteral("PanelNumWidth"), panels.value(1));

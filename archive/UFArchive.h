@@ -192,6 +192,7 @@ private:
     void ShowPage(int index);
     void pmTableClick();
     void BindStatistics();
+    void BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value);
     void StopStatistics();
     void SetStatRowMark(int row, int mark);
     void SetStatCell(int row, int column, const QString& text);

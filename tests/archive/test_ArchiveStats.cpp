@@ -1,3 +1,4 @@
+#include "Alphacolors.h"
 #include "ArchiveFolder.h"
 #include "Clock.h"
 #include "Fastini.h"
@@ -9,6 +10,11 @@
 #include "UFPrint.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -25,6 +31,24 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The local time zone for the life of the guard.
+class TimeZone {
+public:
+    explicit TimeZone(const char *zone) : old_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        old_.isNull() ? qunsetenv("TZ") : qputenv("TZ", old_);
+        tzset();
+    }
+
+private:
+    QByteArray old_;
+};
 
 class Statistics : public ::testing::Test {
 protected:
@@ -282,6 +306,72 @@ TEST_F(Statistics, PrintSendsTheGridWithItsTitle)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("Отчет о проверках герметичности")));
     EXPECT_TRUE(text.contains(QStringLiteral("G1")));
+}
+
+TEST_F(Statistics, DaysChosenByKeysOrMonthArrowsSetTheRangeAndPeriodCountsCalendarDays)
+{
+    const TimeZone berlin("Europe/Berlin");   // summer time began on 30 March 2025
+    WriteRecord(QStringLiteral("JAN"), 5, QDateTime(QDate(2025, 1, 28), QTime(10, 0)));
+    WriteRecord(QStringLiteral("FEB"), 5, QDateTime(QDate(2025, 2, 28), QTime(10, 0)));
+    const QDateTime at(QDate(2025, 3, 31), QTime(14, 30));   // "Period" 30: from 1 March, 14:30
+
+    TFormArchive *w = Open(at);
+    w->close();
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("Archive"), QStringLiteral("Period"), 0), 30);
+    ASSERT_TRUE(CloseArchiveWindow());
+
+    w = Open(at);
+    auto counted = [&] {
+        Run(w);
+        QStringList serials;
+        for (int r = 1; r < w->StatPaths.size(); ++r)
+            serials << Cell(w, r, 2);
+        return serials;
+    };
+    EXPECT_EQ(counted(), QStringList());
+    QTest::keyClick(w->MonthCalendarStart->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Left);
+    EXPECT_EQ(counted(), QStringList{QStringLiteral("FEB")});
+    w->MonthCalendarStart->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))->click();
+    EXPECT_EQ(w->MonthCalendarStart->selectedDate(), QDate(2025, 1, 28));
+    EXPECT_EQ(counted(), (QStringList{QStringLiteral("JAN"), QStringLiteral("FEB")}));
+    EXPECT_EQ(Cell(w, 4, 4), QLocale::system().toString(QDate(2025, 1, 28), QLocale::ShortFormat) + QLatin1Char('-')
+                                 + QLocale::system().toString(at.date(), QLocale::ShortFormat));
+    w->close();
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("Archive"), QStringLiteral("Period"), 0), 62);
+}
+
+TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
+{
+    for (int i = 0; i < 40; ++i)
+        WriteRecord(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    TFormArchive *w = Open(now);
+    w->resize(900, 500);
+    Run(w);
+    QHeaderView *header = w->StringGrid1->horizontalHeader();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_TRUE(w->StringGrid1->isRowHidden(0));
+    EXPECT_EQ(header->sectionResizeMode(2), QHeaderView::Interactive);
+    EXPECT_EQ(header->grab().toImage().pixelColor(5, 0), SkinMainColor());   // drawn as the fixed cells
+
+    w->StringGrid1->verticalScrollBar()->setValue(w->StringGrid1->verticalScrollBar()->maximum());
+    EXPECT_GT(w->StringGrid1->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_LT(header->geometry().bottom(), w->StringGrid1->viewport()->geometry().top());
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(60, 10));
+    w->StringGrid1->setCurrentCell(1, 2);
+    QTest::keyClick(w->StringGrid1, Qt::Key_Up);
+    QTest::keyClick(w->StringGrid1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w->StringGrid1->currentRow(), 1);
+    for (const QModelIndex &index : w->StringGrid1->selectionModel()->selectedIndexes())
+        EXPECT_NE(index.row(), 0);
+
+    header->resizeSection(4, 300);
+    w->close();
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormArchive"), QStringLiteral("StringGrid1_col5"), 0), 300);
+    ASSERT_TRUE(CloseArchiveWindow());
+    w = Open(now);
+    EXPECT_EQ(w->StringGrid1->columnWidth(4), 300);
 }
 
 } // namespace
