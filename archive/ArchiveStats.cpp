@@ -142,9 +142,9 @@ void TFormArchive::StopStatistics()
     }
 }
 
-void TFormArchive::StatThreadGone(TExpThread* thread)
+void TFormArchive::StatThreadGone(const TExpThread* scan)
 {
-    if (FStatThread == thread)
+    if (FStatThread == scan)
         FStatThread = nullptr;
 }
 
@@ -192,13 +192,14 @@ void TFormArchive::BitBtnDateReportClick()
     PanelStart->show();
     PanelStart->raise();
     StatNextRow = 1;
-    FStatThread = new TExpThread(SyncHub(), DateTimeToDays(FPeriodStart), DateTimeToDays(FPeriodEnd));
-    FStatThread->Owner = this;
+    FStatThread = new TExpThread(SyncHub(), *this, DateTimeToDays(FPeriodStart), DateTimeToDays(FPeriodEnd));
     FStatThread->Resume();
 }
 
-void TFormArchive::AddStatRow(const QString& path, const REF_TEST& record)
+void TFormArchive::AddStatRow(const TExpThread* scan, const QString& path, const REF_TEST& record)
 {
+    if (scan != FStatThread)
+        return;
     const int row = GrowStatGrid();
     StatPaths.append(path);
     SetStatCell(row, 0, QString::number(row));
@@ -211,9 +212,9 @@ void TFormArchive::AddStatRow(const QString& path, const REF_TEST& record)
     StringGrid1->show();
 }
 
-void TFormArchive::FinishStat(int total, int good)
+void TFormArchive::FinishStat(const TExpThread* scan, int total, int good)
 {
-    if (!FStatThread)
+    if (scan != FStatThread)
         return;
     int row = GrowStatGrid();
     SetStatCell(row, 3, QStringLiteral("ИСПРАВНО:"));

@@ -55,16 +55,15 @@ void TFormArchive::ReloadTree()
     TreeView->setEnabled(false);
     PageControl1->setEnabled(false);
     ShowLoadingPanel();
-    FTreeLoader = new TExpDirThread(SyncHub());
+    FTreeLoader = new TExpDirThread(SyncHub(), *this);
     FTreeLoader->ShowTypes = mShowTypes->isChecked();
     FTreeLoader->ShowStand = mShowAdr->isChecked();
     for (const QString& root : ArchiveRoots())
         FTreeLoader->Roots.append(OwnCopy(root));
-    FTreeLoader->Owner = this;
     FTreeLoader->Resume();
 }
 
-void TFormArchive::LoaderGone(TExpDirThread* loader)
+void TFormArchive::LoaderGone(const TExpDirThread* loader)
 {
     if (FTreeLoader == loader)
         FTreeLoader = nullptr;
@@ -72,8 +71,11 @@ void TFormArchive::LoaderGone(TExpDirThread* loader)
 
 void TFormArchive::ClearTree() { TreeView->clear(); }
 
-QTreeWidgetItem* TFormArchive::AddTreeChild(QTreeWidgetItem* parent, const QString& text, const QString& data)
+QTreeWidgetItem* TFormArchive::AddTreeChild(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& text,
+                                            const QString& data)
 {
+    if (loader != FTreeLoader)
+        return nullptr;
     auto* node = new QTreeWidgetItem(QStringList{text});
     if (!data.isEmpty())
         node->setData(0, PathRole, data);
@@ -84,11 +86,9 @@ QTreeWidgetItem* TFormArchive::AddTreeChild(QTreeWidgetItem* parent, const QStri
     return node;
 }
 
-QTreeWidgetItem* TFormArchive::AddTreeRoot(const QString& text) { return AddTreeChild(nullptr, text, QString()); }
-
-void TFormArchive::SetNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex)
+void TFormArchive::SetNodeImages(const TExpDirThread* loader, QTreeWidgetItem* node, int imageIndex, int selectedIndex)
 {
-    if (!node)
+    if (loader != FTreeLoader || !node)
         return;
     QIcon icon = FImages.value(imageIndex);
     if (selectedIndex != imageIndex)
@@ -97,10 +97,16 @@ void TFormArchive::SetNodeImages(QTreeWidgetItem* node, int imageIndex, int sele
     node->setData(0, ImageRole, imageIndex);
 }
 
-void TFormArchive::ShowLoadingDir(const QString& folder) { LabelDir->setText(folder); }
-
-void TFormArchive::TreeLoaded(int count)
+void TFormArchive::ShowLoadingDir(const TExpDirThread* loader, const QString& folder)
 {
+    if (loader == FTreeLoader)
+        LabelDir->setText(folder);
+}
+
+void TFormArchive::TreeLoaded(const TExpDirThread* loader, int count)
+{
+    if (loader != FTreeLoader)
+        return;
     RecordCount = count;
     TreeView->setEnabled(true);
     PageControl1->setEnabled(true);

@@ -2,7 +2,6 @@
 
 #include "Func.h"
 #include "Recread.h"
-#include "UFArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,17 +47,16 @@ QString RecordBaseName(const QString& name)
     return dot >= 0 ? name.left(dot) : name;
 }
 
-TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub) : TThread(std::move(hub)) { ++s_alive; }
+TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub, TArchiveTreeCalls& receiver)
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver)
+{
+    ++s_alive;
+}
 
 TExpDirThread::~TExpDirThread()
 {
     Stop();
     --s_alive;
-}
-
-TFormArchive* TExpDirThread::Window() const
-{
-    return FormArchive && FormArchive->TreeLoader() == this ? FormArchive : nullptr;
 }
 
 void TExpDirThread::Execute()
@@ -68,17 +66,15 @@ void TExpDirThread::Execute()
         LoadFolder(Roots.takeFirst(), nullptr, true, 1);
     if (!Terminated())
         Synchronize([this] { SyncLoaded(); });
-    FreeInGuiThread(this, [this] {
-        if (Owner)
-            Owner->LoaderGone(this);
-    });
+    FreeInGuiThread(this, FHub, [this] { FReceiver.LoaderGone(this); });
 }
 
-void FreeInGuiThread(TThread* thread, std::function<void()> gone)
+void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::function<void()> gone)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [thread, gone] {
-            gone();
+        QMetaObject::invokeMethod(app, [thread, hub, gone] {
+            if (hub && !hub->IsClosed())
+                gone();
             delete thread;
         }, Qt::QueuedConnection);
 }
@@ -95,13 +91,10 @@ void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, b
         if (entry.IsDir) {
             NodeData.clear();
             Node = parent;
-            if (parent || depth != 1 || folder == mainRoot) {
-                NodeText = entry.Name;
-                Synchronize([this] { SyncAddChild(); });
-            } else {
-                NodeText = entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')');
-                Synchronize([this] { SyncAddRoot(); });
-            }
+            // A top folder of an added root names its root.
+            const bool topOfAddedRoot = !parent && depth == 1 && folder != mainRoot;
+            NodeText = topOfAddedRoot ? entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')') : entry.Name;
+            Synchronize([this] { SyncAddChild(); });
             ImageIndex = SelectedIndex = depth;
             Synchronize([this] { SyncSetImages(); });
             if (recursive)
@@ -129,32 +122,10 @@ void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, b
     }
 }
 
-void TExpDirThread::SyncAddChild()
-{
-    if (TFormArchive* w = Window())
-        Node = w->AddTreeChild(Node, OwnCopy(NodeText), OwnCopy(NodeData));
-}
+void TExpDirThread::SyncAddChild() { Node = FReceiver.AddTreeChild(this, Node, OwnCopy(NodeText), OwnCopy(NodeData)); }
 
-void TExpDirThread::SyncAddRoot()
-{
-    if (TFormArchive* w = Window())
-        Node = w->AddTreeRoot(OwnCopy(NodeText));
-}
+void TExpDirThread::SyncSetImages() { FReceiver.SetNodeImages(this, Node, ImageIndex, SelectedIndex); }
 
-void TExpDirThread::SyncSetImages()
-{
-    if (TFormArchive* w = Window())
-        w->SetNodeImages(Node, ImageIndex, SelectedIndex);
-}
+void TExpDirThread::SyncShowDir() { FReceiver.ShowLoadingDir(this, OwnCopy(Folder)); }
 
-void TExpDirThread::SyncShowDir()
-{
-    if (TFormArchive* w = Window())
-        w->ShowLoadingDir(OwnCopy(Folder));
-}
-
-void TExpDirThread::SyncLoaded()
-{
-    if (TFormArchive* w = Window())
-        w->TreeLoaded(RecordCount);
-}
+void TExpDirThread::SyncLoaded() { FReceiver.TreeLoaded(this, RecordCount); }

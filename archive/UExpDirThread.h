@@ -1,24 +1,22 @@
 #pragma once
 // The background loader of the archive tree. It lists the archive roots and reads the record files
-// in its own thread; every node is made in the GUI thread by a synchronous call that acts only
-// while the window that started the loader still holds it.
+// in its own thread; every node is made in the GUI thread by a synchronous call to its receiver.
 
+#include "ArchiveTreeCalls.h"
 #include "Thread.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 
 class QTreeWidgetItem;
-class TFormArchive;
 
 class TExpDirThread : public TThread {
 public:
-    // Made suspended: the window fills the flags and roots, then resumes it. The loader frees
-    // itself in the GUI thread when it ends.
-    explicit TExpDirThread(std::shared_ptr<TSyncHub> hub);
+    // Made suspended: the receiver fills the flags and roots, then resumes it. The loader frees
+    // itself in the GUI thread when it ends. hub: the receiver's.
+    TExpDirThread(std::shared_ptr<TSyncHub> hub, TArchiveTreeCalls& receiver);
     ~TExpDirThread() override;
 
     // Loaders not yet freed (tests wait for them to be gone).
@@ -34,20 +32,19 @@ public:
     bool ShowTypes = true;
     bool ShowStand = true;
     QStringList Roots;
-    // The window that started the loader; GUI thread only. It forgets the loader when it is freed.
-    QPointer<TFormArchive> Owner;
 
 protected:
     void Execute() override;
 
 private:
     void LoadFolder(const QString& folder, QTreeWidgetItem* parent, bool recursive, int depth);
-    TFormArchive* Window() const;   // GUI thread only
     void SyncAddChild();
-    void SyncAddRoot();
     void SyncSetImages();
     void SyncShowDir();
     void SyncLoaded();
+
+    std::shared_ptr<TSyncHub> FHub;
+    TArchiveTreeCalls& FReceiver;
 
     static std::atomic<int> s_alive;
 };
@@ -66,6 +63,6 @@ bool IsRecordFileName(const QString& name);
 QString RecordBaseName(const QString& name);
 QString OwnCopy(const QString& text);
 
-// Frees a finished archive thread in the GUI thread, which joins it, after `gone` told its window;
-// a program already ending leaves it be.
-void FreeInGuiThread(TThread* thread, std::function<void()> gone);
+// Frees a finished archive thread in the GUI thread, which joins it, after `gone` told its receiver
+// (only while the receiver's hub is open); a program already ending leaves it be.
+void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::function<void()> gone);

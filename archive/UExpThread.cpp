@@ -3,14 +3,13 @@
 #include "Func.h"
 #include "Numtext.h"
 #include "UExpDirThread.h"
-#include "UFArchive.h"
 
 #include <QDate>
 
 std::atomic<int> TExpThread::s_alive{0};
 
-TExpThread::TExpThread(std::shared_ptr<TSyncHub> hub, double from, double to)
-    : TThread(std::move(hub)), From(from), To(to)
+TExpThread::TExpThread(std::shared_ptr<TSyncHub> hub, TArchiveStatCalls& receiver, double from, double to)
+    : TThread(hub), From(from), To(to), FHub(std::move(hub)), FReceiver(receiver)
 {
     ++s_alive;
 }
@@ -21,21 +20,13 @@ TExpThread::~TExpThread()
     --s_alive;
 }
 
-TFormArchive* TExpThread::Window() const
-{
-    return FormArchive && FormArchive->StatThread() == this ? FormArchive : nullptr;
-}
-
 void TExpThread::Execute()
 {
     Total = Good = Depth = 0;
     ScanFolder(DataFolder + QStringLiteral("Archive"));
     if (!Terminated())
         Synchronize([this] { SyncFinish(); });
-    FreeInGuiThread(this, [this] {
-        if (Owner)
-            Owner->StatThreadGone(this);
-    });
+    FreeInGuiThread(this, FHub, [this] { FReceiver.StatThreadGone(this); });
 }
 
 void TExpThread::ScanFolder(const QString& folder)
@@ -87,14 +78,6 @@ void TExpThread::ScanFolder(const QString& folder)
     }
 }
 
-void TExpThread::SyncAddRow()
-{
-    if (TFormArchive* w = Window())
-        w->AddStatRow(OwnCopy(RecordPath), Ref);
-}
+void TExpThread::SyncAddRow() { FReceiver.AddStatRow(this, OwnCopy(RecordPath), Ref); }
 
-void TExpThread::SyncFinish()
-{
-    if (TFormArchive* w = Window())
-        w->FinishStat(Total, Good);
-}
+void TExpThread::SyncFinish() { FReceiver.FinishStat(this, Total, Good); }

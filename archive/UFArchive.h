@@ -2,6 +2,8 @@
 // The archive browser: the dated tree of record files (loaded in the background), the search by
 // serial number and the record view with its chart. At most one exists; FormArchive holds it.
 
+#include "ArchiveStatCalls.h"
+#include "ArchiveTreeCalls.h"
 #include "Reftest.h"
 #include "Sync.h"
 
@@ -34,7 +36,7 @@ class TExpThread;
 class TFrameChart;
 class TStatusPanels;
 
-class TFormArchive : public QMainWindow, public TSyncReceiver {
+class TFormArchive : public QMainWindow, public TSyncReceiver, public TArchiveTreeCalls, public TArchiveStatCalls {
     Q_OBJECT
 public:
     explicit TFormArchive(QWidget* owner = nullptr);
@@ -50,14 +52,15 @@ public:
     void ApplySkinColors();
     void ApplyChartColors();
 
-    // Targets of the loader's synchronous calls.
-    QTreeWidgetItem* AddTreeChild(QTreeWidgetItem* parent, const QString& text, const QString& data);
-    QTreeWidgetItem* AddTreeRoot(const QString& text);
-    void SetNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex);
-    void ShowLoadingDir(const QString& folder);
-    void TreeLoaded(int count);
+    // Calls of the tree loader; a loader other than TreeLoader() is ignored.
+    QTreeWidgetItem* AddTreeChild(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& text,
+                                  const QString& data) override;
+    void SetNodeImages(const TExpDirThread* loader, QTreeWidgetItem* node, int imageIndex,
+                       int selectedIndex) override;
+    void ShowLoadingDir(const TExpDirThread* loader, const QString& folder) override;
+    void TreeLoaded(const TExpDirThread* loader, int count) override;
+    void LoaderGone(const TExpDirThread* loader) override;
     TExpDirThread* TreeLoader() const { return FTreeLoader; }
-    void LoaderGone(TExpDirThread* loader);
 
     // Record path of a node; empty for a folder node.
     static QString NodePath(const QTreeWidgetItem* node);
@@ -87,14 +90,15 @@ public:
 
     // The statistics page (ArchiveStats.cpp).
     void BitBtnDateReportClick();
-    void AddStatRow(const QString& path, const REF_TEST& record);
-    void FinishStat(int total, int good);
+    // Calls of the statistics scan; a scan other than StatThread() is ignored.
+    void AddStatRow(const TExpThread* scan, const QString& path, const REF_TEST& record) override;
+    void FinishStat(const TExpThread* scan, int total, int good) override;
+    void StatThreadGone(const TExpThread* scan) override;
     void StringGrid1DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
     void ButtonExportClick();
     void BitBtnPrintClick();
     void pmSgReportClick();
     TExpThread* StatThread() const { return FStatThread; }
-    void StatThreadGone(TExpThread* thread);
     // Verdict mark of a statistics row: 1 passed, 0 failed (also when never set), -1 no verdict.
     int StatRowMark(int row) const;
 
