@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,6 +20,15 @@ bool IsCSpace(QChar c)
 bool IsDigit(QStringView text, qsizetype i)
 {
     return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+// Skips leading white space and an optional sign, leaving i on the first digit; true for "-".
+bool SkipToDigits(QStringView text, qsizetype& i)
+{
+    i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    return i < text.size() && (text[i] == u'+' || text[i] == u'-') && text[i++] == u'-';
 }
 
 // The C decimal conversion; the character at `point`, when not -1, counts as the decimal point.
@@ -170,18 +181,24 @@ QString IntToText(int v) { return QString::number(v); }
 
 int StrToIntDef0(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
+    qsizetype i;
+    const bool negative = SkipToDigits(text, i);
     uint32_t value = 0;   // wraps like the 32-bit accumulator stored files were read with
     for (; IsDigit(text, i); ++i)
         value = value * 10 + uint32_t(text[i].unicode() - u'0');
     return int(negative ? 0u - value : value);
 }
 
+int StrToIntSat(QStringView text)
+{
+    qsizetype i;
+    const bool negative = SkipToDigits(text, i);
+    const int64_t limit = negative ? -int64_t(INT_MIN) : INT_MAX;
+    int64_t value = 0;
+    for (; IsDigit(text, i); ++i)
+        value = std::min(limit, value * 10 + (text[i].unicode() - u'0'));
+    return int(negative ? -value : value);
+}
 
 double TextToFloat(QStringView text) { return ParseDecimal(text, -1); }
 

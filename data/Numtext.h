@@ -17,6 +17,9 @@ QString IntToText(int v);
 // Leading white space, optional sign, decimal digits up to the first other character, in a
 // 32-bit integer; 0 when there are none ("-7x" -> -7, "abc" -> 0).
 int StrToIntDef0(QStringView text);
+// The same reading for what an operator types: a number past the 32-bit range stays at its end
+// ("3000000000" -> 2147483647) instead of wrapping as stored files are read.
+int StrToIntSat(QStringView text);
 // A locale-independent C decimal conversion: leading white space, "." as decimal point, optional
 // exponent, stops at the first character that does not fit; 0.0 when nothing converts ("1,5" -> 1.0).
 double TextToFloat(QStringView text);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 #include <clocale>
 #include <charconv>
@@ -40,6 +41,24 @@ TEST(Numtext, FixedAndIntegerTexts)
     EXPECT_EQ(FloatToFixed(46368.75), "46368.750000");
     EXPECT_EQ(FloatToFixed(1e20), "100000000000000000000.000000");
     EXPECT_EQ(IntToText(-42), "-42");
+}
+
+TEST(Numtext, TypedNumbersSaturateWhereStoredOnesWrap)
+{
+    const struct { const char* text; int typed; int stored; } rows[] = {
+        {"3000000000", INT_MAX, -1294967296},
+        {"4294967298", INT_MAX, 2},
+        {"-3000000000", INT_MIN, 1294967296},
+        {"99999999999999999999", INT_MAX, 1661992959},
+        {"2147483647", INT_MAX, INT_MAX},
+        {"-2147483648", INT_MIN, INT_MIN},
+        {" +65 кПа", 65, 65},
+        {"-", 0, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(StrToIntSat(QString::fromUtf8(row.text)), row.typed) << row.text;
+        EXPECT_EQ(StrToIntDef0(QString::fromUtf8(row.text)), row.stored) << row.text;
+    }
 }
 
 TEST(Numtext, ParsingIgnoresTheLocale)

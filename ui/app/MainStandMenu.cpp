@@ -21,7 +21,7 @@ constexpr int MaxStandNumber = 255;
 // A typed stand number: its leading digits, or -1 outside 1..255.
 int ReadStandNumber(const QString &text)
 {
-    const int n = StrToIntDef0(text);
+    const int n = StrToIntSat(text);
     return n >= 1 && n <= MaxStandNumber ? n : -1;
 }
 
@@ -67,7 +67,7 @@ TFrameRef *TFormTamberolin::AddStand(int number)
         TFormKelSetup dialog(this);
         if (dialog.exec() == QDialog::Accepted) {
             address = dialog.EditAdr->text();
-            timeOut = StrToIntDef0(dialog.EditTimeout->text());
+            timeOut = StrToIntSat(dialog.EditTimeout->text());
             trace = dialog.CheckBoxDebug->isChecked();
         }
     }

@@ -29,7 +29,7 @@ IPADR EditAdr(const QLineEdit *edit)
 
 uint8_t EditByte(const QLineEdit *edit)
 {
-    return uint8_t(StrToIntDef0(edit->text()) & 0xFF);
+    return uint8_t(StrToIntSat(edit->text()) & 0xFF);
 }
 
 // The comment as the controller holds it: line breaks as CR LF.

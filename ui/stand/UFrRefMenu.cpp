@@ -21,7 +21,7 @@ void TFrameRef::pmStendSetupClick()
     dlg.CheckBoxDebug->setChecked(Debug());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const int timeOut = StrToIntDef0(dlg.EditTimeout->text());
+    const int timeOut = StrToIntSat(dlg.EditTimeout->text());
     if (timeOut < 1)
         ShowError(QStringLiteral("Неверный таймаут: ") + dlg.EditTimeout->text());
     else
@@ -41,7 +41,7 @@ void TFrameRef::pmChangeNumberClick()
     if (!InputText(FStands.OwnerWindow(), QStringLiteral("Изменение номера"),
                    QStringLiteral("Введите новый номер стенда"), text))
         return;
-    const int n = StrToIntDef0(text);
+    const int n = StrToIntSat(text);
     if (n <= 0 || n > 255)
         return;
     if (FStands.Stands().FindNumber(uint8_t(n))) {

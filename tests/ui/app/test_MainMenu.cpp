@@ -262,6 +262,10 @@ TEST_F(MainMenu, DeletingAStandStopsItsThreadAndUpdatesTheCount)
     QPointer<TFrameRef> frame = List().FindNumber(2);
     ASSERT_NE(frame->Thread(), nullptr);
 
+    AnswerNumber(QStringLiteral("4294967298"));   // past 32 bits: no stand, not stand 2
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(List().Count(), 2);
+
     AnswerNumber(QStringLiteral("2"));
     Item("mDelStend")->trigger();
     EXPECT_EQ(proposed, QStringLiteral("2"));   // the lowest number
