@@ -28,6 +28,8 @@ QLabel *TPlacedDialog::AddTextPanel(const QString &name, int pixelSize)
 {
     auto *panel = new QLabel(this);
     panel->setObjectName(name);
+    // Names, serial numbers and file names go into these texts: never read them as markup.
+    panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
     panel->setWordWrap(true);
     QFont f(QStringLiteral("Tahoma"));

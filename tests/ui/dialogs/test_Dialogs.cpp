@@ -7,12 +7,14 @@
 #include "UFOkDialog.h"
 #include "UFPrint.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include "QtPrint.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,35 @@ TEST(MessageBox, ButtonTextsAndOwnership)
     EXPECT_EQ(error, QStringLiteral("  Закрыть"));
     EXPECT_TRUE(ownedInfo);
     EXPECT_FALSE(ownedError);   // no owner: a top-level window with its own task-bar button
+}
+
+TEST(MessageBox, TextsAreShownAsTheyAreNeverAsMarkup)
+{
+    TempDataFolder data;
+    const QString text = QStringLiteral("Удалить проверку \"<b>Альфа</b>\"?\nВосстановление невозможно !...");
+    const struct {
+        const char *box;
+        std::function<void()> show;
+        std::function<QLabel *()> panel;
+    } rows[] = {
+        {"information", [&] { ShowMessageInfo(nullptr, text, QStringLiteral("Внимание")); }, [] { return MessageForm->Panel1; }},
+        {"error", [&] { ShowMessageError(nullptr, text, QStringLiteral("Ошибка")); }, [] { return MessageForm->Panel1; }},
+        {"question", [&] { AskYesNo(nullptr, text, QStringLiteral("Внимание")); }, [] { return FOkDialog->sPanel1; }},
+    };
+    for (const auto &r : rows) {
+        int lines = 0, width = 0;
+        OnNextModal([&](QWidget *w) {
+            QLabel *panel = r.panel();
+            const QFontMetrics fm(panel->font());
+            // Drawn as plain text the markup shows as typed and the line break starts a second line.
+            width = panel->sizeHint().width() - fm.horizontalAdvance(QStringLiteral("Удалить проверку \"<b>Альфа</b>\"?"));
+            lines = panel->heightForWidth(fm.horizontalAdvance(text) * 2) / fm.lineSpacing();
+            w->close();
+        });
+        r.show();
+        EXPECT_GE(width, 0) << r.box;
+        EXPECT_EQ(lines, 2) << r.box;
+    }
 }
 
 TEST(MessageBox, EnterAndEscBothClose)
