@@ -127,7 +127,8 @@ void TChartPlot::SetAxisTitles(const QString& bottom, const QString& left)
 
 void TChartPlot::ZoomTo(double x0, double x1, double y0, double y1)
 {
-    if (!(x1 > x0) || !(y1 > y0))
+    // A scroll past the largest double stops there.
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
         return;
     zoomed_ = true;
     zoomX_ = {x0, x1, false};

@@ -4,23 +4,31 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double SecondsPerDay = 86400.0;
+constexpr double Largest = std::numeric_limits<double>::max();
+// A value this many axis lengths off the axis is drawn there: the painter's coordinates stay small.
+constexpr double FarOff = 1000;
+// Beyond this many days from the epoch a time axis gets no ticks (their seconds would not fit a 64-bit count).
+constexpr double LastDay = 1e12;
 }
 
+// Halves keep every difference finite, even between the two ends of the range of a double.
 double TAxisMap::ToPixel(double v) const
 {
     if (max == min)
         return p0;
-    return p0 + (v - min) * (p1 - p0) / (max - min);
+    const double f = (v / 2 - min / 2) / (max / 2 - min / 2);
+    return p0 + std::clamp(f, -FarOff, FarOff) * (p1 - p0);
 }
 
 double TAxisMap::FromPixel(double p) const
 {
     if (p1 == p0)
         return min;
-    return min + (p - p0) * (max - min) / (p1 - p0);
+    return std::lerp(min, max, (p - p0) / (p1 - p0));
 }
 
 void TValueRange::Include(double v)
@@ -60,7 +68,7 @@ QList<TAxisTick> SecondStepTicks(double min, double max, int maxTicks, Label lab
 {
     static const int steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 14400, 43200, 86400};
     QList<TAxisTick> ticks;
-    if (!(max > min) || maxTicks < 1)
+    if (!(max > min) || maxTicks < 1 || !(min > -LastDay && max < LastDay))
         return ticks;
     const double spanSeconds = (max - min) * SecondsPerDay;
     double step = steps[std::size(steps) - 1];
@@ -106,9 +114,9 @@ QList<TAxisTick> DateTimeAxisTicks(double min, double max, int maxTicks)
 QList<TAxisTick> ValueAxisTicks(double min, double max, int maxTicks)
 {
     QList<TAxisTick> ticks;
-    if (!(max > min) || maxTicks < 1)
+    if (!(max > min) || maxTicks < 1 || !std::isfinite(min) || !std::isfinite(max))
         return ticks;
-    const double raw = (max - min) / maxTicks;
+    const double raw = (max / 2 - min / 2) / maxTicks * 2;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10 * power;
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
@@ -117,11 +125,15 @@ QList<TAxisTick> ValueAxisTicks(double min, double max, int maxTicks)
             break;
         }
     }
+    if (!std::isfinite(step))
+        return ticks;
     const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    // Values no measurement reaches (a damaged record) get short texts with an exponent.
+    const bool exponent = std::max(std::abs(min), std::abs(max)) >= 1e9;
     const QLocale locale = QLocale::system();
     for (long long k = std::llround(std::ceil(min / step - 1e-9)); k * step <= max + step * 1e-9; ++k) {
-        const double v = k * step;
-        ticks.append({v, locale.toString(v == 0 ? 0.0 : v, 'f', decimals)});
+        const double v = k * step == 0 ? 0.0 : k * step;
+        ticks.append({v, exponent ? locale.toString(v, 'g', 3) : locale.toString(v, 'f', decimals)});
         if (ticks.size() > maxTicks + 2)
             break;
     }
@@ -132,8 +144,8 @@ TValueRange PaddedRange(const TValueRange& data, double margin)
 {
     if (data.empty)
         return {0, 1, false};
-    if (data.max == data.min)
-        return {data.min - 1, data.max + 1, false};
-    const double pad = (data.max - data.min) * margin;
-    return {data.min - pad, data.max + pad, false};
+    // A flat range widens by 1, or by the least step that still shows at a very large value.
+    const double pad = data.max == data.min ? std::max(1.0, std::abs(data.max) * 1e-15)
+                                            : (data.max / 2 - data.min / 2) * (2 * margin);
+    return {std::max(-Largest, data.min - pad), std::min(Largest, data.max + pad), false};
 }

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 constexpr double Sec = 1 / 86400.0;
@@ -86,4 +88,34 @@ TEST(ChartScale, MapsAndRangesBothWays)
     data.Include(32);
     EXPECT_DOUBLE_EQ(PaddedRange(data, 0.05).min, 21.5);
     EXPECT_DOUBLE_EQ(PaddedRange(data, 0.05).max, 32.5);
+}
+
+TEST(ChartScale, RangesAtTheLimitsOfADoubleStayFinite)
+{
+    const double top = std::numeric_limits<double>::max();
+    const struct {
+        const char* name;
+        double low, high;
+    } rows[] = {{"both ends", -top, top}, {"flat at the top", top, top}, {"one end", 22, top},
+                {"almost flat", -1.7e308, -1.7e308 * (1 - 1e-15)}};
+    for (const auto& r : rows) {
+        TValueRange data;
+        data.Include(r.low);
+        data.Include(r.high);
+        const TValueRange shown = PaddedRange(data, 0.05);
+        ASSERT_TRUE(std::isfinite(shown.min) && std::isfinite(shown.max) && shown.max > shown.min) << r.name;
+        const TAxisMap y{shown.min, shown.max, 300, 100};
+        for (double v : {r.low, r.high}) {
+            const double px = y.ToPixel(v);
+            EXPECT_TRUE(px >= 100 && px <= 300) << r.name << " " << v;
+            EXPECT_NEAR(y.FromPixel(px) / 2, v / 2, (shown.max / 2 - shown.min / 2) * 1e-9) << r.name;
+        }
+        EXPECT_LE(y.ToPixel(-top), 300 + 1000 * 200) << r.name;   // far values stay near the plot
+        const auto ticks = ValueAxisTicks(shown.min, shown.max, 5);
+        EXPECT_FALSE(ticks.isEmpty()) << r.name;
+        for (const TAxisTick& t : ticks)
+            EXPECT_LE(t.text.size(), 9) << r.name << " " << t.text.toStdString();
+    }
+    EXPECT_TRUE(ValueAxisTicks(-INFINITY, 0, 5).isEmpty());
+    EXPECT_TRUE(TimeAxisTicks(0, top, 5).isEmpty());
 }

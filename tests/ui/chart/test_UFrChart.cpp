@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 struct ChartFixture : ::testing::Test {
@@ -318,6 +319,33 @@ TEST_F(ChartFixture, PictureShowsCurvesThresholdsAndAxes)
     EXPECT_GT(count(ChartColor(QStringLiteral("PLH"))), 200);   // both dashed threshold lines
     EXPECT_GT(count(ChartColor(QStringLiteral("T"))), 300);
     EXPECT_EQ(chart.Chart1->Series(CurveP).points.size(), 170);
+}
+
+TEST_F(ChartFixture, PressuresAtTheLimitsOfADoubleLeaveTheAxesAndTheOtherCurvesDrawn)
+{
+    const double top = std::numeric_limits<double>::max();
+    FillRecord(test, {{0, 0, top, 21.3, 0, 0}, {600, 0, -top, 21.4, 0, 0}, {1200, 0, 22, 21.5, 0, 0},
+                      {1800, 0, -1.7e308, 21.6, 0, 0}});
+    chart.LoadTest(&test, QString());
+    chart.CheckAllSeries(false);
+    chart.pmShowItems[CurveP]->setChecked(true);
+    chart.pmShowItems[CurveT]->setChecked(true);
+    chart.UpdateSeriesVisibility();
+    const QImage img = chart.Chart1->grab().toImage();
+    const QRect plot = chart.Chart1->PlotRect();
+    const auto count = [&img](const QRect& area, const QColor& c) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += QColor(img.pixel(x, y)) == c;
+        return n;
+    };
+    // The temperature curve and the dashed threshold lines over it, flat along the middle.
+    EXPECT_GT(count(plot, ChartColor(QStringLiteral("T"))), 200);
+    EXPECT_GT(count(plot, ChartColor(QStringLiteral("PLH"))), 200);
+    EXPECT_GT(count(QRect(0, plot.top(), plot.left() - 6, plot.height()), Qt::black), 50);   // value labels
+    for (const TAxisTick& t : ValueAxisTicks(chart.Chart1->YMap().min, chart.Chart1->YMap().max, 5))
+        EXPECT_LE(t.text.size(), 9) << t.text.toStdString();
 }
 
 TEST_F(ChartFixture, DragDownRightZoomsDragBackOrANewRecordUndoes)
