@@ -11,6 +11,13 @@ namespace {
 const QString DefaultProfileName = QStringLiteral("Стандарт");
 }
 
+const TTestProfile::TRange TTestProfile::Ranges[4] = {
+    {&TTestProfile::Pressure, 1, 65},
+    {&TTestProfile::PressureDrop, 10, 999},
+    {&TTestProfile::Time, 1, 60},
+    {&TTestProfile::StabTime, 5, 999},
+};
+
 void TTestProfile::Clear()
 {
     Name.clear();
@@ -21,14 +28,14 @@ void TTestProfile::Clear()
     TemperatureCorrection = true;
 }
 
-void TTestProfile::SetName(const QString& name)
+QString TTestProfile::CleanName(const QString& name)
 {
     qsizetype begin = 0, end = name.size();
     while (begin < end && name[begin].unicode() <= 32)
         ++begin;
     while (end > begin && name[end - 1].unicode() <= 32)
         --end;
-    Name = name.mid(begin, std::min<qsizetype>(end - begin, MaxNameLength));
+    return name.mid(begin, std::min<qsizetype>(end - begin, MaxNameLength));
 }
 
 void TTestProfile::Assign(const TTestProfile& other)
@@ -61,6 +68,34 @@ bool TTestProfile::Load(const TFastIniFile& ini)
     PressureDrop = ini.ReadInteger(QStringLiteral("PressureDrop"), PressureDrop);
     StabTime = ini.ReadInteger(QStringLiteral("StabTime"), StabTime);
     TemperatureCorrection = ini.ReadBool(QStringLiteral("TemperatureCorrection"), TemperatureCorrection);
+    return true;
+}
+
+int TTestProfile::Clamped(int TTestProfile::*field, int value)
+{
+    for (const TRange& r : Ranges)
+        if (r.Field == field)
+            return std::clamp(value, r.Min, r.Max);
+    return value;
+}
+
+void TTestProfile::ClampValues()
+{
+    for (const TRange& r : Ranges)
+        this->*r.Field = std::clamp(this->*r.Field, r.Min, r.Max);
+}
+
+bool TTestProfile::InRange() const
+{
+    return std::all_of(std::begin(Ranges), std::end(Ranges),
+                       [this](const TRange& r) { return this->*r.Field >= r.Min && this->*r.Field <= r.Max; });
+}
+
+bool TTestProfile::LoadType(const TFastIniFile& ini)
+{
+    if (!Load(ini))
+        return false;
+    ClampValues();
     return true;
 }
 
@@ -109,7 +144,7 @@ void TTestProfile_LIST::Load(const QString& fileName)
         if (!ini.SectionExists(section))
             break;
         ini.CurrentSection = section;
-        Add()->Load(ini);
+        Add()->LoadType(ini);
     }
     Sort();
 }

@@ -13,6 +13,13 @@ class TTestProfile {
 public:
     static constexpr int MaxNameLength = 127;
 
+    // The ranges a type's values keep to reach a controller. Test records keep whatever they hold.
+    struct TRange {
+        int TTestProfile::*Field;
+        int Min, Max;
+    };
+    static const TRange Ranges[4];   // Pressure (kPa), PressureDrop (Pa), Time (min), StabTime (s)
+
     TTestProfile() { Clear(); }
 
     QString Name;                     // at most MaxNameLength characters
@@ -24,7 +31,8 @@ public:
 
     void Clear();
     // Control characters and blanks at either end are dropped, then the text is cut to its limit.
-    void SetName(const QString& name);
+    static QString CleanName(const QString& name);
+    void SetName(const QString& name) { Name = CleanName(name); }
     const QString& GetName() const { return Name; }
     void Assign(const TTestProfile& other);
 
@@ -32,6 +40,13 @@ public:
     void Save(TFastIniFile& ini) const;
     // False, changing nothing, when CurrentSection has no "Name"; missing keys keep the field's value.
     bool Load(const TFastIniFile& ini);
+
+    // The value as the field may hold it: below its range gives the lower bound, above it the upper.
+    static int Clamped(int TTestProfile::*field, int value);
+    void ClampValues();
+    bool InRange() const;
+    // Load for a test type rather than a record: what the file holds is clamped into the ranges.
+    bool LoadType(const TFastIniFile& ini);
 };
 
 class TTestProfile_LIST : public TNamedList<TTestProfile> {
@@ -42,8 +57,9 @@ public:
     // Case-insensitive, by the user's collation.
     void Sort();
 
-    // An empty name means DataFolder + "Profiles.ini". Save writes the file anew with the checked
-    // write (an empty list removes it) and returns false, keeping the old file, when that fails.
+    // An empty name means DataFolder + "Profiles.ini". Load clamps every type into the ranges. Save
+    // writes the file anew with the checked write (an empty list removes it) and returns false,
+    // keeping the old file, when that fails.
     bool Save(const QString& fileName = QString()) const;
     void Load(const QString& fileName = QString());
 };

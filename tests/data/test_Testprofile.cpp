@@ -1,8 +1,10 @@
 #include "DataFolderScope.h"
 #include "FileBytes.h"
+#include "Fastini.h"
 #include "Testprofile.h"
 
 #include <QFile>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,37 @@ TEST(TTestProfile_LIST, LoadStopsAtGapSortsAndSaveWritesNormalisedFile)
 
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(ReadBytes(file), ReadBytes(FixturePath("profiles_gap_and_odd_values.expected.ini")));
+}
+
+TEST(TTestProfile_LIST, LoadClampsEveryTypeIntoTheRangesWhileARecordKeepsItsValues)
+{
+    const QString file = FixturePath("profiles_values_out_of_range.ini");
+    TTestProfile_LIST list;
+    list.Load(file);
+    const struct {
+        const char* name;
+        std::array<int, 4> values;   // pressure, drop, time, stabilisation
+    } rows[] = {
+        {"negative", {1, 10, 1, 5}},
+        {"beyond 16 bits", {65, 999, 60, 999}},
+        {"wraps at 32 bits", {1, 10, 1, 5}},   // the file's own reading wraps 3000000000 to a negative number
+        {"at the bounds", {1, 999, 60, 5}},
+    };
+    ASSERT_EQ(list.Count(), 4);
+    for (const auto& r : rows) {
+        const TTestProfile* t = list.FindByName(r.name);
+        ASSERT_NE(t, nullptr) << r.name;
+        EXPECT_EQ((std::array{t->Pressure, t->PressureDrop, t->Time, t->StabTime}), r.values) << r.name;
+        EXPECT_TRUE(t->InRange()) << r.name;
+    }
+
+    TFastIniFile ini(file);
+    ini.CurrentSection = QStringLiteral("1");
+    TTestProfile record;
+    ASSERT_TRUE(record.Load(ini));
+    EXPECT_EQ((std::array{record.Pressure, record.PressureDrop, record.Time, record.StabTime}),
+              (std::array{65536, 70000, 61, 1000}));
+    EXPECT_FALSE(record.InRange());
 }
 
 TEST(TTestProfile_LIST, FindByNameCountsLetterCase)

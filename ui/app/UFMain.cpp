@@ -285,6 +285,8 @@ void TFormTamberolin::ReloadSettings()
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
     SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
     TestProfiles.Load();
+    if (FormProfiles)
+        FormProfiles->TypesReloaded();
     StartSensor();
     Users.Load(*IniFile);
 }

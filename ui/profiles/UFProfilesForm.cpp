@@ -120,7 +120,7 @@ TFormProfiles::TFormProfiles(QWidget *owner, TTestProfile_LIST &types) : QWidget
     profileLayout->addWidget(new QLabel(QStringLiteral("Редактор проверки"), PanelProfile));
     EditName = new QLineEdit(PanelProfile);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setMaxLength(32);
+    EditName->setMaxLength(NameTypedLength);
     profileLayout->addWidget(EditName);
     auto *values = new QFormLayout;
     EditP = AddValueEdit(values, PanelProfile, "EditP", QStringLiteral("Рабочее давление проверки [кПа]:"));
@@ -172,6 +172,7 @@ TFormProfiles::TFormProfiles(QWidget *owner, TTestProfile_LIST &types) : QWidget
     connect(StringGridType, &QTableWidget::currentCellChanged, this, &TFormProfiles::StringGridTypeClick);
     // Only what the operator types renames a type; filling the edit from a type stores nothing.
     connect(EditName, &QLineEdit::textEdited, this, &TFormProfiles::EditNameChange);
+    connect(EditName, &QLineEdit::editingFinished, this, &TFormProfiles::EditNameFinished);
     connect(EditP, &QLineEdit::textChanged, this, &TFormProfiles::EditPChange);
     connect(EditPD, &QLineEdit::textChanged, this, &TFormProfiles::EditPDChange);
     connect(EditMin, &QLineEdit::textChanged, this, &TFormProfiles::EditMinChange);
@@ -244,6 +245,9 @@ void TFormProfiles::ShowProfile()
     if (!CurrentType)
         return;
     Filling = true;
+    FNameRefused = false;
+    // Room for the whole name, so that editing one character never cuts a long one.
+    EditName->setMaxLength(std::max<int>(NameTypedLength, CurrentType->GetName().size()));
     EditName->setText(CurrentType->GetName());
     EditP->setText(QString::number(CurrentType->Pressure));
     EditPD->setText(QString::number(CurrentType->PressureDrop));
@@ -257,35 +261,55 @@ void TFormProfiles::EditNameChange(const QString &text)
 {
     if (Filling || !CurrentType)
         return;
+    // Another type's name is refused when the editing ends; until then the type keeps its own.
+    FNameRefused = NameTaken(TTestProfile::CleanName(text), CurrentType);
+    if (FNameRefused)
+        return;
     CurrentType->SetName(text);
     // The row keeps its place until the grid is filled (and sorted) again.
     if (QTableWidgetItem *cell = StringGridType->item(CurrentRow(), 1))
         cell->setText(CurrentType->GetName());
 }
 
-void TFormProfiles::StoreValue(const QString &text, int TTestProfile::*field, int low, int high)
+void TFormProfiles::EditNameFinished()
+{
+    if (!FNameRefused || !CurrentType)
+        return;
+    const QString refused = TTestProfile::CleanName(EditName->text());
+    FNameRefused = false;
+    {
+        const QSignalBlocker block(EditName);
+        EditName->setText(CurrentType->GetName());
+    }
+    ShowNameTaken(refused);
+}
+
+bool TFormProfiles::NameTaken(const QString &name, const TTestProfile *except) const
+{
+    const TTestProfile *holder = FTypes.FindByName(name);
+    return holder && holder != except;
+}
+
+void TFormProfiles::ShowNameTaken(const QString &name)
+{
+    ShowMessageInfo(this, QStringLiteral("Проверка ") + Quoted(name) + QStringLiteral(" уже есть в списке..."),
+                    Attention);
+}
+
+void TFormProfiles::StoreValue(const QString &text, int TTestProfile::*field)
 {
     if (Filling || !CurrentType)
         return;
-    CurrentType->*field = std::clamp(StrToIntDef0(text), low, high);
+    CurrentType->*field = TTestProfile::Clamped(field, StrToIntSat(text));
 }
 
-void TFormProfiles::EditPChange(const QString &text)
-{
-    StoreValue(text, &TTestProfile::Pressure, PressureMin, PressureMax);
-}
+void TFormProfiles::EditPChange(const QString &text) { StoreValue(text, &TTestProfile::Pressure); }
 
-void TFormProfiles::EditPDChange(const QString &text)
-{
-    StoreValue(text, &TTestProfile::PressureDrop, DropMin, DropMax);
-}
+void TFormProfiles::EditPDChange(const QString &text) { StoreValue(text, &TTestProfile::PressureDrop); }
 
-void TFormProfiles::EditMinChange(const QString &text) { StoreValue(text, &TTestProfile::Time, TimeMin, TimeMax); }
+void TFormProfiles::EditMinChange(const QString &text) { StoreValue(text, &TTestProfile::Time); }
 
-void TFormProfiles::EditStabChange(const QString &text)
-{
-    StoreValue(text, &TTestProfile::StabTime, StabMin, StabMax);
-}
+void TFormProfiles::EditStabChange(const QString &text) { StoreValue(text, &TTestProfile::StabTime); }
 
 void TFormProfiles::CheckBoxTemperatureCorrectionClick(bool checked)
 {
@@ -308,6 +332,8 @@ void TFormProfiles::ButtonAddClick()
     QString name = ProposedName();
     if (!InputText(this, QStringLiteral("Новая проверка"), QStringLiteral("Задайте название проверки"), name))
         return;
+    if (NameTaken(TTestProfile::CleanName(name), nullptr))
+        return ShowNameTaken(TTestProfile::CleanName(name));
     TTestProfile *added = FTypes.Add();
     added->SetName(name);
     FillGrid();
@@ -344,11 +370,16 @@ void TFormProfiles::pmTypePasteClick()
         return;
     const QString text = QStringLiteral("Действительно вставить скопированные данные в проверку ")
                          + Quoted(CurrentType->GetName()) + LoseWarning;
-    if (!AskYesNo(this, text, Attention))
-        return;
+    if (AskYesNo(this, text, Attention))
+        PutValues(CopyBuffer);
+}
+
+void TFormProfiles::PutValues(const TTestProfile &from)
+{
     const QString own = CurrentType->GetName();
-    CurrentType->Assign(CopyBuffer);
+    CurrentType->Assign(from);
     CurrentType->SetName(own);
+    CurrentType->ClampValues();
     ShowProfile();
 }
 
@@ -382,14 +413,11 @@ void TFormProfiles::ImportType(const QString &fileName)
                          + Quoted(CurrentType->GetName()) + LoseWarning;
     if (!AskYesNo(this, text, Attention))
         return;
-    const QString own = CurrentType->GetName();
-    {
-        TFastIniFile ini(fileName);
-        ini.CurrentSection = QStringLiteral("DATA");
-        CurrentType->Load(ini);
-    }
-    CurrentType->SetName(own);
-    ShowProfile();
+    TTestProfile read = *CurrentType;   // a value the file lacks stays as it is
+    TFastIniFile ini(fileName);
+    ini.CurrentSection = QStringLiteral("DATA");
+    if (read.Load(ini))
+        PutValues(read);
 }
 
 void TFormProfiles::pmImportClick()
@@ -407,12 +435,15 @@ void TFormProfiles::ImportSet(const QString &fileName)
         TFastIniFile ini(fileName);
         for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
             ini.CurrentSection = QString::number(n);
-            const QString read = ini.ReadString(QStringLiteral("Name"), QString());
+            // Compared as it will be stored; a suffix takes the place of a long name's last characters.
+            const QString read = TTestProfile::CleanName(ini.ReadString(QStringLiteral("Name"), QString()));
             QString name = read;
-            for (int k = 1; FTypes.FindByName(name); ++k)
-                name = read + QLatin1Char('_') + QString::number(k);
+            for (int k = 1; FTypes.FindByName(name); ++k) {
+                const QString suffix = QLatin1Char('_') + QString::number(k);
+                name = read.left(TTestProfile::MaxNameLength - suffix.size()) + suffix;
+            }
             TTestProfile *added = FTypes.Add();
-            added->Load(ini);
+            added->LoadType(ini);
             added->SetName(name);
             ++count;
         }
@@ -421,6 +452,17 @@ void TFormProfiles::ImportSet(const QString &fileName)
     SelectRow(FTypes.IndexOf(selected));
     ShowMessageInfo(this, QStringLiteral("Импортировано ") + QString::number(count) + QStringLiteral(" проверок ..."),
                     Attention);
+}
+
+void TFormProfiles::TypesReloaded()
+{
+    // The shown type went with the old list; its grid row still names it.
+    const QTableWidgetItem *cell = StringGridType->item(CurrentRow(), 1);
+    const QString shown = CurrentType && cell ? cell->text() : QString();
+    CurrentType = nullptr;
+    FillGrid();
+    const int row = FTypes.IndexOf(FTypes.FindByName(shown));
+    SelectRow(row >= 0 ? row : std::min(0, FTypes.Count() - 1));
 }
 
 void TFormProfiles::pmProfilesClick()

@@ -25,11 +25,8 @@ public:
     TFormProfiles(QWidget *owner, TTestProfile_LIST &types);
     ~TFormProfiles() override;
 
-    // Accepted ranges of the value edits; out-of-range input is clamped, never refused.
-    static constexpr int PressureMin = 1, PressureMax = 65;
-    static constexpr int DropMin = 10, DropMax = 999;
-    static constexpr int TimeMin = 1, TimeMax = 60;
-    static constexpr int StabMin = 5, StabMax = 999;
+    // What the name edit lets the operator type; a longer name from elsewhere is shown and kept whole.
+    static constexpr int NameTypedLength = 32;
 
     TTestProfile *CurrentType = nullptr;
     TTestProfile CopyBuffer;
@@ -60,6 +57,10 @@ public:
     void SelectRow(int row);
     // "Проверка", else "Проверка 1", "Проверка 2", ...: the first name no type carries.
     QString ProposedName() const;
+
+    // The shared list was read anew and the old types freed: the grid is filled again and the type of
+    // the same name shown (the first when it is gone).
+    void TypesReloaded();
 
     // The file parts of the menu commands, once the file is chosen.
     bool ExportType(const QString &fileName);
@@ -93,10 +94,17 @@ protected:
 private:
     int CurrentRow() const;
     bool ValidRow() const;
-    void StoreValue(const QString &text, int TTestProfile::*field, int low, int high);
+    void StoreValue(const QString &text, int TTestProfile::*field);
+    // The five values of `from` into the current type, which keeps its name.
+    void PutValues(const TTestProfile &from);
+    // Another type than `except` carries the name: stands pick types by name, so it cannot be given twice.
+    bool NameTaken(const QString &name, const TTestProfile *except) const;
+    void ShowNameTaken(const QString &name);
+    void EditNameFinished();
 
     TTestProfile_LIST &FTypes;
     bool FShown = false;
+    bool FNameRefused = false;   // the name edit holds another type's name; the type kept its own
 };
 
 // The one open editor, or nullptr.

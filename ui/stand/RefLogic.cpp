@@ -321,6 +321,9 @@ void TRefLogic::StartClick()
         return FHost.ShowError(QStringLiteral("Слишком маленькое давление\nв выбранной проверке..."));
     if (t->PressureDrop < 10)
         return FHost.ShowError(QStringLiteral("Слишком маленькое падение давления\nв выбранной проверке..."));
+    // Only a type within the editor's ranges reaches the controller; its registers would cut the rest to 16 bits.
+    if (!t->InRange())
+        return FHost.ShowError(QStringLiteral("Параметры выбранной проверки\nвне допустимых пределов..."));
 
     Test.Clear();
     Test.SerNum = FSerNum;

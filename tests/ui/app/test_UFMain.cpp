@@ -12,9 +12,13 @@
 #include "UFMain.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "UFProfilesForm.h"
 #include "QtPrint.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -327,6 +331,45 @@ TEST_F(MainWindow, ReloadAfterRestoreRereadsSomeSettingsAndKeepsTheRestoredFile)
     EXPECT_NE(w.SensorThread(), nullptr);
     EXPECT_FALSE(IniFile->SectionExists(QStringLiteral("Unsaved")));
     SetLocalNetInterface(QStringLiteral("0.0.0.0"));
+}
+
+TEST_F(MainWindow, ReloadingTheTypesRefillsAnOpenEditor)
+{
+    TFormTamberolin w;
+    TestProfiles.Clear();
+    for (const char *name : {"Быстрый", "Старый"})
+        TestProfiles.Add()->SetName(QString::fromUtf8(name));
+    w.findChild<QAction *>(QStringLiteral("mProfiles"))->trigger();
+    ASSERT_NE(FormProfiles, nullptr);
+    const struct {
+        const char *shown;
+        QStringList restored;
+        const char *shownAfter;
+    } rows[] = {
+        {"Быстрый", {"Альфа", "Быстрый"}, "Быстрый"},   // the same type, read anew
+        {"Альфа", {"Бета", "Гамма"}, "Бета"},           // gone: the first row
+    };
+    for (const auto &r : rows) {
+        FormProfiles->SelectRow(TestProfiles.IndexOf(TestProfiles.FindByName(QString::fromUtf8(r.shown))));
+        TTestProfile_LIST restored;
+        for (const QString &name : r.restored)
+            restored.Add()->SetName(name);
+        restored.Get(restored.Count() - 1)->Pressure = 40;
+        ASSERT_TRUE(restored.Save(Path(QStringLiteral("Profiles.ini"))));
+        w.ReloadSettings();
+        ASSERT_NE(FormProfiles->CurrentType, nullptr) << r.shown;
+        EXPECT_EQ(TestProfiles.IndexOf(FormProfiles->CurrentType), FormProfiles->StringGridType->currentRow()) << r.shown;
+        EXPECT_EQ(FormProfiles->CurrentType->GetName(), QString::fromUtf8(r.shownAfter)) << r.shown;
+        EXPECT_EQ(FormProfiles->EditName->text(), QString::fromUtf8(r.shownAfter)) << r.shown;
+        EXPECT_EQ(FormProfiles->EditP->text(), QString::number(FormProfiles->CurrentType->Pressure)) << r.shown;
+        EXPECT_EQ(FormProfiles->StringGridType->rowCount(), 2) << r.shown;
+    }
+    FormProfiles->EditP->setText(QStringLiteral("33"));   // edits after the reload reach the new list
+    EXPECT_EQ(TestProfiles.FindByName(QStringLiteral("Бета"))->Pressure, 33);
+    delete FormProfiles;
+    w.StopSensor();
+    UpdateStarted = true;
+    w.close();
 }
 
 TEST_F(MainWindow, SensorAddressFoundIsStored)

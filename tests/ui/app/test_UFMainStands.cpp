@@ -91,7 +91,7 @@ protected:
         TTestProfile *t = types.Add();
         t->SetName(QStringLiteral("Минута"));
         t->Time = 1;
-        t->StabTime = 2;
+        t->StabTime = 5;
         ASSERT_TRUE(types.Save(data.Path(QStringLiteral("Profiles.ini"))));
     }
     void Open(const QByteArray &stends)
@@ -115,7 +115,7 @@ protected:
 TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
 {
     Kelsim a({"--addr", "127.0.4.2", "--speed", "10", "--temperature", "2150", "--firmware", "0x0103"});
-    Kelsim b({"--addr", "127.0.4.3", "--speed", "10", "--temperature", "1990", "--params", "1,22,50,2,1"});
+    Kelsim b({"--addr", "127.0.4.3", "--speed", "10", "--temperature", "1990", "--params", "1,22,50,5,1"});
     ASSERT_TRUE(a.ready && b.ready);
     Open("[0]\r\nNumber=1\r\nIp=127.0.4.2\r\nSerNum=E2E-1\r\n[1]\r\nNumber=2\r\nIp=127.0.4.3\r\nSerNum=E2E-2\r\n");
     TFrameRef *one = Stand(1);
@@ -149,7 +149,7 @@ TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
         EXPECT_EQ(t.SerNum, QStringLiteral("E2E-%1").arg(n));
         EXPECT_EQ(t.State, 5);
         EXPECT_EQ(t.Profile.Time, 1);     // what the controller ran with
-        EXPECT_EQ(t.Profile.StabTime, 2);
+        EXPECT_EQ(t.Profile.StabTime, 5);
         EXPECT_GE(t.Time, 60);
         ExpectCompleteCurve(t, n == 1 ? 21.5 : 19.9);
         EXPECT_TRUE(files[n].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd/"))) ||

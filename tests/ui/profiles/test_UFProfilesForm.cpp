@@ -2,6 +2,7 @@
 #include "Func.h"
 #include "ModalDriver.h"
 #include "TempDataFolder.h"
+#include "UFInpText.h"
 #include "UFMessage.h"
 #include "UFProfilesForm.h"
 
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,10 +51,14 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        for (const QChar c : text) {   // keyClicks takes Latin-1 only
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit, &press);
-        }
+        for (const QChar c : text)   // keyClicks takes Latin-1 only
+            Insert(edit, c);
+    }
+    // One edit of the whole text, as a paste over the selection makes it.
+    static void Insert(QLineEdit *edit, const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
     }
 
     TempDataFolder data;
@@ -76,6 +82,9 @@ TEST_F(Editor, ValueEditsClampWhatIsTyped)
 {
     Open({"Проверка"});
     struct Row { QLineEdit *edit; const char *typed; int TTestProfile::*field; int stored; } rows[] = {
+        {form->EditP, "3000000000", &TTestProfile::Pressure, 65},   // saturates, never wraps to a small number
+        {form->EditMin, "4294967297", &TTestProfile::Time, 60},
+        {form->EditPD, "-3000000000", &TTestProfile::PressureDrop, 10},
         {form->EditP, "100", &TTestProfile::Pressure, 65},
         {form->EditP, "0", &TTestProfile::Pressure, 1},
         {form->EditP, "-5", &TTestProfile::Pressure, 1},
@@ -107,6 +116,75 @@ TEST_F(Editor, ShowingATypeStoresNothing)
     EXPECT_EQ(types.Get(1)->Pressure, 500);
     EXPECT_FALSE(types.Get(1)->TemperatureCorrection);
     EXPECT_FALSE(form->CheckBoxTemperatureCorrection->isVisible());
+}
+
+TEST_F(Editor, ALongNameIsNeverCutByEditing)
+{
+    const QString longName(100, QChar(u'Ж')), otherLongName(100, QChar(u'Ё'));
+    Open({"Тип"});
+    types.Add()->SetName(longName);
+    types.Add()->SetName(otherLongName);
+    form->FillGrid();
+    const struct {
+        const char *name;
+        QString typeName;
+        QList<Qt::Key> keys;
+        QString typed;
+        QString stored;
+    } rows[] = {
+        {"long name, last character removed", longName, {Qt::Key_End, Qt::Key_Backspace}, {}, QString(99, QChar(u'Ж'))},
+        {"long name, a letter added is refused", otherLongName, {Qt::Key_Home}, QStringLiteral("Я"), otherLongName},
+        {"short name, typing stops at 32", QStringLiteral("Тип"), {Qt::Key_End}, QString(40, QChar(u'x')),
+         QStringLiteral("Тип") + QString(29, QChar(u'x'))},
+    };
+    for (const auto &r : rows) {
+        Select(r.typeName.toUtf8().constData());
+        ASSERT_NE(form->CurrentType, nullptr) << r.name;
+        TTestProfile *type = form->CurrentType;
+        EXPECT_EQ(form->EditName->text(), r.typeName) << r.name;   // shown whole
+        form->EditName->setFocus();
+        for (Qt::Key key : r.keys)
+            QTest::keyClick(form->EditName, key);
+        for (const QChar c : r.typed)
+            Insert(form->EditName, c);
+        EXPECT_EQ(type->GetName(), r.stored) << r.name;
+    }
+}
+
+TEST_F(Editor, ANameAnotherTypeCarriesIsRefused)
+{
+    Open({"Альфа", "Бета"});
+    TTestProfile *alpha = types.FindByName(QStringLiteral("Альфа"));
+    const struct {
+        const char *typed;
+        bool refused;
+    } rows[] = {{"Бета", true}, {"  Бета ", true}, {"бета", false}};   // stands pick a type by its exact name
+    for (const auto &r : rows) {
+        form->SelectRow(types.IndexOf(alpha));
+        form->EditName->setFocus();
+        form->EditName->selectAll();
+        Insert(form->EditName, QString::fromUtf8(r.typed));
+        QString box;
+        if (r.refused) {
+            EXPECT_EQ(alpha->GetName(), QStringLiteral("Альфа")) << r.typed;
+            OnNextModal([&](QWidget *) {
+                box = MessageForm->Panel1->text();
+                MessageForm->sBitBtn->click();
+            });
+        }
+        QTest::keyClick(form->EditName, Qt::Key_Return);
+        EXPECT_EQ(box, r.refused ? QStringLiteral("Проверка \"Бета\" уже есть в списке...") : QString()) << r.typed;
+        EXPECT_EQ(alpha->GetName(), r.refused ? QStringLiteral("Альфа") : QStringLiteral("бета")) << r.typed;
+        EXPECT_EQ(form->EditName->text(), alpha->GetName()) << r.typed;
+    }
+
+    OnNextModal([](QWidget *) {   // a new type may not take a name in use either
+        FormInpText->Edit1->setText(QStringLiteral("Бета"));
+        OnNextModal([](QWidget *) { MessageForm->sBitBtn->click(); });
+        FormInpText->sBitBtn->click();
+    });
+    form->ButtonAdd->click();
+    EXPECT_EQ(types.Count(), 2);
 }
 
 TEST_F(Editor, RenameKeepsTheRowUntilRefilled)
@@ -268,6 +346,45 @@ TEST_F(Editor, SetImportRenamesDuplicatesAndReportsTheCount)
                                   QStringLiteral("Стандарт_3")}));
     EXPECT_EQ(types.FindByName(QStringLiteral("Стандарт_3"))->Pressure, 12);
     EXPECT_EQ(form->CurrentType->GetName(), QStringLiteral("Быстрая"));   // the selection stays
+}
+
+TEST_F(Editor, ImportsAndPasteClampTheValues)
+{
+    Open({"Цель", "Источник"});
+    const QString typeFile = data.Path(QStringLiteral("вне пределов.type"));
+    const QString setFile = data.Path(QStringLiteral("вне пределов.ini"));
+    for (const auto &[file, section] : {std::pair{typeFile, QStringLiteral("DATA")}, std::pair{setFile, QStringLiteral("0")}}) {
+        TFastIniFile ini(file, true);
+        ini.CurrentSection = section;
+        ini.WriteString(QStringLiteral("Name"), QStringLiteral("Цель"));
+        ini.WriteString(QStringLiteral("Pressure"), QStringLiteral("65536"));
+        ini.WriteInteger(QStringLiteral("PressureDrop"), 70000);
+        ini.WriteInteger(QStringLiteral("Time"), -1);
+        ini.WriteInteger(QStringLiteral("StabTime"), 4);
+    }
+    const struct {
+        const char *path;
+        std::function<void()> act;
+        const char *type;
+    } rows[] = {
+        {"type file", [&] { Select("Цель"); ClickInNextModal(QStringLiteral("sBitBtnOk")); form->ImportType(typeFile); }, "Цель"},
+        {"set of types", [&] { ClickInNextModal(QStringLiteral("sBitBtn")); form->ImportSet(setFile); }, "Цель_1"},
+        {"paste", [&] {
+             TTestProfile *source = types.FindByName(QStringLiteral("Источник"));
+             source->Pressure = 65536, source->PressureDrop = 70000, source->Time = -1, source->StabTime = 4;
+             Select("Источник");
+             form->pmTypeCopyClick();
+             Select("Цель");
+             ClickInNextModal(QStringLiteral("sBitBtnOk"));
+             form->pmTypePasteClick();
+         }, "Цель"},
+    };
+    for (const auto &r : rows) {
+        r.act();
+        const TTestProfile *t = types.FindByName(QString::fromUtf8(r.type));
+        ASSERT_NE(t, nullptr) << r.path;
+        EXPECT_EQ((std::array{t->Pressure, t->PressureDrop, t->Time, t->StabTime}), (std::array{65, 999, 1, 5})) << r.path;
+    }
 }
 
 TEST_F(Editor, ClosingSavesTheTypes)

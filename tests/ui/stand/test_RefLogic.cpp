@@ -392,22 +392,31 @@ TEST_F(RefLogicTest, StartRefusals)
         QString type;
         int time, pressure, drop;
         const char *message;
+        int stab = 20;
     } rows[] = {
         {"", 1, 22, 50, "Не выбран тип проверки..."},
         {"Удалённый", 1, 22, 50, "Ошибка выбора типа проверки..."},
         {"Плохой", 0, 22, 50, "Слишком маленькая длительность\nв выбранной проверке..."},
         {"Плохой", 1, 0, 50, "Слишком маленькое давление\nв выбранной проверке..."},
         {"Плохой", 1, 22, 9, "Слишком маленькое падение давления\nв выбранной проверке..."},
+        // Beyond the ranges a register would take the value cut to 16 bits (65536 as 0).
+        {"Плохой", 1, -1, 50, "Параметры выбранной проверки\nвне допустимых пределов..."},
+        {"Плохой", 1, 65536, 50, "Параметры выбранной проверки\nвне допустимых пределов..."},
+        {"Плохой", 1, 66, 50, "Параметры выбранной проверки\nвне допустимых пределов..."},
+        {"Плохой", 1, 22, 70000, "Параметры выбранной проверки\nвне допустимых пределов..."},
+        {"Плохой", 61, 22, 50, "Параметры выбранной проверки\nвне допустимых пределов..."},
+        {"Плохой", 1, 22, 50, "Параметры выбранной проверки\nвне допустимых пределов...", 4},
+        {"Плохой", 1, 22, 50, "Параметры выбранной проверки\nвне допустимых пределов...", 1000},
     };
     for (const auto &r : rows) {
-        bad->Time = r.time, bad->Pressure = r.pressure, bad->PressureDrop = r.drop;
+        bad->Time = r.time, bad->Pressure = r.pressure, bad->PressureDrop = r.drop, bad->StabTime = r.stab;
         logic.SetTypeName(r.type);
         host.errors.clear();
         logic.StartClick();
         EXPECT_EQ(host.errors, QStringList{QString::fromUtf8(r.message)});
         EXPECT_EQ(port.TakeJobs(), QString());
     }
-    bad->PressureDrop = 10;
+    bad->PressureDrop = 10, bad->StabTime = 20;
     logic.SetTypeName(QStringLiteral("Плохой"));
     logic.StartClick();
     EXPECT_EQ(port.TakeJobs(), QStringLiteral("W2:1,22,10,20,1 W0:1"));
