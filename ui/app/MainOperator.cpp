@@ -6,16 +6,23 @@
 #include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UFEnter.h"
+#include "UFMainStands.h"
 #include "UFMessage.h"
 
 #include <QMenu>
 
 bool TFormTamberolin::HasRights() const { return Session.HasRights(Users); }
 
+void TFormTamberolin::ShowRights()
+{
+    mSettings->setEnabled(HasRights());
+    Stands->List.ApplyRights();
+}
+
 bool TFormTamberolin::SignIn()
 {
     const bool signedIn = SignInLoop(this, Users, *IniFile, Session);
-    mSettings->setEnabled(HasRights());
+    ShowRights();
     return signedIn;
 }
 
@@ -25,8 +32,9 @@ void TFormTamberolin::ApplyOperator()
         sSkinManager1->SetSkinName(user->Skin);
         IniFile->WriteString(QStringLiteral("Skin"), QStringLiteral("SkinName"), sSkinManager1->SkinName());
     }
-    // Follows the rights rule, so an empty, removed or unverified name never opens the settings.
-    mSettings->setEnabled(HasRights());
+    // Follows the rights rule, so an empty, removed or unverified name never opens the settings or a
+    // stand's controller menu.
+    ShowRights();
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
 }
 

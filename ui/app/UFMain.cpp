@@ -179,7 +179,7 @@ void TFormTamberolin::FormShow()
     if (IniFile->ReadBool(Setup, QStringLiteral("AuthOnStart"), false) && Users.Count() > 0 && !SignIn()) {
         // Declining the exit question keeps the program running, without rights until someone signs in.
         Session.WithholdRights();
-        mSettings->setEnabled(false);
+        ShowRights();
         LayoutLoading = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;

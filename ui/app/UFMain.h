@@ -98,6 +98,8 @@ private:
     void mHelpClick();
     void mLessonsClick();
     void ShowStandCount();
+    // The settings menu and every stand's controller menu follow the rights rule.
+    void ShowRights();
 
     ENVIRONMENT_DATA FAmbient;
     std::unique_ptr<ThreadDorvanD> FSensor;

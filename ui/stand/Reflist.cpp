@@ -159,6 +159,12 @@ void TFrameRef_LIST::ApplyColors()
         f->ApplyColors();
 }
 
+void TFrameRef_LIST::ApplyRights()
+{
+    for (TFrameRef *f : FFrames)
+        f->ApplyRights();
+}
+
 void TFrameRef_LIST::ApplyGradientColor()
 {
     for (TFrameRef *f : FFrames)

@@ -61,6 +61,7 @@ public:
     void ApplyUseTH();
     void StopThreads();
     void ApplyColors();
+    void ApplyRights();
     void ApplyGradientColor();
     void LoadGradient();
 

@@ -121,9 +121,13 @@ void TFrameRef::ShowStartPanel()
     PanelEnd->hide();
     PanelStart->show();
     PanelStart->raise();
-    // The controller menu only for operators with rights.
-    PanelStart->setContextMenuPolicy(FStands.HasRights() ? Qt::CustomContextMenu : Qt::PreventContextMenu);
+    ApplyRights();
     FShownPanel = TRefLogic::StartPanel;
+}
+
+void TFrameRef::ApplyRights()
+{
+    PanelStart->setContextMenuPolicy(FStands.HasRights() ? Qt::CustomContextMenu : Qt::PreventContextMenu);
 }
 
 void TFrameRef::Render()

@@ -75,6 +75,8 @@ public:
     void ApplyGradientColor();
     void LoadGradient();
     void ApplyUseTH();
+    // The controller menu only for operators with rights; every sign-in applies it anew.
+    void ApplyRights();
     void ShowChart();  // the frame chart shows the record anew
 
     void SaveToIni(TFastIniFile &ini) const;

@@ -175,7 +175,10 @@ void TFrameRef::BuildMain(QWidget *main)
     sv->addStretch(1);
     PanelStart->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(PanelStart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenuFindT->exec(PanelStart->mapToGlobal(pos)); });
+            [this](const QPoint &pos) {
+                if (FStands.HasRights())   // rights may have gone since the menu was attached
+                    PopupMenuFindT->exec(PanelStart->mapToGlobal(pos));
+            });
 
     PanelTest = makePanel("PanelTest");
     auto *tv = new QVBoxLayout(PanelTest);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,6 +155,51 @@ TEST_F(MainMenu, RightsFollowTheSignedInOperator)
     EXPECT_TRUE(w.HasRights());
     EXPECT_TRUE(w.mSettings->isEnabled());
     EXPECT_EQ(w.GetSkinManager()->SkinName(), QStringLiteral("Графит"));   // no skin of his own: unchanged
+}
+
+// Two stands, and whether each offers its controller menu on a right-click of its start panel.
+class StandRights : public MainMenu {
+protected:
+    void SetUp() override
+    {
+        MainMenu::SetUp();
+        Operators();
+        QFile f(dir.path() + QStringLiteral("/Stends.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[0]\r\nNumber=1\r\nIp=127.0.8.31\r\n[1]\r\nNumber=2\r\nIp=127.0.8.32\r\n");
+    }
+    QList<bool> Menus()
+    {
+        QList<bool> on;
+        for (int i = 0; i < List().Count(); ++i)
+            on << (List().Get(i)->PanelStart->contextMenuPolicy() == Qt::CustomContextMenu);
+        return on;
+    }
+};
+
+TEST_F(StandRights, EverySignInReachesEveryStand)
+{
+    TFormTamberolin &w = Open();
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(Menus(), (QList<bool>{false, false}));   // operators listed, nobody signed in
+    for (auto [index, password, rights] : {std::tuple{0, "1234", true}, {1, "abc", false}, {0, "1234", true}}) {
+        SignInAs(index, QString::fromLatin1(password));
+        ASSERT_EQ(w.HasRights(), rights) << index;
+        EXPECT_EQ(Menus(), (QList<bool>{rights, rights})) << index;
+    }
+}
+
+TEST_F(StandRights, AdministratorSignedInAtStartGetsTheMenus)
+{
+    Settings({{QStringLiteral("AuthOnStart"), QStringLiteral("1")}});
+    OnNextModal([](QWidget *) {
+        FormEnter->ComboBoxOperator->setCurrentIndex(0);
+        QTest::keyClicks(FormEnter->EditPassword, QStringLiteral("1234"));
+    });
+    TFormTamberolin &w = Open();
+    ASSERT_TRUE(WaitFor([] { return FormEnter == nullptr; }));
+    EXPECT_TRUE(w.HasRights());
+    EXPECT_EQ(Menus(), (QList<bool>{true, true}));
 }
 
 TEST_F(MainMenu, ANameReadBackFromTheSettingsGetsNoRightsOfItsOwn)
