@@ -67,31 +67,41 @@ TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
     FormCreate();
 }
 
+QString TFormKelSetup::SubnetText(const IPADR &adr, const IPADR &mask)
+{
+    QStringList parts;
+    for (int k = 0; k < 4; ++k)
+        parts << (mask.b[k] ? QString::number(adr.b[k]) : QStringLiteral("x"));
+    return parts.join(QLatin1Char('.'));
+}
+
 void TFormKelSetup::FormCreate()
 {
     const QString current = LocalNetInterface();
     ComboBox1->addItem(QStringLiteral("0.0.0.0"));
     FInterfaces << QStringLiteral("0.0.0.0");
-    if (current == QLatin1String("0.0.0.0"))
-        ComboBox1->setCurrentIndex(0);
 
     MibII mib;
     IPADR adr[20], mask[20];
     int na = 20, nm = 20;
-    if (!mib.Init() || !mib.GetIPAddressTable(adr, na) || !mib.GetIPMaskTable(mask, nm))
-        return;
-    for (int i = 0; i < na && i < nm; ++i) {
-        const QString text = IpAdrToStr(adr[i]);
-        if (text == QLatin1String("0.0.0.0") || text == QLatin1String("127.0.0.1"))
-            continue;
-        QStringList parts;
-        for (int k = 0; k < 4; ++k)
-            parts << (mask[i].b[k] ? QString::number(adr[i].b[k]) : QStringLiteral("x"));
-        FInterfaces << text;
-        ComboBox1->addItem(parts.join(QLatin1Char('.')));
-        if (text == current)
-            ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    if (mib.Init() && mib.GetIPAddressTable(adr, na) && mib.GetIPMaskTable(mask, nm)) {
+        for (int i = 0; i < na && i < nm; ++i) {
+            const QString text = IpAdrToStr(adr[i]);
+            if (text == QLatin1String("0.0.0.0") || text == QLatin1String("127.0.0.1"))
+                continue;
+            FInterfaces << text;
+            ComboBox1->addItem(SubnetText(adr[i], mask[i]));
+        }
     }
+    // An interface stored but not present now (another network, an adapter unplugged) is offered as it
+    // is, so that "Поиск" keeps it rather than the first item the list happens to select.
+    if (!current.isEmpty() && !FInterfaces.contains(current)) {
+        FInterfaces << current;
+        ComboBox1->addItem(current);
+    }
+    const int item = FInterfaces.indexOf(current);
+    if (item >= 0)
+        ComboBox1->setCurrentIndex(item);
 }
 
 // The interface picked here is used at once; the settings file keeps it only once a controller was chosen.

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "Ipadr.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -28,6 +30,9 @@ public:
 
     // Local interface address behind each item of ComboBox1.
     const QStringList &Interfaces() const { return FInterfaces; }
+
+    // An item of ComboBox1: the address's numbers where the mask has bits, "x" elsewhere (192.168.1.x).
+    static QString SubnetText(const IPADR &adr, const IPADR &mask);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

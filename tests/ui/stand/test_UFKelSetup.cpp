@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "Tcp.h"
+#include "ModalDriver.h"
 #include "TempDataFolder.h"
+#include "UFFindKel.h"
 #include "UFKelSetup.h"
 
 namespace {
@@ -24,19 +26,48 @@ TEST(KelSetup, SubnetsAndDefaults)
     EXPECT_EQ(dlg.ComboBox1->itemText(0), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(dlg.ComboBox1->currentIndex(), 0);
     EXPECT_FALSE(dlg.Interfaces().contains(QStringLiteral("127.0.0.1")));
-    // Each subnet text keeps the address's numbers where the mask has bits, "x" elsewhere.
-    for (int i = 1; i < dlg.ComboBox1->count(); ++i) {
-        const QStringList adr = dlg.Interfaces()[i].split(QLatin1Char('.'));
-        const QStringList net = dlg.ComboBox1->itemText(i).split(QLatin1Char('.'));
-        ASSERT_EQ(net.size(), 4);
-        for (int k = 0; k < 4; ++k)
-            EXPECT_TRUE(net[k] == QStringLiteral("x") || net[k] == adr[k]);
-    }
     if (dlg.ComboBox1->count() > 1) {
         SetLocalNetInterface(dlg.Interfaces()[1]);
         TFormKelSetup again(nullptr);
         EXPECT_EQ(again.ComboBox1->currentIndex(), 1);
     }
+    SetLocalNetInterface(saved);
+}
+
+TEST(KelSetup, SubnetKeepsTheNumbersUnderTheMask)
+{
+    const struct {
+        const char *adr, *mask, *text;
+    } rows[] = {
+        {"192.168.1.5", "255.255.255.0", "192.168.1.x"},
+        {"10.20.30.40", "255.0.0.0", "10.x.x.x"},
+        {"172.16.5.9", "255.255.0.0", "172.16.x.x"},
+        {"192.168.1.5", "255.255.255.255", "192.168.1.5"},
+        {"192.168.1.5", "0.0.0.0", "x.x.x.x"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(TFormKelSetup::SubnetText(StrToIpAdr(QString::fromLatin1(r.adr)), StrToIpAdr(QString::fromLatin1(r.mask))),
+                  QString::fromLatin1(r.text))
+            << r.adr << " " << r.mask;
+}
+
+// An interface stored but missing now is shown and survives "Поиск" followed by "Отмена".
+TEST(KelSetup, StoredInterfaceNotPresentIsKept)
+{
+    TempDataFolder data;
+    const QString saved = LocalNetInterface();
+    const QString absent = QStringLiteral("10.99.0.1");
+    SetLocalNetInterface(absent);
+    TFormFindKel::BroadcastAddress = QStringLiteral("127.0.9.250");   // where nobody answers
+    TFormKelSetup dlg(nullptr);
+    EXPECT_EQ(dlg.ComboBox1->currentText(), absent);
+    EXPECT_EQ(dlg.Interfaces().value(dlg.ComboBox1->currentIndex()), absent);
+    ClickInNextModal(QStringLiteral("ButtonCancel"));
+    dlg.ButtonFind->click();
+    EXPECT_EQ(LocalNetInterface(), absent);
+    dlg.ButtonCancel->click();
+    EXPECT_EQ(LocalNetInterface(), absent);
+    TFormFindKel::BroadcastAddress = QStringLiteral("255.255.255.255");
     SetLocalNetInterface(saved);
 }
 
