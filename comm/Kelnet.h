@@ -49,6 +49,7 @@ struct NET_DEVICE_INFO {
 
     // Same controller: MAC, configured IP address, gateway and mask.
     bool IsSameDevice(const NET_DEVICE_INFO &other) const;
+    bool operator==(const NET_DEVICE_INFO &other) const = default;
 
 private:
     IPADR AdrAt(int offset) const;

@@ -24,11 +24,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -182,6 +184,9 @@ QWidget *TFormFindKel::BuildSetupPage()
     auto *page = new QWidget(this);
     EditGroupAdr = Edit(page, "EditGroupAdr");
     EditMBAdr = Edit(page, "EditMBAdr");
+    // Addresses are bytes: digits only, so a sign or a letter never turns into another address.
+    for (QLineEdit *e : {EditGroupAdr, EditMBAdr})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), e));
     EditName = Edit(page, "EditName");
     EditName->setMaxLength(16);
     MemoComment = new QPlainTextEdit(page);

@@ -72,7 +72,8 @@ public:
     bool OpenSocketForRow(int row);
     bool SendCommand(int row, const QByteArray &frame);
     bool RestartDevice(int row);
-    bool CheckPassword();
+    // Before either write: the row to write to, 0 when refused.
+    int CheckPassword();
 
 protected:
     void showEvent(QShowEvent *e) override;

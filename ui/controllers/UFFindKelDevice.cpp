@@ -116,43 +116,54 @@ void TFormFindKel::LimitComment()
     MemoComment->moveCursor(QTextCursor::End);
 }
 
-bool TFormFindKel::CheckPassword()
+// The search stops first, so no answer adds, moves or rewrites a row while the box is open. After the
+// box the row must still show the controller the operator chose, unchanged; otherwise nothing is
+// written and he is told.
+int TFormFindKel::CheckPassword()
 {
     const int row = CurrentRow();
     if (!ValidRow(row))
-        return false;
-    Row &r = FRows[row - 1];
-    if (r.unlocked)
-        return true;
-    const QByteArray password = r.info.Password();
-    if (!password.isEmpty()) {
-        TFormKelPass dlg(this);
-        if (dlg.exec() != QDialog::Accepted || ToCp1251(dlg.Edit1->text()) != password)
-            return false;
+        return 0;
+    if (!FSearchStopped)
+        StopSearch();
+    const NET_DEVICE_INFO seen = FRows[row - 1].info;
+    if (!FRows[row - 1].unlocked) {
+        const QByteArray password = seen.Password();
+        if (!password.isEmpty()) {
+            TFormKelPass dlg(this);
+            if (dlg.exec() != QDialog::Accepted || ToCp1251(dlg.Edit1->text()) != password)
+                return 0;
+        }
     }
-    r.unlocked = true;
-    return true;
+    if (!ValidRow(row) || !(FRows[row - 1].info == seen)) {
+        AddMessage(MacToStr(seen.Mac()) + QStringLiteral(": данные КЕЛ-500 изменились, запись отменена ..."));
+        StatusPanel0->setText(QStringLiteral("Запись отменена..."));
+        return 0;
+    }
+    FRows[row - 1].unlocked = true;
+    return row;
 }
 
+// Both frames are made before the password box, from what the operator typed for the selected controller.
 void TFormFindKel::ButtonSaveNetClick()
 {
     const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info || !CheckPassword())
+    if (!info)
         return;
     const QByteArray frame = KelNetFrame(info->Mac(), EditAdr(EditIp), EditAdr(EditMask), EditAdr(EditGateway),
                                          EditAdr(EditDNS), CheckBoxDHCP->isChecked());
-    if (!SendCommand(CurrentRow(), frame))
+    if (const int row = CheckPassword(); row && !SendCommand(row, frame))
         AddMessage(QStringLiteral("Сетевые настройки НЕ ЗАПИСАНЫ! ..."));
 }
 
 void TFormFindKel::ButtonWriteSetupClick()
 {
     const NET_DEVICE_INFO *info = SelectedDevice();
-    if (!info || !CheckPassword())
+    if (!info)
         return;
     const QByteArray frame = KelSetupFrame(*info, EditByte(EditGroupAdr), EditByte(EditMBAdr), EditName->text(),
                                            MemoText(MemoComment));
-    if (!SendCommand(CurrentRow(), frame))
+    if (const int row = CheckPassword(); row && !SendCommand(row, frame))
         AddMessage(QStringLiteral("Настройки НЕ ЗАПИСАНЫ! ..."));
 }
 

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -228,8 +229,13 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     EXPECT_FALSE(form->ButtonSaveNet->isEnabled());
     EXPECT_FALSE(form->Socket().IsOpen());
 
-    form->EditGroupAdr->setText(QStringLiteral("300"));
-    form->EditMBAdr->setText(QStringLiteral("12a"));
+    // Typed, the addresses take digits only: no sign, no letters.
+    for (QLineEdit *e : {form->EditGroupAdr, form->EditMBAdr})
+        e->clear();
+    QTest::keyClicks(form->EditGroupAdr, QStringLiteral("-300"));
+    QTest::keyClicks(form->EditMBAdr, QStringLiteral("12a"));
+    EXPECT_EQ(form->EditGroupAdr->text(), QStringLiteral("300"));
+    EXPECT_EQ(form->EditMBAdr->text(), QStringLiteral("12"));
     form->EditName->setText(QStringLiteral("Стенд 4"));
     form->MemoComment->setPlainText(QString(40, QLatin1Char('a')) + QStringLiteral("\n") + QString(20, QLatin1Char('b')));
     EXPECT_EQ(form->MemoComment->toPlainText(), QString(40, QLatin1Char('a')) + QStringLiteral("\nbbbbbb"));  // 48 with CR LF
@@ -257,6 +263,58 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     IniFile->UpdateFile();
     EXPECT_EQ(IniFile->ReadString(QStringLiteral("FormKelPass"), QStringLiteral("Pass"), QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+// The password box stops the search: what arrives while it is open adds no row, and the write reaches the
+// chosen controller with what the operator typed. A row that changed meanwhile is not written.
+TEST_F(FindKel, WriteGoesOnlyToTheControllerChosenBeforeThePasswordBox)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("127.0.9.18", 0x18, "127.0.9.18"));
+    ASSERT_TRUE(WaitDevices(1));
+    // A new search and the controller's answer to it, rewriting its row.
+    auto searchAgain = [&] {
+        const QString repeated = QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-18 ...");
+        const qsizetype before = form->ListBox1->findItems(repeated, Qt::MatchExactly).size();
+        form->StartSearch();
+        return WaitFor([&] { return form->ListBox1->findItems(repeated, Qt::MatchExactly).size() > before; }, 3000);
+    };
+    auto answerPassword = [](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("pw"));
+        w->findChild<QAbstractButton *>(QStringLiteral("ButtonOK"))->click();
+    };
+    peer->SetPassword("pw");
+    ASSERT_TRUE(searchAgain());
+
+    // A search started while the box is open brings the controller's new current address.
+    peer->Patch(104, QByteArray("\x7F\x00\x09\x1D", 4));
+    form->EditIp->setText(QStringLiteral("127.0.9.28"));
+    OnNextModal([&](QWidget *w) {
+        EXPECT_TRUE(searchAgain());
+        answerPassword(w);
+    });
+    form->ButtonSaveNet->click();
+    EXPECT_EQ(peer->Received('W'), 0);
+    EXPECT_EQ(form->ListBox1->currentItem()->text(), QStringLiteral("00-1A-2B-3C-4D-18: данные КЕЛ-500 изменились, запись отменена ..."));
+    EXPECT_EQ(form->StatusPanel0->text(), QStringLiteral("Запись отменена..."));
+
+    // Other controllers answering a running search while the box is open.
+    ASSERT_TRUE(searchAgain());
+    form->EditIp->setText(QStringLiteral("127.0.9.28"));
+    OnNextModal([&](QWidget *w) {
+        for (int i = 0; i < 40; ++i) {
+            QByteArray other = peer->Description();
+            other[13] = char(0x40 + i);
+            other.replace(104, 4, QByteArray("\x7F\x00\x09", 3) + char(0x40 + i));
+            peer->SendToLast(other);
+        }
+        QTest::qWait(500);   // ten ticks of the search timer
+        answerPassword(w);
+    });
+    form->ButtonSaveNet->click();
+    EXPECT_EQ(form->DeviceCount(), 1);
+    ASSERT_EQ(peer->Received('W'), 1);   // the responder counts only frames carrying its own MAC
+    EXPECT_EQ(peer->LastFrame().mid(9, 4), QByteArray("\x7F\x00\x09\x1C", 4));
+    EXPECT_EQ(Cell(*form, 1, 3), QStringLiteral("00-1A-2B-3C-4D-18"));
 }
 
 TEST_F(FindKel, RestartNeedsTheOneByteAnswer)
