@@ -138,7 +138,7 @@ QByteArray KelSetupFrame(const NET_DEVICE_INFO &info, uint8_t groupAdr, uint8_t 
     return KelCommand('W', info.Mac(), data);
 }
 
-QByteArray KelEchoFrame(const uint8_t mac[6], uint32_t n)
+QByteArray KelEchoFrame(const uint8_t mac[6], uint64_t n)
 {
     QByteArray data(64, '\0');
     for (int i = 0; i < 64; ++i)

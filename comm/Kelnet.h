@@ -71,7 +71,7 @@ QByteArray KelNetFrame(const uint8_t mac[6], const IPADR &ip, const IPADR &mask,
 QByteArray KelSetupFrame(const NET_DEVICE_INFO &info, uint8_t groupAdr, uint8_t mbAdr, const QString &name,
                          const QString &comment);
 // The n-th echo request: data byte i is (i + n) modulo 256.
-QByteArray KelEchoFrame(const uint8_t mac[6], uint32_t n);
+QByteArray KelEchoFrame(const uint8_t mac[6], uint64_t n);
 bool KelEchoMatches(QByteArrayView answer, QByteArrayView request);
 
 // Command waits: up to 200 steps of 10 ms in the calling thread.

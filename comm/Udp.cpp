@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int MaxDatagram = 65536;
+// What a queued datagram costs beyond its bytes, as the system charges its own buffer, so that a flood
+// of empty datagrams is bounded too.
+constexpr int DatagramCharge = 256;
 
 } // namespace
 
@@ -86,7 +89,7 @@ bool TUDP::OpenConnected(const QString &localHost, uint16_t localPort, const QSt
     socklen_t len = sizeof local;
     if (::getsockname(handle, reinterpret_cast<sockaddr *>(&local), &len) != 0)
         return failClosing(8);
-    open = true;
+    MarkOpen();
     return true;
 }
 
@@ -105,8 +108,16 @@ bool TUDP::OpenBroadcast(const QString &localHost, uint16_t localPort, const QSt
         handle = -1;
         return Fail(6, uint32_t(WsaErrorFromErrno(err)));
     }
-    open = true;
+    MarkOpen();
     return true;
+}
+
+void TUDP::MarkOpen()
+{
+    int size = 0;
+    socklen_t len = sizeof size;
+    queueLimit = ::getsockopt(handle, SOL_SOCKET, SO_RCVBUF, &size, &len) == 0 && size > 0 ? size : MaxDatagram;
+    open = true;
 }
 
 bool TUDP::SetBroadcast(bool on)
@@ -137,35 +148,52 @@ bool TUDP::SendTo(const void *bytes, int length, const sockaddr_in &to)
 
 int TUDP::Drain()
 {
-    QByteArray buffer(MaxDatagram, Qt::Uninitialized);
-    for (;;) {
+    if (scratch.isEmpty())
+        scratch.resize(MaxDatagram);
+    // A queue's worth per call at most, so that a flood never keeps the caller here.
+    for (int64_t taken = 0; taken < queueLimit;) {
         Datagram d{};
         socklen_t len = sizeof d.from;
-        const ssize_t got = ::recvfrom(handle, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT | MSG_TRUNC,
+        const ssize_t got = ::recvfrom(handle, scratch.data(), size_t(scratch.size()), MSG_DONTWAIT | MSG_TRUNC,
                                        reinterpret_cast<sockaddr *>(&d.from), &len);
         if (got < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
-        d.data = buffer.left(int(std::min<ssize_t>(got, MaxDatagram)));
+        d.data = scratch.left(int(std::min<ssize_t>(got, MaxDatagram)));
+        const int64_t charge = d.data.size() + DatagramCharge;
+        taken += charge;
+        charged += charge;
         queue.push_back(std::move(d));
+        while (charged > queueLimit && !queue.empty())   // the oldest go first
+            PopFront();
     }
+    return 0;
+}
+
+void TUDP::PopFront()
+{
+    charged -= queue.front().data.size() + DatagramCharge;
+    queue.pop_front();
+}
+
+bool TUDP::Refill()
+{
+    Begin();
+    if (handle < 0)
+        return Fail(1, NoSocket);
+    const int err = Drain();
+    if (err != 0 && queue.empty())
+        return Fail(1, uint32_t(WsaErrorFromErrno(err)));
+    return true;
 }
 
 int TUDP::Available()
 {
-    Begin();
-    if (handle < 0) {
-        Fail(1, NoSocket);
-        return 0;
-    }
-    const int err = Drain();
-    if (err != 0 && queue.empty()) {
-        Fail(1, uint32_t(WsaErrorFromErrno(err)));
-        return 0;
-    }
-    int total = 0;
-    for (const Datagram &d : queue)
-        total += int(d.data.size());
-    return total;
+    return Refill() ? int(charged - int64_t(queue.size()) * DatagramCharge) : 0;
+}
+
+int TUDP::NextLength()
+{
+    return Refill() && !queue.empty() ? int(queue.front().data.size()) : 0;
 }
 
 bool TUDP::Take(void *buffer, int size, sockaddr_in *from, bool peek, uint32_t otherLengthCode)
@@ -184,13 +212,13 @@ bool TUDP::Take(void *buffer, int size, sockaddr_in *from, bool peek, uint32_t o
     if (length > size) {
         // As the platform does: the datagram does not fit, the receive fails and the datagram is gone.
         if (!peek)
-            queue.pop_front();
+            PopFront();
         return Fail(4, uint32_t(wsa::MsgSize));
     }
     std::memcpy(buffer, d.data.constData(), size_t(length));
     lastLength = length;
     if (!peek)
-        queue.pop_front();
+        PopFront();
     if (length != size)
         return Fail(5, otherLengthCode);
     bytesReceived += length;
@@ -213,9 +241,10 @@ int TUDP::Flush()
     bytesDrained = 0;
     int reads = 0;
     for (int waiting; (waiting = Available()) > 0; ++reads) {
-        QByteArray fresh(waiting, Qt::Uninitialized);
-        Read(fresh.data(), waiting, false);
-        bytesDrained += lastLength; // one datagram per read, not all that was waiting
+        // One datagram per read, in a buffer of its own length rather than all that is waiting.
+        QByteArray fresh(std::max(NextLength(), 1), Qt::Uninitialized);
+        Read(fresh.data(), int(fresh.size()), false);
+        bytesDrained += lastLength;
     }
     return reads;
 }
@@ -224,6 +253,7 @@ bool TUDP::Close()
 {
     Begin();
     queue.clear();
+    charged = 0;
     if (handle < 0)
         return true;
     const bool closed = ::close(handle) == 0;

@@ -32,6 +32,11 @@ public:
     virtual bool Read(void *buffer, int size, bool peek);
     // Bytes of all queued datagrams together, while one receive takes one datagram.
     virtual int Available();
+    // Length of the datagram the next receive takes; 0 when none waits.
+    int NextLength();
+    // The queue holds at most this many bytes, the socket's receive buffer size; beyond it the oldest
+    // datagrams are dropped.
+    int QueueLimit() const { return queueLimit; }
     // Answers how many reads it took to empty the queue.
     virtual int Flush();
 
@@ -40,12 +45,12 @@ public:
 
     sockaddr_in remote{};
     sockaddr_in local{};
-    int bytesReceived = 0;
-    int bytesSent = 0;
+    int64_t bytesReceived = 0;
+    int64_t bytesSent = 0;
     int lastLength = 0;
     int ErrorKind = 0;
     uint32_t ErrorCode = 0;
-    int bytesDrained = 0;
+    int64_t bytesDrained = 0;
 
 private:
     struct Datagram {
@@ -55,12 +60,20 @@ private:
 
     void Begin();
     bool Fail(int kind, uint32_t code);
-    // Moves every datagram the system holds into the own queue; answers the errno of a failed receive.
+    // Moves the datagrams the system holds into the own queue, at most a queue's worth per call; answers
+    // the errno of a failed receive.
     int Drain();
+    // Begin, then Drain; false (ErrorKind 1) without a socket or when the receive failed with nothing queued.
+    bool Refill();
+    void PopFront();
+    void MarkOpen();
     bool Take(void *buffer, int size, sockaddr_in *from, bool peek, uint32_t otherLengthCode);
     bool Prepare(const QString &localHost, const QString &remoteHost, uint16_t localPort, uint16_t remotePort);
 
     int handle = -1;
     bool open = false;
     std::deque<Datagram> queue;
+    int64_t charged = 0;  // what the queue holds, each datagram counted with its overhead
+    int queueLimit = 0;
+    QByteArray scratch;   // one datagram's room for the system's receive
 };

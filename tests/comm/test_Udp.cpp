@@ -5,6 +5,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 // Waits until the datagrams sent on loopback are queued.
@@ -156,4 +162,43 @@ TEST(Udp, ClosedAndRefusedCalls)
     EXPECT_EQ(clash.ErrorKind, 6);
     EXPECT_EQ(clash.ErrorCode, 10048u);
     EXPECT_FALSE(clash.IsOpen());
+}
+
+// A flood never queues more than the receive buffer holds: the oldest datagrams make room, the newest stay.
+TEST(Udp, QueueIsBoundedByTheReceiveBufferDroppingTheOldest)
+{
+    Pair p("127.0.2.40", "127.0.2.41");
+    ASSERT_GT(p.b.QueueLimit(), 16000);
+    auto datagram = [](uint32_t seq) {
+        QByteArray d(16000, 'q');
+        std::memcpy(d.data(), &seq, sizeof seq);
+        return d;
+    };
+    int most = 0;
+    for (uint32_t seq = 0; seq < 500; ++seq) {
+        ASSERT_TRUE(p.SendAB(datagram(seq)));
+        most = std::max(most, p.b.Available());
+    }
+    ASSERT_TRUE(p.SendAB(datagram(1000)));
+
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 3000 && (seen.empty() || seen.back() != 1000); ++i) {
+        most = std::max(most, p.b.Available());
+        const int n = p.b.NextLength();
+        if (n == 0) {
+            usleep(1000);
+            continue;
+        }
+        QByteArray buf(n, '\0');
+        ASSERT_TRUE(p.b.ReceiveFrom(buf.data(), n, nullptr, false));
+        uint32_t seq;
+        std::memcpy(&seq, buf.constData(), sizeof seq);
+        seen.push_back(seq);
+    }
+    EXPECT_LE(most, p.b.QueueLimit());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 1000u) << "the newest stays";
+    EXPECT_GT(seen.front(), 0u) << "the oldest made room";
+    EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end(), std::greater_equal<>()) == seen.end()) << "in order";
+    EXPECT_EQ(p.b.bytesReceived, int64_t(seen.size()) * 16000);
 }

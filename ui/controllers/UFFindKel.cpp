@@ -398,11 +398,10 @@ void TFormFindKel::Timer1Timer()
         StopSearch();
         return;
     }
-    if (!FSocket.IsOpen())
+    if (!FSocket.IsOpen() || FSocket.Available() <= 0)
         return;
-    const int n = FSocket.Available();
-    if (n <= 0)
-        return;
+    // One datagram per tick, in a buffer of its own length.
+    const int n = std::max(FSocket.NextLength(), 1);
     QByteArray buffer(n, '\0');
     FSocket.ReceiveFrom(buffer.data(), n, nullptr, false);
     const int length = FSocket.lastLength;

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFormKelEthTest::TFormKelEthTest(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormKelEthTest"));
@@ -70,9 +72,9 @@ void TFormKelEthTest::Timer1Timer()
             StatusBar1->showMessage(QStringLiteral("UDP не открыт..."));
             return;
         }
-        // One datagram per tick: a stray one takes the place of the answer.
-        const int n = Socket->Available();
-        if (n > 0) {
+        // One datagram per tick, in a buffer of its own length: a stray one takes the place of the answer.
+        if (Socket->Available() > 0) {
+            const int n = std::max(Socket->NextLength(), 1);
             QByteArray buffer(n, '\0');
             Socket->ReceiveFrom(buffer.data(), n, nullptr, false);
             if (Socket->lastLength == 67 && KelEchoMatches(buffer.left(67), FRequest)) {
@@ -80,7 +82,7 @@ void TFormKelEthTest::Timer1Timer()
                 FBytesReceived += 64;
             }
         }
-        LabelQ->setText(FloatToText1(FAnswered * 100.0 / FSent) + QStringLiteral(" %"));
+        LabelQ->setText(FloatToText1(double(FAnswered) * 100.0 / double(FSent)) + QStringLiteral(" %"));
         LabelS->setText(QString::number(FSent));
         LabelR->setText(QString::number(FAnswered));
     }

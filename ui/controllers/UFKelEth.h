@@ -36,8 +36,9 @@ public:
 private:
     void TrackBar1Change();
 
-    uint32_t FSent = 0;
-    uint32_t FAnswered = 0;
+    // The test has no time limit: 64-bit counts never wrap.
+    uint64_t FSent = 0;
+    uint64_t FAnswered = 0;
     QByteArray FRequest;
-    int FBytesReceived = 0;
+    int64_t FBytesReceived = 0;
 };
