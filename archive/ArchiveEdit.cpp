@@ -144,9 +144,7 @@ void TFormArchive::mExportZipClick()
     const QString zipFile = ChooseZipToSave(this, QStringLiteral("Экспорт архива"), QStringLiteral("Tamberolin_archive "));
     if (zipFile.isEmpty())
         return;
-    QString error;
-    if (!ZipCreate(zipFile, ArchiveRoots().constFirst(), {QStringLiteral("*.ini")}, &error))
-        ShowMessageError(this, error, ErrorCaption);
+    ExportZipFiles(this, zipFile, ArchiveRoots().constFirst());
 }
 
 void TFormArchive::mImportZipClick()
@@ -172,7 +170,6 @@ void TFormArchive::mImportZipClick()
                       + QStringLiteral(" ..."),
                   WarningCaption))
         return;
-    if (!ZipExtract(zipFile, ArchiveRoots().constFirst(), QStringLiteral("*.ini"), &error))
-        ShowMessageError(this, error, ErrorCaption);
+    ImportZipFiles(this, zipFile, ArchiveRoots().constFirst());
     ReloadTree();
 }

@@ -575,9 +575,7 @@ void TFormEnv::mExportZIPClick()
 
 void TFormEnv::ExportZip(const QString &fileName)
 {
-    QString error;
-    if (!ZipCreate(fileName, EnvFolder() + u'/', {QStringLiteral("*.ini")}, &error))
-        ShowMessageError(this, error, QStringLiteral("Ошибка"));
+    ExportZipFiles(this, fileName, EnvFolder() + u'/');
 }
 
 void TFormEnv::mImportZIPClick()
@@ -605,8 +603,7 @@ void TFormEnv::ImportZip(const QString &fileName)
                       QString::number(count) + QStringLiteral(" ..."),
                   QStringLiteral("Внимание")))
         return;
-    if (!ZipExtract(fileName, EnvFolder(), QStringLiteral("*.ini"), &error))
-        ShowMessageError(this, error, QStringLiteral("Ошибка"));
+    ImportZipFiles(this, fileName, EnvFolder());
     RebuildTree();
 }
 

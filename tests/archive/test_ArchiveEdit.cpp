@@ -36,7 +36,8 @@ void OnModals(QList<Step> steps)
         return;
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, steps] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->objectName() != QLatin1String("ZipProgress")) {   // shown only when the work is long
             timer->stop();
             timer->deleteLater();
             steps.first()(w);
@@ -386,6 +387,39 @@ TEST_F(ArchiveEdit, ImportTakesOnlyIniEntriesInsideTheArchive)
     ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     EXPECT_TRUE(Node(QStringLiteral("top")));
     EXPECT_TRUE(Node(QStringLiteral("Щит")));
+}
+
+TEST_F(ArchiveEdit, ExportOfAnEmptyArchiveSaysSoAndKeepsTheOldZip)
+{
+    QFile::remove(old);
+    QFile::remove(taken);
+    const QString zipFile = folder.Path(QStringLiteral("out.zip"));
+    ArchiveFolder::WriteBytes(zipFile, "an older export");
+    QString text;
+    OnModals({ChooseFile(zipFile), CloseMessage(&text)});
+    w->mExportZipClick();
+    EXPECT_TRUE(text.contains(QStringLiteral("Нет файлов"))) << text.toStdString();
+    QFile f(zipFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "an older export");
+}
+
+TEST_F(ArchiveEdit, ImportSkipsAnOversizedEntryAndNamesIt)
+{
+    const QString zipFile = folder.Path(QStringLiteral("big.zip"));
+    const QByteArray huge(16 * 1024 * 1024 + 1, ' ');
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_TRUE(z);
+    ASSERT_GE(zip_file_add(z, "2024/06/01/huge 10-00.ini", zip_source_buffer(z, huge.constData(), zip_uint64_t(huge.size()), 0), 0), 0);
+    ASSERT_GE(zip_file_add(z, "2024/06/01/ok 10-00.ini", zip_source_buffer(z, "[TEST]\r\n", 8, 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    QString text;
+    OnModals({ChooseFile(zipFile), Answer(true), CloseMessage(&text)});
+    w->mImportZipClick();
+    EXPECT_TRUE(text.contains(QStringLiteral("2024/06/01/huge 10-00.ini"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/2024/06/01/huge 10-00.ini")));
+    EXPECT_TRUE(QFile::exists(folder.Root() + QStringLiteral("/2024/06/01/ok 10-00.ini")));
 }
 
 TEST_F(ArchiveEdit, ImportRefusesEmptyOrDamagedZipAndAnsweredNo)

@@ -1,5 +1,6 @@
 #pragma once
-// The save and open dialogs of ZIP files, shared by the archive export and the settings backup.
+// The save and open dialogs of ZIP files and the progress of their work, shared by the archive and
+// ambient history exports and the settings backup.
 #include <QString>
 
 class QWidget;
@@ -10,3 +11,9 @@ QString ChooseZipToSave(QWidget *owner, const QString &title, const QString &pre
 
 // An existing ZIP file to read; proposed is offered as the name. Empty when cancelled.
 QString ChooseZipToOpen(QWidget *owner, const QString &title, const QString &proposed = QString());
+
+// Writes every "*.ini" file under folder into zipFile, or extracts the "*.ini" entries of zipFile into
+// folder, with the wait cursor and a progress window, serving the event loop between steps so that the
+// windows stay drawn. A failure, or an entry skipped as too large, is named in an error box.
+void ExportZipFiles(QWidget *owner, const QString &zipFile, const QString &folder);
+void ImportZipFiles(QWidget *owner, const QString &zipFile, const QString &folder);

@@ -2,9 +2,13 @@
 #include "Zip.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <zip.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,59 @@ void MakeZip(const QString& path, const QList<RawEntry>& entries)
         ASSERT_GE(zip_file_add(z, e.name.constData(), s, e.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// A ZIP file as the Windows program writes it: stored entries whose names are the given bytes, no flags.
+void MakeOemZip(const QString& path, const QList<QByteArray>& names, const QByteArray& data)
+{
+    QByteArray out, directory;
+    auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&](QByteArray& b, quint32 v) { u16(b, quint16(v & 0xffff)); u16(b, quint16(v >> 16)); };
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    for (const QByteArray& name : names) {
+        const quint32 offset = quint32(out.size());
+        u32(out, 0x04034b50);
+        for (quint16 v : {20, 0, 0, 0, 0x21})   // version, flags, stored, time, date
+            u16(out, v);
+        u32(out, crc), u32(out, quint32(data.size())), u32(out, quint32(data.size()));
+        u16(out, quint16(name.size())), u16(out, 0);
+        out += name + data;
+        u32(directory, 0x02014b50);
+        for (quint16 v : {20, 20, 0, 0, 0, 0x21})
+            u16(directory, v);
+        u32(directory, crc), u32(directory, quint32(data.size())), u32(directory, quint32(data.size()));
+        for (quint16 v : {quint16(name.size()), quint16(0), quint16(0), quint16(0), quint16(0)})
+            u16(directory, v);
+        u32(directory, 0), u32(directory, offset);
+        directory += name;
+    }
+    const quint32 directoryOffset = quint32(out.size());
+    out += directory;
+    u32(out, 0x06054b50), u16(out, 0), u16(out, 0), u16(out, quint16(names.size())), u16(out, quint16(names.size()));
+    u32(out, quint32(directory.size())), u32(out, directoryOffset), u16(out, 0);
+    WriteFile(path, out);
+}
+
+// The names a standard unzip lists: flagged names converted to UTF-8, the others as their stored bytes.
+QList<QByteArray> UnzipNames(const QString& zipFile)
+{
+    QProcess unzip;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    unzip.setProcessEnvironment(env);
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zipFile});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput().split('\n');
+}
+
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 }   // namespace
@@ -121,4 +178,87 @@ TEST(Zip, EmptyOrDamagedArchives)
     error.clear();
     EXPECT_FALSE(ZipExtract(damaged, dir.filePath("t"), "*.ini", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Zip, EveryNameIsStoredSoThatItReadsBackHereAndWithUnzip)
+{
+    // The first five are valid UTF-8 in code page 866; the last has characters that code page lacks.
+    const QStringList names = {"рад", "ток12", "тип-3", "сад 7", "Ёлка", "Щит", "Ω€"};
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src"), zipFile = dir.filePath("a.zip");
+    QStringList expected;
+    for (const QString& name : names) {
+        WriteFile(src + "/2026/05/" + name + " 10-00.ini", name.toUtf8());
+        expected << "2026/05/" + name + " 10-00.ini";
+    }
+    expected.sort();
+    QString error;
+    ASSERT_TRUE(ZipCreate(zipFile, src, {"*.ini"}, &error)) << error.toStdString();
+
+    int extracted = 0;
+    ASSERT_TRUE(ZipExtract(zipFile, dir.filePath("here"), "*.ini", &error, &extracted)) << error.toStdString();
+    EXPECT_EQ(FilesUnder(dir.filePath("here")), expected);
+    EXPECT_EQ(ReadFile(dir.filePath("here/2026/05/рад 10-00.ini")), "рад");
+
+    // A standard unzip gives the flagged names as they are, the others in code page 866 as Windows tools read them.
+    const QList<QByteArray> listed = UnzipNames(zipFile);
+    QStringList unzipped;
+    for (const QByteArray& line : listed)
+        if (!line.isEmpty())
+            unzipped << (expected.contains(QString::fromUtf8(line)) ? QString::fromUtf8(line) : FromCp866(line));
+    unzipped.sort();
+    EXPECT_EQ(unzipped, expected);
+    EXPECT_TRUE(listed.contains(ToCp866(u"2026/05/Щит 10-00.ini")));   // kept in the Windows program's form
+    EXPECT_TRUE(listed.contains(QByteArray("2026/05/рад 10-00.ini")));
+}
+
+TEST(Zip, WindowsStyleNamesThatLookLikeUtf8ReadAsCodePage866)
+{
+    QTemporaryDir dir;
+    const QString zipFile = dir.filePath("oem.zip");
+    MakeOemZip(zipFile, {ToCp866(u"2024/05/31/рад 10-15.ini"), ToCp866(u"Ёлка.ini")}, "[TEST]\r\n");
+    QString error;
+    EXPECT_EQ(ZipFileCount(zipFile, &error), 2) << error.toStdString();
+    ASSERT_TRUE(ZipExtract(zipFile, dir.filePath("out"), "*.ini", &error)) << error.toStdString();
+    EXPECT_EQ(FilesUnder(dir.filePath("out")), (QStringList{"2024/05/31/рад 10-15.ini", "Ёлка.ini"}));
+}
+
+TEST(Zip, NothingToStoreOrAFailedWriteLeavesTheOldZipUntouched)
+{
+    QTemporaryDir dir;
+    const QString zipFile = dir.filePath("old.zip");
+    WriteFile(zipFile, "the previous export");
+    QDir().mkpath(dir.filePath("empty/2024/05"));
+    WriteFile(dir.filePath("src/a.ini"), "a");
+    QString error;
+    EXPECT_FALSE(ZipCreate(zipFile, dir.filePath("empty"), {"*.ini"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(ZipCreateFiles(zipFile, dir.filePath("src"), {"a.ini", "gone.ini"}, &error));
+    EXPECT_TRUE(error.contains("gone.ini"));
+    EXPECT_EQ(ReadFile(zipFile), "the previous export");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.zip"});   // no temporary file left
+    ASSERT_TRUE(ZipCreateFiles(zipFile, dir.filePath("src"), {"a.ini"}, &error));
+    EXPECT_EQ(ZipFileCount(zipFile, &error), 1);
+}
+
+TEST(Zip, EntryLargerThanAnyRecordIsSkippedAndNamed)
+{
+    QTemporaryDir dir;
+    const QString zipFile = dir.filePath("bomb.zip");
+    const QByteArray huge(ZipMaxEntrySize + 1, '\0');   // deflates to a few kilobytes
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : {std::pair<const char*, QByteArrayView>{"big.ini", huge}, {"small.ini", "ok"}})
+        ASSERT_GE(zip_file_add(z, name, zip_source_buffer(z, data.data(), zip_uint64_t(data.size()), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    QString error;
+    int extracted = 0;
+    QStringList tooLarge;
+    ASSERT_TRUE(ZipExtract(zipFile, dir.filePath("out"), "*.ini", &error, &extracted, &tooLarge));
+    EXPECT_EQ(extracted, 1);
+    EXPECT_EQ(tooLarge, QStringList{"big.ini"});
+    EXPECT_EQ(FilesUnder(dir.filePath("out")), QStringList{"small.ini"});
 }
