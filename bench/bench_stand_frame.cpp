@@ -44,6 +44,8 @@ struct Port : TStandPort {
     bool HoldingValid() const override { return true; }
     uint16_t Holding(int reg) const override { return hold[reg]; }
     void RewindPoints() override {}
+    int NextPoint() const override { return 600; }  // every stored point fetched
+    int StoredPoints() const override { return 600; }
     MB_TASK_LIST &Tasks() override { return tasks; }
 };
 
@@ -103,8 +105,14 @@ void BM_TestEndWith600PointsArchived(benchmark::State &state)
     for (int n = 0; n < 600; ++n)
         s.frame->OnPoint(n, n, 22000 - n, 2150 + n % 3, 0);
     s.port.in[13] = 600;
-    for (auto _ : state)
+    uint16_t verdict = 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.port.in[1] = verdict = verdict == 4 ? 5 : 4;  // another end state: another final download
+        s.frame->OnPoll();
+        state.ResumeTiming();
         s.frame->OnTestEnd();
+    }
 }
 BENCHMARK(BM_TestEndWith600PointsArchived)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,5 @@
 #include "UMainThread.h"
 
-#include <algorithm>
-
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)
 {
@@ -100,8 +98,7 @@ void TThreadMB::PollCycle()
 
 void TThreadMB::FetchPoints()
 {
-    // A wrong count must not walk into the temperature block.
-    const int stored = std::min<int>(m_input[14], MaxStoredPoints);
+    const int stored = StoredPoints();
     while (m_nextPoint < stored) {
         const uint16_t n = m_nextPoint;
         uint16_t w[2];

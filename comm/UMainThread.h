@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -38,6 +39,8 @@ public:
     bool InputValid() const { return m_inputValid; }
     const uint16_t* Input() const { return m_input; }  // input registers 0-15
     uint16_t NextPoint() const { return m_nextPoint; }
+    // Points the controller holds by the last poll; a wrong count must not walk into the temperature block.
+    int StoredPoints() const { return std::min<int>(m_input[14], MaxStoredPoints); }
     void SetNextPoint(uint16_t n) { m_nextPoint = n; }
     const MB_TASK& CurrentTask() const { return m_task; }
     int PollCount() const { return m_pollCount; }

@@ -27,6 +27,7 @@ void REF_TEST::Clear()
     State = 1;
     Time = 0;
     Ambient = ENVIRONMENT_DATA();
+    Incomplete = false;
 }
 
 void REF_TEST::SaveInfo(TFastIniFile& ini) const
@@ -43,6 +44,8 @@ void REF_TEST::SaveInfo(TFastIniFile& ini) const
     ini.WriteFloat(QStringLiteral("Pressure"), Ambient.P);
     ini.WriteFloat(QStringLiteral("Humidity"), Ambient.H);
     ini.WriteInteger(QStringLiteral("StartPressure"), StartPressure);
+    if (Incomplete)  // only then, so that a complete record keeps its layout
+        ini.WriteBool(QStringLiteral("Incomplete"), true);
 }
 
 void REF_TEST::LoadInfo(const TFastIniFile& ini)
@@ -59,6 +62,7 @@ void REF_TEST::LoadInfo(const TFastIniFile& ini)
     Ambient.P = ini.ReadFloat(QStringLiteral("Pressure"), ENVIRONMENT_DATA::NoPressure);
     Ambient.H = ini.ReadFloat(QStringLiteral("Humidity"), ENVIRONMENT_DATA::NoHumidity);
     StartPressure = ini.ReadInteger(QStringLiteral("StartPressure"), 0);
+    Incomplete = ini.ReadBool(QStringLiteral("Incomplete"), false);
 }
 
 void REF_TEST::SaveParts(TFastIniFile& ini, const QString* prefix) const

@@ -26,6 +26,7 @@ public:
     QString Ip;
     ENVIRONMENT_DATA Ambient;   // stored as "Temperature", "Pressure", "Humidity"
     int StartPressure = 0;      // Pa, signed
+    bool Incomplete = false;    // archived without every point the controller stored
 
     // Starts afresh at now; Adr, Ip and StartPressure stay.
     void Clear();
@@ -37,7 +38,7 @@ public:
     // The record in the sections CurrentSection + "_TEST", "_PROFILE", "_CURDATA" of a shared file.
     void SaveToSection(TFastIniFile& ini) const;
     bool LoadFromSection(TFastIniFile& ini);
-    // The twelve "TEST" keys in CurrentSection.
+    // The twelve "TEST" keys in CurrentSection, then "Incomplete" when set.
     void SaveInfo(TFastIniFile& ini) const;
     void LoadInfo(const TFastIniFile& ini);
 

@@ -68,10 +68,10 @@ void TMainStands::StandPoint(TStandFrame *frame, int index, int seconds, uint32_
         f->OnPoint(index, seconds, pressure, temperature, faultBits);
 }
 
-void TMainStands::StandWriteResult(TStandFrame *frame, bool ok, const MB_TASK &)
+void TMainStands::StandWriteResult(TStandFrame *frame, bool ok, const MB_TASK &task)
 {
     if (TFrameRef *f = Listed(frame))
-        f->ShowWriteResult(ok);
+        f->ShowWriteResult(ok, task);
 }
 
 void TMainStands::StandTestEnd(TStandFrame *frame)

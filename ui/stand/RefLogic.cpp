@@ -73,6 +73,7 @@ void TRefLogic::OnPoll()
     const TStandPort &p = *FPort;
     if (!p.InputValid()) {
         TextP = TextT = TextTenv = TextH = TextTime = QStringLiteral("-");
+        FStuckSince = -1;  // time without a link does not count against the final download
         SetOnline(false);
         return;
     }
@@ -87,12 +88,14 @@ void TRefLogic::OnPoll()
     const int elapsed = p.Input(13);
     TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                                : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
-    Test.Time = elapsed;
+    if (!FFinalPending)  // a record waiting for its points keeps the values of its end
+        Test.Time = elapsed;
 
     const uint32_t s = p.Input(1);
+    const bool same = SameTest();
     if (s >= 1 && s <= 6) {
         // After "OK" the controller may report the acknowledged end state until it has taken the write.
-        if (FAckedState && s == FAckedState) {
+        if (FAckedState && s == FAckedState && same) {
             FHost.Changed();
             return;
         }
@@ -104,11 +107,12 @@ void TRefLogic::OnPoll()
     if (s == 1) {
         SetState(1);
     } else if (s == 2 || s == 3) {
-        if (FStopHold) {  // the stopped test is not restarted by a late report of the old one
+        if (FStopHold && same) {  // the stopped test is not restarted by a late report of the old one
             FHost.Changed();
             return;
         }
-        if (FState != 2 && FState != 3)
+        FStopHold = false;
+        if ((FState != 2 && FState != 3) || !same)
             BeginNewTest();
         SetState(s);
         if (s == 2) {
@@ -117,14 +121,27 @@ void TRefLogic::OnPoll()
         } else {
             UpdateProgress();
         }
-    } else if (IsEndState(s) && s != FState) {
-        // A test run entirely while the link was down must not be mixed into the previous record.
-        if (FState == 0 || FState == 1)
+    } else if (IsEndState(s)) {
+        // From preparation, only the test the record already holds is not a new one.
+        const bool holds = FFinalPending || (FState >= 2 && FState <= 6);
+        const bool newTest = holds ? !same : !(same && FTestStart >= 0 && ControllerStart() >= 0);
+        if (newTest)
             BeginNewTest();
-        SetState(s);
-        FEndState = s;
-        if (!FFinalPending) {
-            FFinalPending = true;
+        if (newTest || FFinalPending || (holds && s != FState)) {
+            SetState(s);
+            FEndState = s;
+            if (!FFinalPending) {
+                FFinalPending = true;
+                FStoredAtEnd = FFetchedBefore = 0;
+                FStuckSince = -1;
+                TakeEndValues();
+            }
+        }
+    }
+    if (FFinalPending && (s == 1 || IsEndState(s))) {
+        FStoredAtEnd = std::max(FStoredAtEnd, FPort->StoredPoints());
+        if (!FDownloadQueued) {
+            FDownloadQueued = true;
             FPort->Tasks().AddReadPoints();
         }
     }
@@ -146,26 +163,67 @@ void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, i
     const ENVIRONMENT_DATA env = FHost.Ambient();
     pt->SetEnvTemperature(env.T);
     pt->SetHumidity(env.H);
+    const int n = Test.Curve.Count();
+    if (n > 1 && unsigned(Test.Curve.Get(n - 2)->M) > unsigned(seconds)) {
+        // A late point takes its place in time; the chart draws the curve anew.
+        Test.Curve.SortByTime();
+        FHost.ChartReload();
+        return;
+    }
     FHost.ChartAddPoint(*pt);
+}
+
+// The controller's start as the second of the day; -1 when its registers are out of range.
+int TRefLogic::ControllerStart() const
+{
+    const int h = FPort->Input(10), m = FPort->Input(11), sec = FPort->Input(12);
+    if (h > 23 || m > 59 || sec > 59)
+        return -1;
+    return h * 3600 + m * 60 + sec;
+}
+
+// A test is known by the moment the controller started it; an unknown side is taken for the same test.
+bool TRefLogic::SameTest() const
+{
+    const int start = ControllerStart();
+    return start < 0 || FTestStart < 0 || start == FTestStart;
 }
 
 // The controller reports only the time of day at which it started; the day is the one that puts that
 // moment nearest to now minus the elapsed time, so a test across midnight keeps its true dates.
-void TRefLogic::TakeStartTime()
+bool TRefLogic::StartFromController(double now, int elapsed, double &start) const
 {
-    const int h = FPort->Input(10), m = FPort->Input(11), sec = FPort->Input(12);
-    if (h > 23 || m > 59 || sec > 59)
-        return;
-    const double now = Test.EndTime;
-    const double expected = now - Test.Time / 86400.0;
-    const double day = std::floor(expected);
-    double start = day + (h * 3600 + m * 60 + sec) / 86400.0;
+    const int second = ControllerStart();
+    if (second < 0)
+        return false;
+    const double expected = now - elapsed / 86400.0;
+    start = std::floor(expected) + second / 86400.0;
     if (start - expected > 0.5)
         start -= 1;
     else if (expected - start > 0.5)
         start += 1;
-    Test.StartTime = start;
-    Test.EndTime = start + Test.Time / 86400.0;
+    return true;
+}
+
+// The end as the controller reports it: elapsed time, start and the type values it ran with.
+void TRefLogic::TakeEndValues()
+{
+    Test.EndTime = Now();
+    Test.Time = FPort->Input(13);
+    double start;
+    if (StartFromController(Test.EndTime, Test.Time, start)) {
+        Test.StartTime = start;
+        Test.EndTime = start + Test.Time / 86400.0;
+        FTestStart = ControllerStart();
+    }
+    if (FPort->HoldingValid()) {
+        TTestProfile &t = Test.Profile;
+        t.Time = FPort->Holding(2);
+        t.Pressure = FPort->Holding(3);
+        t.PressureDrop = FPort->Holding(4);
+        t.StabTime = FPort->Holding(5);
+        t.TemperatureCorrection = FPort->Holding(6) != 0;
+    }
 }
 
 bool TRefLogic::Erroneous() const
@@ -175,27 +233,37 @@ bool TRefLogic::Erroneous() const
 
 void TRefLogic::OnTestEnd()
 {
+    FDownloadQueued = false;
+    if (!FFinalPending || !FPort)  // a download of a record already completed
+        return;
+    const int fetched = FPort->NextPoint();
+    if (fetched >= FStoredAtEnd)
+        return CompleteRecord(false);
+    const double now = Now();
+    if (FStuckSince < 0 || fetched > FFetchedBefore)
+        FStuckSince = now;
+    FFetchedBefore = fetched;
+    if ((now - FStuckSince) * 86400 >= GiveUpSeconds)
+        CompleteRecord(true);
+    // Otherwise the next poll fetches the rest.
+}
+
+// The record of the ended test is final: archived, with its missing points told when it is incomplete.
+void TRefLogic::CompleteRecord(bool incomplete)
+{
+    FFinalPending = false;
     FHost.ChartNowLine(false, 0);
-    Test.EndTime = Now();
-    if (FPort && FPort->InputValid()) {
-        Test.Time = FPort->Input(13);
-        TakeStartTime();
-    }
-    if (FPort && FPort->HoldingValid()) {
-        TTestProfile &t = Test.Profile;
-        t.Time = FPort->Holding(2);
-        t.Pressure = FPort->Holding(3);
-        t.PressureDrop = FPort->Holding(4);
-        t.StabTime = FPort->Holding(5);
-        t.TemperatureCorrection = FPort->Holding(6) != 0;
-    }
     const ENVIRONMENT_DATA env = FHost.Ambient();
     Average(Test.Ambient.T, env.T, [](double v) { return v > -100; });
     Average(Test.Ambient.H, env.H, [](double v) { return v >= 0 && v <= 100; });
     Average(Test.Ambient.P, env.P, [](double v) { return v >= 0 && v <= 820; });
-    if (FEndState)
-        Test.State = int(FEndState);  // the verdict reached, also when "OK" came first
-    FFinalPending = false;
+    Test.State = int(FEndState);  // the verdict reached, also when the controller was acknowledged first
+    Test.Incomplete = incomplete;
+    if (incomplete) {
+        FMissing = QStringLiteral("точек: %1 из %2").arg(Test.Curve.Count()).arg(FStoredAtEnd);
+        FMissingOfPrevious = false;
+    }
+    UpdateInfo();
     UpdateProgress();
     FHost.Changed();
 
@@ -203,6 +271,19 @@ void TRefLogic::OnTestEnd()
         return;
     if (uint32_t(Test.Time) >= uint32_t(ReadSetup("MinTestLen", 30)))
         SaveToArchive();
+}
+
+void TRefLogic::Restored(bool hasRecord, uint32_t pendingEnd)
+{
+    const double frac = Test.StartTime - std::floor(Test.StartTime);
+    FTestStart = hasRecord ? int(std::llround(frac * 86400)) % 86400 : -1;
+    if (hasRecord && IsEndState(pendingEnd)) {
+        FFinalPending = true;
+        FEndState = pendingEnd;
+        FStoredAtEnd = FFetchedBefore = 0;
+        FStuckSince = -1;
+    }
+    FHost.Changed();
 }
 
 bool TRefLogic::SaveToArchive()
@@ -220,10 +301,16 @@ bool TRefLogic::SaveToArchive()
     return false;
 }
 
-void TRefLogic::ShowWriteResult(bool ok)
+void TRefLogic::ShowWriteResult(bool ok, const MB_TASK &task)
 {
-    if (!ok)
-        FHost.PostError(QStringLiteral("Ошибка"));
+    if (ok)
+        return;
+    // An acknowledgement that did not reach the controller: its end state stays, "OK" may be tried again.
+    if (task.start == 1 && FAckedState) {
+        SetState(FAckedState);
+        FAckedState = 0;
+    }
+    FHost.PostError(QStringLiteral("Ошибка"));
 }
 
 void TRefLogic::SetState(uint32_t n)
@@ -232,7 +319,7 @@ void TRefLogic::SetState(uint32_t n)
         return;
     FState = n;
     Test.State = int(n);
-    InfoText = REF_TEST::StateToText(int(n));
+    UpdateInfo();
     switch (n) {
     case 1: Panel = StartPanel; break;
     case 2:
@@ -242,6 +329,13 @@ void TRefLogic::SetState(uint32_t n)
     default: break;
     }
     UpdateLed();
+}
+
+void TRefLogic::UpdateInfo()
+{
+    InfoText = REF_TEST::StateToText(int(FState));
+    if (!FMissing.isEmpty())
+        InfoText += (FMissingOfPrevious ? QStringLiteral("  Предыдущая запись неполная, ") : QStringLiteral("  Запись неполная, ")) + FMissing;
 }
 
 void TRefLogic::SetOnline(bool on)
@@ -275,14 +369,23 @@ void TRefLogic::UpdateLed()
 
 void TRefLogic::BeginNewTest()
 {
+    if (FFinalPending)  // the controller no longer holds the points of the ended test
+        CompleteRecord(true);
+    FMissingOfPrevious = !FMissing.isEmpty();
     FreshRecord();
-    if (FPort)
+    if (FPort) {
         FPort->RewindPoints();
+        double start;
+        if (FPort->InputValid() && StartFromController(Test.StartTime, FPort->Input(13), start))
+            Test.StartTime = start;
+        FTestStart = FPort->InputValid() ? ControllerStart() : -1;
+    }
     Test.SerNum = FSerNum;
     Test.StartPressure = 0;
     Test.Ambient = FHost.Ambient();
     FEndState = 0;
     FStopped = false;
+    UpdateInfo();
     FHost.ChartReload();
     FHost.ChartNowLine(true, 0);
     ProcentText = QStringLiteral("0%");
@@ -310,6 +413,7 @@ void TRefLogic::StartClick()
 {
     if (FFinalPending)
         return;
+    FMissing.clear();
     if (FTypeName.isEmpty())
         return FHost.ShowError(QStringLiteral("Не выбран тип проверки..."));
     const TTestProfile *t = SelectedProfile();
@@ -347,7 +451,8 @@ void TRefLogic::StopClick()
                             QStringLiteral(" ?..."),
                         QStringLiteral("Внимание")))
         return;
-    if (!FPort)  // the stand may have been stopped while the question was open
+    // Polls went on while the question was open: the stand may have been stopped, the test may have ended.
+    if (!FPort || (FState != 2 && FState != 3) || FFinalPending)
         return;
     Test.EndTime = Now();
     SetState(4);
@@ -364,6 +469,8 @@ void TRefLogic::OkClick()
     FPort->Tasks().AddWriteRegisters(1, 1, &one);
     if (IsEndState(FState))
         FAckedState = FState;
+    FMissing.clear();  // seen
+    UpdateInfo();
     SetState(1);
 }
 
@@ -375,12 +482,15 @@ void TRefLogic::FreshRecord()
     Test.Time = 0;
     Test.StartTime = Test.EndTime = Now();
     Test.Curve.Clear();
+    Test.Incomplete = false;
     Test.Operator = FHost.OperatorName();
     Test.Adr = Number;
 }
 
 void TRefLogic::TypeChosen()
 {
+    if (FFinalPending)  // the ended test's record waits for its points
+        return;
     FreshRecord();
     FHost.ChartReload();
     FHost.ChartNowLine(false, 0);

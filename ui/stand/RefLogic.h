@@ -5,6 +5,7 @@
 #include "Mstruct.h"
 
 class MB_TASK_LIST;
+struct MB_TASK;
 
 // "hh:mm:ss", or "mm:ss" below an hour.
 QString SecondsToText(int32_t seconds);
@@ -19,6 +20,8 @@ public:
     virtual bool HoldingValid() const = 0;
     virtual uint16_t Holding(int reg) const = 0;  // holding registers 0..6
     virtual void RewindPoints() = 0;              // next stored point to fetch := 0
+    virtual int NextPoint() const = 0;            // next stored point to fetch
+    virtual int StoredPoints() const = 0;         // points the controller holds by the last poll
     virtual MB_TASK_LIST &Tasks() = 0;
 };
 
@@ -51,20 +54,26 @@ public:
 
     TRefLogic(TRefHost &host, const TTestProfile_LIST &types);
 
-    void SetPort(TStandPort *port) { FPort = port; }
+    // A new port starts with an empty job queue: nothing of ours is queued there.
+    void SetPort(TStandPort *port) { FPort = port, FDownloadQueued = false; }
     TStandPort *Port() const { return FPort; }
 
     // Calls of the polling thread.
     void OnPoll();
     void OnPoint(int index, int seconds, int rawPressure, int rawTemperature, int bits);
     void OnTestEnd();
-    void ShowWriteResult(bool ok);
+    void ShowWriteResult(bool ok, const MB_TASK &task);
 
     // Operator commands.
     void StartClick();
     void StopClick();
     void OkClick();
     void TypeChosen();  // the type choice changed: the record takes the type and starts afresh
+
+    // After the state and the record (when there was one) were read from the stand list: the test the
+    // record holds, and the end state whose points were still being fetched (0: none).
+    void Restored(bool hasRecord, uint32_t pendingEnd);
+    uint32_t PendingEnd() const { return FFinalPending ? FEndState : 0; }
 
     void SetState(uint32_t n);
     void SetOnline(bool on);
@@ -85,6 +94,9 @@ public:
     bool StartEnabled() const;
     bool OkEnabled() const { return !FFinalPending; }
 
+    // A final download that makes no progress for this long, while the stand is online, is given up.
+    static constexpr int GiveUpSeconds = 60;
+
     REF_TEST Test;
     uint8_t Number = 1;
 
@@ -99,7 +111,12 @@ public:
 
 private:
     void UpdateLed();
-    void TakeStartTime();
+    void UpdateInfo();
+    int ControllerStart() const;
+    bool SameTest() const;
+    bool StartFromController(double now, int elapsed, double &start) const;
+    void TakeEndValues();
+    void CompleteRecord(bool incomplete);
     void FreshRecord();
     bool Erroneous() const;
 
@@ -111,7 +128,14 @@ private:
     uint32_t FBlink = 0;
     QString FSerNum = QStringLiteral("--------");
     QString FTypeName;
-    bool FFinalPending = false;  // final download queued, test end not yet handled
+    bool FFinalPending = false;  // the test ended; its record waits for every stored point
+    bool FDownloadQueued = false;  // a final download is queued or running
+    int FStoredAtEnd = 0;        // points the controller reported holding at the end
+    int FFetchedBefore = 0;      // points fetched by the end of the previous attempt
+    double FStuckSince = -1;     // first attempt without progress since the stand is online; -1 none
+    QString FMissing;            // points an archived record lacks, shown after the state text until "OK"
+    bool FMissingOfPrevious = false;  // ... of the record before the current one
+    int FTestStart = -1;         // the controller's start (second of the day) of the record's test; -1 unknown
     uint32_t FEndState = 0;      // end state the running record reached
     uint32_t FAckedState = 0;    // end state acknowledged with "OK", until the controller leaves it
     bool FStopHold = false;      // "Стоп" given; the controller may still report 2 or 3 for a while

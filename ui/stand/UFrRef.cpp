@@ -206,6 +206,8 @@ uint16_t TFrameRef::Input(int reg) const { return FThread->Input()[reg]; }
 bool TFrameRef::HoldingValid() const { return FThread && FThread->HoldingValid(); }
 uint16_t TFrameRef::Holding(int reg) const { return FThread->Holding()[reg]; }
 void TFrameRef::RewindPoints() { FThread->SetNextPoint(0); }
+int TFrameRef::NextPoint() const { return FThread->NextPoint(); }
+int TFrameRef::StoredPoints() const { return FThread->StoredPoints(); }
 MB_TASK_LIST &TFrameRef::Tasks() { return FThread->Tasks(); }
 
 // ---- host services of the logic
@@ -399,6 +401,7 @@ void TFrameRef::SaveToIni(TFastIniFile &ini) const
     ini.WriteInteger(QStringLiteral("TestState"), int(Logic.State()));
     ini.WriteBool(QStringLiteral("Compact"), IsCompact());
     ini.WriteBool(QStringLiteral("Debug"), Debug());
+    ini.WriteInteger(QStringLiteral("PendingEnd"), int(Logic.PendingEnd()));
     Logic.Test.SaveToSection(ini);
 }
 
@@ -412,6 +415,9 @@ void TFrameRef::LoadFromIni(TFastIniFile &ini)
     SetDebug(ini.ReadBool(QStringLiteral("Debug"), false));
     SetState(uint32_t(ini.ReadInteger(QStringLiteral("TestState"), 1)));
     SetCompact(ini.ReadBool(QStringLiteral("Compact"), false));
+    const uint32_t pendingEnd = uint32_t(ini.ReadInteger(QStringLiteral("PendingEnd"), 0));
+    const bool hasRecord = ini.SectionExists(ini.CurrentSection + QStringLiteral("_TEST"));
     Logic.Test.LoadFromSection(ini);
+    Logic.Restored(hasRecord, pendingEnd);
     SetOnline(false);
 }

@@ -50,7 +50,7 @@ public:
         Logic.OnPoint(index, seconds, int(pressure), temperature, bits);
     }
     void OnTestEnd() { Logic.OnTestEnd(); }
-    void ShowWriteResult(bool ok) { Logic.ShowWriteResult(ok); }
+    void ShowWriteResult(bool ok, const MB_TASK &task) { Logic.ShowWriteResult(ok, task); }
     void SetStatusText(int panel, const QString &text);
 
     void BlinkTick() { Logic.BlinkTick(); }
@@ -153,6 +153,8 @@ private:
     bool HoldingValid() const override;
     uint16_t Holding(int reg) const override;
     void RewindPoints() override;
+    int NextPoint() const override;
+    int StoredPoints() const override;
     MB_TASK_LIST &Tasks() override;
 
     TStandOwner &FStands;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <functional>
+#include <optional>
 
 #include "Archive.h"
 #include "Clock.h"
@@ -19,14 +20,16 @@ struct FakePort : TStandPort {
     bool inputValid = true, holdingValid = true;
     uint16_t in[16] = {};
     uint16_t hold[7] = {};
-    int rewinds = 0;
+    int rewinds = 0, next = 0, stored = 0;
     MB_TASK_LIST tasks;
 
     bool InputValid() const override { return inputValid; }
     uint16_t Input(int reg) const override { return in[reg]; }
     bool HoldingValid() const override { return holdingValid; }
     uint16_t Holding(int reg) const override { return hold[reg]; }
-    void RewindPoints() override { ++rewinds; }
+    void RewindPoints() override { ++rewinds, next = 0; }
+    int NextPoint() const override { return next; }
+    int StoredPoints() const override { return stored; }
     MB_TASK_LIST &Tasks() override { return tasks; }
 
     // The queued jobs as text, oldest first: "W<reg>:<words>" for a write, "R" for the final download.
@@ -52,6 +55,7 @@ struct FakeHost : TRefHost {
     ENVIRONMENT_DATA env;
     int mode = 1;
     bool answer = true;
+    std::function<void()> whileAsking;  // polls that go on while the question is open
     QStringList errors, posted, questions;
     int reloads = 0;
     bool nowShown = false;
@@ -69,7 +73,13 @@ struct FakeHost : TRefHost {
     void ChartNowLine(bool show, double days) override { nowShown = show, nowAt = days; }
     void ShowError(const QString &text) override { errors << text; }
     void PostError(const QString &text) override { posted << text; }
-    bool AskYesNo(const QString &text, const QString &) override { return questions << text, answer; }
+    bool AskYesNo(const QString &text, const QString &) override
+    {
+        questions << text;
+        if (whileAsking)
+            whileAsking();
+        return answer;
+    }
 };
 
 // A display text as the user's locale writes it.
@@ -207,20 +217,35 @@ TEST_F(RefLogicTest, TestStartedAtTheControllerBeginsANewRecord)
     EXPECT_EQ(port.TakeJobs(), QString());
 }
 
-TEST_F(RefLogicTest, RestartInTheMiddleOfATestContinuesTheRecord)
+// Restored in state 3 (the program was closed during a test): the same test at the controller continues the
+// record; a test started anew at the controller meanwhile begins a record of its own.
+TEST_F(RefLogicTest, RestartInTheMiddleOfATest)
 {
-    logic.SetState(3);  // as restored from the stand list
-    logic.Test.StartTime = DateTimeToDays(kNow.addSecs(-40));
-    Point(0);
-    Point(10);
-    const int rewinds = port.rewinds;
-    Poll(3, 40);
-    EXPECT_EQ(port.rewinds, rewinds);  // no new test
-    Point(0);
-    Point(10);
-    Point(20);
-    EXPECT_EQ(logic.Test.Curve.Count(), 3);
-    EXPECT_EQ(host.reloads, 0);
+    const struct {
+        const char *name;
+        int h, m, s;
+        int points, reloads;
+    } rows[] = {{"same test", 13, 59, 20, 3, 0}, {"controller restarted the test", 13, 59, 50, 1, 1}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        logic.SetState(3);  // as restored from the stand list
+        logic.Test.StartTime = DateTimeToDays(kNow.addSecs(-40));
+        logic.Test.Curve.Clear();
+        logic.Restored(true, 0);
+        Point(0);
+        Point(10);
+        host.reloads = 0;
+        port.rewinds = 0;
+        SetControllerStart(r.h, r.m, r.s);
+        Poll(3, 40);
+        EXPECT_EQ(port.rewinds, r.reloads);
+        Point(r.reloads ? 5 : 0);
+        if (!r.reloads)
+            Point(10), Point(20);
+        EXPECT_EQ(logic.Test.Curve.Count(), r.points);
+        EXPECT_EQ(host.reloads, r.reloads);
+        logic.SetState(1);
+    }
 }
 
 TEST_F(RefLogicTest, OnlyTestsOfAtLeastMinTestLenAreArchived)
@@ -267,6 +292,257 @@ TEST_F(RefLogicTest, EndStatesQueueOneFinalDownload)
     logic.OnTestEnd();
     EXPECT_TRUE(logic.OkEnabled());
     EXPECT_EQ(logic.Test.State, 6);
+}
+
+// The controller reports 45 stored points; the final download brings them over in several tries.
+TEST_F(RefLogicTest, FinalDownloadCutShortIsRetriedUntilEveryPointArrived)
+{
+    Poll(1, 0);
+    SetControllerStart(13, 59, 0);
+    Poll(3, 0);
+    port.stored = 45;
+    Poll(5, 60);
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
+    const struct {
+        const char *name;
+        int fetched;
+        bool offline;
+        QString jobs;
+    } tries[] = {
+        {"one point read failed", 44, false, "R"},
+        {"link lost, then back", 44, true, "R"},
+        {"nothing new", 44, false, "R"},
+    };
+    for (const auto &t : tries) {
+        SCOPED_TRACE(t.name);
+        port.next = t.fetched;
+        logic.OnTestEnd();
+        EXPECT_TRUE(Archived().isEmpty());
+        EXPECT_TRUE(logic.FinalPending());
+        EXPECT_FALSE(logic.OkEnabled());
+        if (t.offline) {
+            port.inputValid = false;
+            Poll(5, 60);
+            port.inputValid = true;
+        }
+        Poll(5, 60);
+        Poll(5, 60);
+        EXPECT_EQ(port.TakeJobs(), t.jobs);  // one download at a time
+    }
+    port.next = 45;
+    logic.OnTestEnd();
+    ASSERT_EQ(Archived().size(), 1);
+    REF_TEST t;
+    ASSERT_TRUE(t.LoadFromFile(data.Path(QStringLiteral("Archive/") + Archived()[0])));
+    EXPECT_FALSE(t.Incomplete);
+    EXPECT_EQ(t.State, 5);
+    EXPECT_EQ(t.Time, 60);
+    EXPECT_NEAR(t.StartTime, DateTimeToDays(QDateTime(kNow.date(), QTime(13, 59, 0))), 1e-6);
+    EXPECT_TRUE(logic.OkEnabled());
+    EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна..."));
+}
+
+// A download that makes no progress for a minute while the stand is online is given up: the record is
+// archived marked incomplete and the stand says so until "OK".
+TEST_F(RefLogicTest, StuckFinalDownloadIsGivenUpAfterAMinuteOnline)
+{
+    Poll(1, 0);
+    SetControllerStart(13, 59, 0);
+    Poll(3, 0);
+    for (int sec = 0; sec < 44; ++sec)
+        Point(sec);
+    port.stored = 45;
+    Poll(5, 45);
+    port.TakeJobs();
+    const struct {
+        int atSecond, fetched;
+        bool offlineBefore, givenUp;
+    } tries[] = {
+        {0, 40, false, false},  {59, 40, false, false}, {61, 44, false, false},  // progress restarts the wait
+        {100, 44, true, false},                                                 // so does a lost link
+        {140, 44, false, false}, {160, 44, false, true},
+    };
+    for (const auto &t : tries) {
+        SCOPED_TRACE(t.atSecond);
+        Clock::SetFixed(kNow.addSecs(t.atSecond));
+        if (t.offlineBefore) {
+            port.inputValid = false;
+            Poll(5, 45);
+            port.inputValid = true;
+            Poll(5, 45);
+        }
+        port.next = t.fetched;
+        logic.OnTestEnd();
+        EXPECT_EQ(logic.FinalPending(), !t.givenUp);
+        EXPECT_EQ(Archived().size(), t.givenUp ? 1 : 0);
+    }
+    EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна...  Запись неполная, точек: 44 из 45"));
+    REF_TEST t;
+    ASSERT_TRUE(t.LoadFromFile(data.Path(QStringLiteral("Archive/") + Archived()[0])));
+    EXPECT_TRUE(t.Incomplete);
+    EXPECT_EQ(t.State, 5);
+    EXPECT_EQ(t.Curve.Count(), 44);
+    logic.OkClick();
+    EXPECT_EQ(logic.InfoText, QStringLiteral("Подготовка проверки"));
+}
+
+// The frame holds a test (ended or running) when the controller reports one with another start: that is a
+// new test, whatever the frame's state; the same start is the test the record already holds.
+TEST_F(RefLogicTest, TestIsKnownByTheControllersStart)
+{
+    const struct {
+        const char *name;
+        int frameState;
+        bool restored;
+        int state, h, m, s;
+        bool newRecord;
+        QString jobs;
+    } rows[] = {
+        {"ended, not acknowledged; new test faulty", 5, false, 4, 13, 59, 30, true, "R"},
+        {"ended, not acknowledged; new test sound as well", 5, false, 5, 13, 59, 30, true, "R"},
+        {"restored ended; new test sound as well", 5, true, 5, 13, 59, 30, true, "R"},
+        {"restored ended; the same test", 5, true, 5, 13, 58, 0, false, ""},
+        {"restored after OK; the same test", 1, true, 5, 13, 58, 0, false, ""},
+        {"running; controller restarted with a new test", 3, false, 3, 13, 59, 30, true, ""},
+        {"running; the same test", 3, false, 3, 13, 58, 0, false, ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(data.Path(QStringLiteral("Archive"))).removeRecursively();
+        Poll(1, 0);
+        SetControllerStart(13, 58, 0);
+        Poll(3, 0);
+        Point(0), Point(10);
+        if (r.frameState != 3) {
+            Poll(5, 50);
+            logic.OnTestEnd();
+        }
+        if (r.frameState == 1)
+            logic.OkClick(), Poll(1, 0);
+        // Restored: a frame made anew reads the state and the record from the stand list.
+        std::optional<TRefLogic> fresh;
+        TRefLogic *l = &logic;
+        if (r.restored) {
+            TFastIniFile ini(data.Path(QStringLiteral("Stends.ini")), true);
+            ini.CurrentSection = QStringLiteral("0");
+            logic.Test.SaveToSection(ini);
+            fresh.emplace(host, types);
+            l = &*fresh;
+            l->SetState(uint32_t(r.frameState));
+            l->Test.LoadFromSection(ini);
+            l->SetPort(&port);
+            l->Restored(true, 0);
+        }
+        port.TakeJobs();
+        const int archived = Archived().size();
+        const int rewinds = port.rewinds;
+        SetControllerStart(r.h, r.m, r.s);
+        port.in[1] = uint16_t(r.state), port.in[13] = 40;
+        l->OnPoll();
+        EXPECT_EQ(port.TakeJobs(), r.jobs);
+        EXPECT_EQ(port.rewinds > rewinds, r.newRecord);
+        EXPECT_EQ(l->Test.Curve.Count(), r.newRecord ? 0 : 2);
+        if (l->FinalPending()) {
+            l->OnTestEnd();
+            EXPECT_EQ(Archived().size(), archived + 1);
+        }
+        logic.SetState(1);
+    }
+}
+
+// While the final download still waits for points, a new test at the controller means they are gone: the
+// old record is archived marked incomplete with the values of its end, and the new one starts empty.
+TEST_F(RefLogicTest, NewTestWhileTheFinalDownloadWaitsArchivesTheOldOneIncomplete)
+{
+    Poll(1, 0);
+    SetControllerStart(13, 58, 0);
+    Poll(3, 0);
+    Point(0), Point(10);
+    port.stored = 3;
+    Poll(4, 50);
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
+    SetControllerStart(13, 59, 50);
+    Poll(3, 10);
+    ASSERT_EQ(Archived().size(), 1);
+    REF_TEST old;
+    ASSERT_TRUE(old.LoadFromFile(data.Path(QStringLiteral("Archive/") + Archived()[0])));
+    EXPECT_TRUE(old.Incomplete);
+    EXPECT_EQ(old.State, 4);
+    EXPECT_EQ(old.Time, 50);
+    EXPECT_EQ(old.Curve.Count(), 2);
+    EXPECT_EQ(logic.State(), 3u);
+    EXPECT_EQ(logic.InfoText, QStringLiteral("Проверка...Норма  Предыдущая запись неполная, точек: 2 из 3"));
+    EXPECT_EQ(logic.Test.Curve.Count(), 0);
+    EXPECT_FALSE(logic.Test.Incomplete);
+    logic.OnTestEnd();  // the old download's end arrives late: nothing more is archived
+    EXPECT_EQ(Archived().size(), 1);
+    EXPECT_EQ(logic.State(), 3u);
+}
+
+// "Стоп" confirmed only after the test had ended does nothing: the sound test stays sound and archived.
+TEST_F(RefLogicTest, StopAnsweredAfterTheEndDoesNothing)
+{
+    Setup("NoErrorInArchive", 1);
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile;
+    } rows[] = {
+        {"ended and archived", [&] { Poll(5, 40), logic.OnTestEnd(); }},
+        {"ended, points still coming", [&] { Poll(5, 40); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(data.Path(QStringLiteral("Archive"))).removeRecursively();
+        Poll(1, 0);
+        Poll(3, 30);
+        port.TakeJobs();
+        host.whileAsking = r.meanwhile;
+        logic.StopClick();
+        EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));  // no acknowledgement written
+        EXPECT_EQ(logic.State(), 5u);
+        EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна..."));
+        if (logic.FinalPending())
+            logic.OnTestEnd();
+        EXPECT_EQ(Archived().size(), 1);
+        logic.OkClick();
+    }
+}
+
+// A failed acknowledgement leaves the end state shown, and "OK" can be given again.
+TEST_F(RefLogicTest, FailedOkWriteKeepsTheEndState)
+{
+    RunTest(40);
+    port.TakeJobs();
+    logic.OkClick();
+    EXPECT_EQ(port.TakeJobs(), QStringLiteral("W1:1"));
+    EXPECT_EQ(logic.State(), 1u);
+    MB_TASK ack;
+    ack.kind = MB_TASK::KindWrite, ack.start = 1, ack.count = 1, ack.data[0] = 1;
+    logic.ShowWriteResult(false, ack);
+    EXPECT_EQ(host.posted, QStringList{QStringLiteral("Ошибка")});
+    EXPECT_EQ(logic.State(), 5u);
+    EXPECT_EQ(logic.Panel, TRefLogic::EndPanel);
+    EXPECT_TRUE(logic.OkEnabled());
+    EXPECT_FALSE(logic.StartEnabled());
+    Poll(5, 40);  // the controller still holds the end: no second record
+    EXPECT_EQ(port.TakeJobs(), QString());
+    logic.OkClick();
+    logic.ShowWriteResult(true, ack);
+    EXPECT_EQ(logic.State(), 1u);
+    EXPECT_EQ(Archived().size(), 1);
+}
+
+TEST_F(RefLogicTest, LatePointTakesItsPlaceInTime)
+{
+    Poll(1, 0);
+    Poll(3, 30);
+    for (int sec : {0, 20, 10, 30, 10})
+        Point(sec);
+    QList<int> times;
+    for (int i = 0; i < logic.Test.Curve.Count(); ++i)
+        times << logic.Test.Curve.Get(i)->M;
+    EXPECT_EQ(times, (QList<int>{0, 10, 20, 30}));
+    EXPECT_EQ(host.reloads, 2);  // at the beginning, and for the late point
 }
 
 TEST_F(RefLogicTest, StopThenControllerEndStates)
@@ -464,10 +740,10 @@ TEST_F(RefLogicTest, StartTimeFromTheControllersClock)
 
 TEST_F(RefLogicTest, StartTimeOutOfRangeKeepsTheBeginningAndEndsNow)
 {
+    SetControllerStart(24, 0, 0);
     Clock::SetFixed(kNow.addSecs(-100));
     Poll(3, 0);
     Clock::SetFixed(kNow);
-    SetControllerStart(24, 0, 0);
     Poll(5, 100);
     logic.OnTestEnd();
     EXPECT_EQ(DaysToDateTime(logic.Test.StartTime), kNow.addSecs(-100));
@@ -558,8 +834,10 @@ TEST(SecondsToText, Forms)
 
 TEST_F(RefLogicTest, FailedWritesAndFilesReportAfterTheCall)
 {
-    logic.ShowWriteResult(true);
-    logic.ShowWriteResult(false);
+    MB_TASK start;
+    start.kind = MB_TASK::KindWrite, start.start = 0, start.count = 1;
+    logic.ShowWriteResult(true, start);
+    logic.ShowWriteResult(false, start);
     EXPECT_EQ(host.posted, QStringList{QStringLiteral("Ошибка")});
     EXPECT_TRUE(host.errors.isEmpty());
 

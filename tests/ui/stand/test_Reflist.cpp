@@ -83,6 +83,7 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
         f->SetState(5);
         f->SetCompact(n == 2);
         f->Test().Curve.Add()->M = 10 * n;
+        f->Logic.Restored(true, n == 5 ? 5 : 0);  // stand 5's record still waits for its points
     }
     owner.List->Arrange();
     const QString name = data.Path(QStringLiteral("Stends.ini"));
@@ -106,6 +107,7 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
         EXPECT_EQ(f->TimeOut(), 700 + n);
         EXPECT_EQ(f->Debug(), n == 5);
         EXPECT_EQ(f->Logic.State(), 5u);
+        EXPECT_EQ(f->Logic.PendingEnd(), n == 5 ? 5u : 0u);
         EXPECT_EQ(f->IsCompact(), n == 2);
         EXPECT_FALSE(f->Logic.Online());
         ASSERT_EQ(f->Test().Curve.Count(), 1);
