@@ -263,7 +263,7 @@ void TRefLogic::CompleteRecord(bool incomplete)
         FMissing = QStringLiteral("точек: %1 из %2").arg(Test.Curve.Count()).arg(FStoredAtEnd);
         FMissingOfPrevious = false;
     }
-    UpdateInfo();
+    UpdateNotice();
     UpdateProgress();
     FHost.Changed();
 
@@ -319,7 +319,7 @@ void TRefLogic::SetState(uint32_t n)
         return;
     FState = n;
     Test.State = int(n);
-    UpdateInfo();
+    InfoText = REF_TEST::StateToText(int(n));
     switch (n) {
     case 1: Panel = StartPanel; break;
     case 2:
@@ -331,11 +331,11 @@ void TRefLogic::SetState(uint32_t n)
     UpdateLed();
 }
 
-void TRefLogic::UpdateInfo()
+void TRefLogic::UpdateNotice()
 {
-    InfoText = REF_TEST::StateToText(int(FState));
-    if (!FMissing.isEmpty())
-        InfoText += (FMissingOfPrevious ? QStringLiteral("  Предыдущая запись неполная, ") : QStringLiteral("  Запись неполная, ")) + FMissing;
+    Notice = FMissing.isEmpty() ? QString()
+                                : (FMissingOfPrevious ? QStringLiteral("Предыдущая запись неполная, ")
+                                                      : QStringLiteral("Запись неполная, ")) + FMissing;
 }
 
 void TRefLogic::SetOnline(bool on)
@@ -385,7 +385,7 @@ void TRefLogic::BeginNewTest()
     Test.Ambient = FHost.Ambient();
     FEndState = 0;
     FStopped = false;
-    UpdateInfo();
+    UpdateNotice();
     FHost.ChartReload();
     FHost.ChartNowLine(true, 0);
     ProcentText = QStringLiteral("0%");
@@ -414,6 +414,7 @@ void TRefLogic::StartClick()
     if (FFinalPending)
         return;
     FMissing.clear();
+    UpdateNotice();
     if (FTypeName.isEmpty())
         return FHost.ShowError(QStringLiteral("Не выбран тип проверки..."));
     const TTestProfile *t = SelectedProfile();
@@ -470,7 +471,7 @@ void TRefLogic::OkClick()
     if (IsEndState(FState))
         FAckedState = FState;
     FMissing.clear();  // seen
-    UpdateInfo();
+    UpdateNotice();
     SetState(1);
 }
 

@@ -105,13 +105,14 @@ public:
     QString TextP = QStringLiteral("---"), TextT = QStringLiteral("---"), TextTenv = QStringLiteral("---"),
             TextH = QStringLiteral("---"), TextTime = QStringLiteral("---");
     QString ProcentText;
+    QString Notice;  // a record archived without all its points, until "OK"
     int Progress = 0;
     TPanel Panel = StartPanel;
     int Led = 0;  // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
 
 private:
     void UpdateLed();
-    void UpdateInfo();
+    void UpdateNotice();
     int ControllerStart() const;
     bool SameTest() const;
     bool StartFromController(double now, int elapsed, double &start) const;
@@ -133,7 +134,7 @@ private:
     int FStoredAtEnd = 0;        // points the controller reported holding at the end
     int FFetchedBefore = 0;      // points fetched by the end of the previous attempt
     double FStuckSince = -1;     // first attempt without progress since the stand is online; -1 none
-    QString FMissing;            // points an archived record lacks, shown after the state text until "OK"
+    QString FMissing;            // points an archived record lacks
     bool FMissingOfPrevious = false;  // ... of the record before the current one
     int FTestStart = -1;         // the controller's start (second of the day) of the record's test; -1 unknown
     uint32_t FEndState = 0;      // end state the running record reached

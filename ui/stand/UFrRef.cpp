@@ -75,6 +75,9 @@ TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
         StatusBar1->addWidget(l);
         StatusPanels << l;
     }
+    LabelNotice = new QLabel(StatusBar1);
+    LabelNotice->setObjectName(QStringLiteral("LabelNotice"));
+    StatusBar1->addWidget(LabelNotice, 1);
     v->addWidget(StatusBar1);
     BuildMenu();
     setFixedHeight(NormalHeight);
@@ -152,6 +155,7 @@ void TFrameRef::Render()
     LabelH->setText(Logic.TextH);
     LabelTime->setText(Logic.TextTime);
     LabelProcent->setText(Logic.ProcentText);
+    LabelNotice->setText(Logic.Notice);
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
     BitBtnStart->setEnabled(Logic.StartEnabled());
     BitBtnOk->setEnabled(Logic.OkEnabled());

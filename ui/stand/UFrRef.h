@@ -100,6 +100,7 @@ public:
     QFrame *ShapeP, *ShapeT, *ShapeTenv, *ShapeH;
     QStatusBar *StatusBar1;
     QList<QLabel *> StatusPanels;
+    QLabel *LabelNotice;  // after the panels: what the operator must know of the stand's records
     QMenu *PopupMenuFindT;
     QAction *pmStendSetup, *pmChangeNumber, *pmVersion, *pmBrowser, *pmUpdatePo;
 

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <atomic>
 #include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include "Clock.h"
 #include "ModalDriver.h"
 #include "Reftest.h"
 #include "TempDataFolder.h"
@@ -107,6 +109,7 @@ protected:
         window.reset();
     }
     TFrameRef *Stand(int number) { return window->Stands->List.FindNumber(uint8_t(number)); }
+    void TearDown() override { Clock::Reset(); }
 
     TempDataFolder data;
     std::unique_ptr<TFormTamberolin> window;
@@ -196,6 +199,101 @@ TEST_F(StandsEndToEnd, EightStandsAtOnce)
         ExpectCompleteCurve(t, (2000 + 10 * (n - 1)) / 100.0);
     }
     Close();
+}
+
+// A test of one minute after 2 s of stabilisation stores 63 points; the last (its temperature at register
+// 1340, its pressure at 140) appears only together with the end state, so only the final download reads it.
+const QStringList kOneMinute{"--speed", "10", "--params", "1,22,50,2,1", "--start"};
+
+TEST_F(StandsEndToEnd, FinalDownloadCutShortIsCompletedOnTheNextCycles)
+{
+    Kelsim silent(QStringList{"--addr", "127.0.4.4", "--fault", "silent,reg=1340,count=1"} + kOneMinute);
+    Kelsim closing(QStringList{"--addr", "127.0.4.5", "--fault", "close,reg=1340,count=1"} + kOneMinute);
+    ASSERT_TRUE(silent.ready && closing.ready);
+    Open("[0]\r\nNumber=1\r\nIp=127.0.4.4\r\n[1]\r\nNumber=2\r\nIp=127.0.4.5\r\n");
+    const QString archive = data.Path(QStringLiteral("Archive"));
+    ASSERT_TRUE(WaitFor([&] { return ArchivedByStand(archive).size() == 2; }, 60000));
+    for (const QString &name : ArchivedByStand(archive)) {
+        SCOPED_TRACE(name.toStdString());
+        REF_TEST t;
+        ASSERT_TRUE(t.LoadFromFile(name));
+        EXPECT_EQ(t.Curve.Count(), 63);
+        EXPECT_FALSE(t.Incomplete);
+        EXPECT_EQ(t.State, 5);
+        ExpectCompleteCurve(t, 21.5);
+    }
+    EXPECT_GE(silent.Read().count(QStringLiteral("start=1340")), 2);
+    EXPECT_GE(closing.Read().count(QStringLiteral("start=1340")), 2);
+    Close();
+}
+
+// A point that never comes: after a minute without progress the record is archived marked incomplete, and the
+// stand says so.
+TEST_F(StandsEndToEnd, FinalDownloadWithoutProgressIsArchivedIncompleteAndTold)
+{
+    std::atomic<int> offset{0};  // seconds the workstation's clock is moved on
+    Clock::SetSource([&] { return QDateTime::currentDateTime().addSecs(offset); });
+    Kelsim sim(QStringList{"--addr", "127.0.4.6", "--fault", "silent,reg=1340"} + kOneMinute);
+    ASSERT_TRUE(sim.ready);
+    Open("[0]\r\nNumber=1\r\nIp=127.0.4.6\r\nSerNum=S-6\r\n");
+    // The first try has ended once the second asks for the point; a minute later by the clock, the next gives up.
+    ASSERT_TRUE(WaitFor([&] { return sim.Read().count(QStringLiteral("start=1340")) >= 2; }, 60000));
+    EXPECT_TRUE(ArchivedByStand(data.Path(QStringLiteral("Archive"))).isEmpty());
+    offset = 120;
+    ASSERT_TRUE(WaitFor([&] { return ArchivedByStand(data.Path(QStringLiteral("Archive"))).size() == 1; }, 20000));
+    REF_TEST t;
+    ASSERT_TRUE(t.LoadFromFile(ArchivedByStand(data.Path(QStringLiteral("Archive"))).first()));
+    EXPECT_TRUE(t.Incomplete);
+    EXPECT_EQ(t.Curve.Count(), 62);
+    EXPECT_EQ(t.State, 5);
+    TFrameRef *stand = Stand(1);
+    EXPECT_EQ(stand->LabelInfo->text(), QStringLiteral("Установка исправна..."));
+    EXPECT_EQ(stand->LabelNotice->text(), QStringLiteral("Запись неполная, точек: 62 из 63"));
+    EXPECT_TRUE(stand->LabelNotice->isVisible());
+    EXPECT_TRUE(stand->BitBtnOk->isEnabled());
+    Close();
+}
+
+// The program killed while the final download waits for a late point, then started again: one record, whole.
+TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
+{
+    Kelsim sim(QStringList{"--addr", "127.0.4.7", "--fault", "late,reg=140,ms=2500,count=1"} + kOneMinute);
+    ASSERT_TRUE(sim.ready);
+    WriteFile(data.Path(QStringLiteral("Stends.ini")), "[0]\r\nNumber=1\r\nIp=127.0.4.7\r\nTimeOut=4000\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAMBEROLIN_DATA_DIR"), data.Path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto start = [&](QProcess &p) {
+        p.setProcessEnvironment(env);
+        p.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/../tamberolin"));
+        p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        p.start();
+        return p.waitForStarted();
+    };
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(WaitFor([&] { return sim.Logged(QStringLiteral("127.0.4.7 fn=4 start=140 count=2")); }, 60000));
+    first.kill();  // SIGKILL while the reply is late
+    first.waitForFinished();
+
+    QProcess second;
+    ASSERT_TRUE(start(second));
+    const QString archive = data.Path(QStringLiteral("Archive"));
+    ASSERT_TRUE(WaitFor([&] { return !ArchivedByStand(archive).isEmpty(); }, 30000));
+    const int polls = sim.Read().count(QStringLiteral("fn=3 start=0"));
+    WaitFor([&] { return sim.Read().count(QStringLiteral("fn=3 start=0")) >= polls + 3; });  // a few more cycles
+    second.kill();
+    second.waitForFinished();
+    QStringList files;
+    QDirIterator it(archive, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    ASSERT_EQ(files.size(), 1);
+    REF_TEST t;
+    ASSERT_TRUE(t.LoadFromFile(files[0]));
+    EXPECT_EQ(t.Curve.Count(), 63);
+    EXPECT_FALSE(t.Incomplete);
+    ExpectCompleteCurve(t, 21.5);
 }
 
 }  // namespace

@@ -376,14 +376,15 @@ TEST_F(RefLogicTest, StuckFinalDownloadIsGivenUpAfterAMinuteOnline)
         EXPECT_EQ(logic.FinalPending(), !t.givenUp);
         EXPECT_EQ(Archived().size(), t.givenUp ? 1 : 0);
     }
-    EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна...  Запись неполная, точек: 44 из 45"));
+    EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна..."));
+    EXPECT_EQ(logic.Notice, QStringLiteral("Запись неполная, точек: 44 из 45"));
     REF_TEST t;
     ASSERT_TRUE(t.LoadFromFile(data.Path(QStringLiteral("Archive/") + Archived()[0])));
     EXPECT_TRUE(t.Incomplete);
     EXPECT_EQ(t.State, 5);
     EXPECT_EQ(t.Curve.Count(), 44);
     logic.OkClick();
-    EXPECT_EQ(logic.InfoText, QStringLiteral("Подготовка проверки"));
+    EXPECT_EQ(logic.Notice, QString());
 }
 
 // The frame holds a test (ended or running) when the controller reports one with another start: that is a
@@ -471,7 +472,7 @@ TEST_F(RefLogicTest, NewTestWhileTheFinalDownloadWaitsArchivesTheOldOneIncomplet
     EXPECT_EQ(old.Time, 50);
     EXPECT_EQ(old.Curve.Count(), 2);
     EXPECT_EQ(logic.State(), 3u);
-    EXPECT_EQ(logic.InfoText, QStringLiteral("Проверка...Норма  Предыдущая запись неполная, точек: 2 из 3"));
+    EXPECT_EQ(logic.Notice, QStringLiteral("Предыдущая запись неполная, точек: 2 из 3"));
     EXPECT_EQ(logic.Test.Curve.Count(), 0);
     EXPECT_FALSE(logic.Test.Incomplete);
     logic.OnTestEnd();  // the old download's end arrives late: nothing more is archived
