@@ -5,6 +5,7 @@
 #include "Func.h"
 #include "FuncUi.h"
 #include "Clock.h"
+#include "SettingKeys.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "UFMessage.h"
@@ -105,10 +106,9 @@ TFormArchive::~TFormArchive()
 QStringList TFormArchive::ArchiveRoots()
 {
     QStringList roots{DataFolder + QStringLiteral("Archive")};
-    const QString section = QStringLiteral("ARCH_PATH");
-    for (int n = 0; IniFile && IniFile->ValueExists(section, QStringLiteral("Path%1").arg(n)); ++n) {
-        const QString path = IniFile->ReadString(section, QStringLiteral("Path%1").arg(n), QString());
-        if (!path.isEmpty() && IniFile->ReadBool(section, QStringLiteral("Use%1").arg(n), true))
+    for (int n = 0; IniFile && Settings::ArchPath.ExistsAt(*IniFile, n); ++n) {
+        const QString path = Settings::ArchPath.ReadAt(*IniFile, n);
+        if (!path.isEmpty() && Settings::ArchPathUsed.ReadAt(*IniFile, n))
             roots.append(path);
     }
     return roots;

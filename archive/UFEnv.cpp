@@ -9,6 +9,7 @@
 #include "FuncRun.h"
 #include "FuncUi.h"
 #include "Numtext.h"
+#include "SettingKeys.h"
 #include "StatusPanels.h"
 #include "UFEnvSet.h"
 #include "UFMessage.h"
@@ -42,7 +43,6 @@ TFormEnv *FormEnv = nullptr;
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
-const QString Chart = QStringLiteral("CHART");
 const QString Env = QStringLiteral("ENV");
 
 }   // namespace
@@ -320,7 +320,7 @@ void TFormEnv::ShowMarks(bool flag)
 
 void TFormEnv::ApplyGradient()
 {
-    const bool on = !IniFile || IniFile->ReadBool(Chart, QStringLiteral("Gradient"), true);
+    const bool on = Settings::Gradient.Read(IniFile);
     pmGradient->setChecked(on);
     Chart1->SetGradient(on, SkinMainColor());
 }
@@ -343,7 +343,7 @@ void TFormEnv::pmGradientClick()
     const bool on = pmGradient->isChecked();
     Chart1->SetGradient(on, SkinMainColor());
     if (IniFile)
-        IniFile->WriteBool(Chart, QStringLiteral("Gradient"), on);
+        Settings::Gradient.Write(*IniFile, on);
     emit Workstation().ChartGradientChanged();
 }
 

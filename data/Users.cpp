@@ -3,14 +3,13 @@
 #include "Fastini.h"
 #include "Numtext.h"
 #include "Password.h"
+#include "SettingKeys.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString UserSection = QStringLiteral("UserList");
-const QString SetupSection = QStringLiteral("SETUP");
-const QString SupervisorKey = QStringLiteral("SupervisorWord");
 // The word that opens the supervisor path until the setting is made.
 const QString DefaultSupervisorWord = QStringLiteral("kolbix");
 
@@ -76,12 +75,12 @@ bool USER_LIST::Load(TFastIniFile& ini)
 
 bool SupervisorWordMatches(const TFastIniFile& ini, const QString& typed)
 {
-    const QString stored = ini.ReadString(SetupSection, SupervisorKey, QString());
+    const QString stored = Settings::SupervisorWord.Read(ini);
     // An empty value counts as unset, so it can never open the supervisor path with an empty word.
     return stored.isEmpty() ? typed == DefaultSupervisorWord : PasswordMatches(stored, typed);
 }
 
 void SetSupervisorWord(TFastIniFile& ini, const QString& word)
 {
-    ini.WriteString(SetupSection, SupervisorKey, HashPassword(word));
+    Settings::SupervisorWord.Write(ini, HashPassword(word));
 }

@@ -3,6 +3,7 @@
 
 #include "Fastini.h"
 #include "Func.h"
+#include "SettingKeys.h"
 #include "SkinManager.h"
 #include "FuncRun.h"
 #include "UFAbout.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-// "SETUP" / "LessonsUrl": the address of the training videos.
-QString LessonsUrl()
-{
-    return IniFile ? IniFile->ReadString(QStringLiteral("SETUP"), QStringLiteral("LessonsUrl"), QString()).trimmed()
-                   : QString();
-}
+// The address of the training videos.
+QString LessonsUrl() { return Settings::LessonsUrl.Read(IniFile).trimmed(); }
 
 } // namespace
 
@@ -88,7 +85,7 @@ void TFormTamberolin::mSkinSelectClick()
     if (dlg.exec() != 1)
         return;
     sSkinManager1->SetSkinName(dlg.SkinName());
-    IniFile->WriteString(QStringLiteral("Skin"), QStringLiteral("SkinName"), sSkinManager1->SkinName());
+    Settings::SkinName.Write(*IniFile, sSkinManager1->SkinName());
     if (USER *user = Users.FindByName(Session.Operator))
         user->Skin = sSkinManager1->SkinName();
 }

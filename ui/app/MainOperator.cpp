@@ -3,6 +3,7 @@
 
 #include "Fastini.h"
 #include "Func.h"
+#include "SettingKeys.h"
 #include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UFEnter.h"
@@ -30,7 +31,7 @@ void TFormTamberolin::ApplyOperator()
 {
     if (const USER *user = Users.FindByName(Session.Operator); user && !user->Skin.isEmpty()) {
         sSkinManager1->SetSkinName(user->Skin);
-        IniFile->WriteString(QStringLiteral("Skin"), QStringLiteral("SkinName"), sSkinManager1->SkinName());
+        Settings::SkinName.Write(*IniFile, sSkinManager1->SkinName());
     }
     // Follows the rights rule, so an empty, removed or unverified name never opens the settings or a
     // stand's controller menu.

@@ -6,6 +6,7 @@
 #include "FuncUi.h"
 #include "LED.h"
 #include "Serlog.h"
+#include "SettingKeys.h"
 #include "SkinManager.h"
 #include "StatusPanels.h"
 #include "Tcp.h"
@@ -29,11 +30,6 @@
 void (*AmbientOpener)(QWidget *owner, TAmbientFlags series) = nullptr;
 
 TFormTamberolin *FormTamberolin = nullptr;
-
-namespace {
-const QString Setup = QStringLiteral("SETUP");
-const QString SkinSection = QStringLiteral("Skin");
-} // namespace
 
 TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
 {
@@ -127,12 +123,12 @@ void TFormTamberolin::FormCreate()
     ApplySkinSettings();
     ChartColors.Load(*IniFile);
     AmbientRanges.Load(*IniFile);
-    ShowProcent = IniFile->ReadInteger(Setup, QStringLiteral("ShowProcent"), 1);
-    SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
+    ShowProcent = Settings::ShowProcent.Read(*IniFile);
+    SetLocalNetInterface(Settings::LocalNetInterface.Read(*IniFile));
     TestProfiles.Load();
     if (TestProfiles.Count() == 0)
         TestProfiles.AddDefault();
-    DorvanDebug = IniFile->ReadBool(Setup, QStringLiteral("DorvanDebug"), DorvanDebug);
+    DorvanDebug = Settings::DorvanDebug.ReadOr(*IniFile, DorvanDebug);
     EnvPoints.LoadFromFile();
     StartSensor();
     Users.Load(*IniFile);
@@ -148,17 +144,17 @@ void TFormTamberolin::FormCreate()
 void TFormTamberolin::ApplySkinSettings()
 {
     TsSkinManager *m = sSkinManager1;
-    m->SetActive(IniFile->ReadBool(Setup, QStringLiteral("SkinsActive"), true));
-    m->AeroBluring = IniFile->ReadBool(Setup, QStringLiteral("AeroBluring"), true);
-    m->AllowAnimation = IniFile->ReadBool(Setup, QStringLiteral("AllowAnimation"), true);
-    m->AllowGlowing = IniFile->ReadBool(Setup, QStringLiteral("AllowGlowing"), true);
-    m->AllowOuterEffects = IniFile->ReadBool(Setup, QStringLiteral("AllowOuterEffects"), true);
-    m->AutoScale = IniFile->ReadBool(Setup, QStringLiteral("AutoScale"), true);
+    m->SetActive(Settings::SkinsActive.Read(*IniFile));
+    m->AeroBluring = Settings::AeroBluring.Read(*IniFile);
+    m->AllowAnimation = Settings::AllowAnimation.Read(*IniFile);
+    m->AllowGlowing = Settings::AllowGlowing.Read(*IniFile);
+    m->AllowOuterEffects = Settings::AllowOuterEffects.Read(*IniFile);
+    m->AutoScale = Settings::AutoScale.Read(*IniFile);
     const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Skins");
     m->SetSkinDirectory(QDir(besideProgram).exists()
                             ? besideProgram
-                            : IniFile->ReadString(SkinSection, QStringLiteral("SkinDir"), m->SkinDirectory()));
-    m->SetSkinName(IniFile->ReadString(SkinSection, QStringLiteral("SkinName"), m->SkinName()));
+                            : Settings::SkinDir.ReadOr(*IniFile, m->SkinDirectory()));
+    m->SetSkinName(Settings::SkinName.ReadOr(*IniFile, m->SkinName()));
 }
 
 void TFormTamberolin::showEvent(QShowEvent *e)
@@ -174,9 +170,9 @@ void TFormTamberolin::FormShow()
 {
     RestoreFormPlacement(this);
     Stands->LayOut();
-    Session.Operator = IniFile->ReadString(Setup, QStringLiteral("Operator"), QString());
+    Session.Operator = Settings::Operator.Read(*IniFile);
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
-    if (IniFile->ReadBool(Setup, QStringLiteral("AuthOnStart"), false) && Users.Count() > 0 && !SignIn()) {
+    if (Settings::AuthOnStart.Read(*IniFile) && Users.Count() > 0 && !SignIn()) {
         // Declining the exit question keeps the program running, without rights until someone signs in.
         Session.WithholdRights();
         ShowRights();
@@ -186,7 +182,7 @@ void TFormTamberolin::FormShow()
     }
     ApplyOperator();
     LayoutLoading = false;
-    if (ArchiveOpener && IniFile->ReadBool(Setup, QStringLiteral("ShowArchiveOnStart"), false))
+    if (ArchiveOpener && Settings::ShowArchiveOnStart.Read(*IniFile))
         ArchiveOpener(this, true);
 }
 
@@ -218,10 +214,10 @@ void TFormTamberolin::FormClose()
     const bool standsSaved = Stands->Save();   // while the polling threads still run
     Stands->StopThreads();
     SaveFormPlacement(this);
-    IniFile->WriteString(SkinSection, QStringLiteral("SkinName"), sSkinManager1->SkinName());
-    IniFile->WriteString(SkinSection, QStringLiteral("SkinDir"), sSkinManager1->SkinDirectory());
+    Settings::SkinName.Write(*IniFile, sSkinManager1->SkinName());
+    Settings::SkinDir.Write(*IniFile, sSkinManager1->SkinDirectory());
     Users.Save(*IniFile);
-    IniFile->WriteString(Setup, QStringLiteral("Operator"), Session.Operator);
+    Settings::Operator.Write(*IniFile, Session.Operator);
     QStringList unsaved;
     if (!TestProfiles.Save())
         unsaved << QStringLiteral("Profiles.ini");
@@ -251,13 +247,13 @@ void TFormTamberolin::StartSensor()
     StopSensor();
     if (DorvanDebug)
         FSensorLog = std::make_unique<SERIAL_LOG>(DataFolder + QStringLiteral("Dorvan.log"));
-    const int comPort = IniFile->ReadInteger(Setup, QStringLiteral("ComPort"), 1);
-    const QString tcpAdr = IniFile->ReadString(Setup, QStringLiteral("TcpAdr"), QStringLiteral("192.168.1.200"));
-    const int tcpPort = IniFile->ReadInteger(Setup, QStringLiteral("TcpPort"), 4001);
-    const bool useTcp = IniFile->ReadBool(Setup, QStringLiteral("UseTcp"), false);
-    DorvanDebug = IniFile->ReadBool(Setup, QStringLiteral("DorvanDebug"), false);
-    const auto address = uint8_t(IniFile->ReadInteger(Setup, QStringLiteral("DorvanAdr"), 1));
-    const QString comDevice = IniFile->ReadString(Setup, QStringLiteral("ComDevice"), QString());
+    const int comPort = Settings::ComPort.Read(*IniFile);
+    const QString tcpAdr = Settings::TcpAdr.Read(*IniFile);
+    const int tcpPort = Settings::TcpPort.Read(*IniFile);
+    const bool useTcp = Settings::UseTcp.Read(*IniFile);
+    DorvanDebug = Settings::DorvanDebug.Read(*IniFile);
+    const auto address = uint8_t(Settings::DorvanAdr.Read(*IniFile));
+    const QString comDevice = Settings::ComDevice.Read(*IniFile);
     const bool tcp = useTcp && !tcpAdr.isEmpty() && tcpPort != 0;
     FSensor = std::make_unique<ThreadDorvanD>(this, tcp ? uint16_t(tcpPort) : 0, tcp ? tcpAdr : QString(), 1000,
                                               address, comPort, comDevice);
@@ -283,7 +279,7 @@ void TFormTamberolin::StopSensor()
 void TFormTamberolin::ReloadSettings()
 {
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
-    SetLocalNetInterface(IniFile->ReadString(Setup, QStringLiteral("LocalNetInterface"), QStringLiteral("0.0.0.0")));
+    SetLocalNetInterface(Settings::LocalNetInterface.Read(*IniFile));
     TestProfiles.Load();
     if (FormProfiles)
         FormProfiles->TypesReloaded();
@@ -318,7 +314,7 @@ void TFormTamberolin::SensorData(uint8_t address, const DORVAND_DATA &data, int 
 
 void TFormTamberolin::SensorAddressFound(uint8_t address)
 {
-    IniFile->WriteInteger(Setup, QStringLiteral("DorvanAdr"), address);
+    Settings::DorvanAdr.Write(*IniFile, address);
 }
 
 void TFormTamberolin::CheckAmbientLimits()

@@ -2,11 +2,11 @@
 
 #include "Fastini.h"
 #include "Func.h"
+#include "SettingKeys.h"
 #include "UFMain.h"
 #include "UFrRef.h"
 
 namespace {
-const QString kSetup = QStringLiteral("SETUP");
 }
 
 TMainStands::TMainStands(TFormTamberolin &window, QWidget *box) : List(box, *this), FWindow(window) {}
@@ -88,18 +88,18 @@ int TMainStands::ShowProcentMode() const { return ShowProcent; }
 bool TMainStands::HasRights() const { return FWindow.HasRights(); }
 bool TMainStands::LayoutLoading() const { return ::LayoutLoading; }
 
-void TMainStands::SpreadWidth(const QString &key, int width, void (TFrameRef::*setWidth)(int))
+void TMainStands::SpreadWidth(const TIntSetting &key, int width, void (TFrameRef::*setWidth)(int))
 {
     if (ProgramClosing)
         return;
-    IniFile->WriteInteger(kSetup, key, width);
+    key.Write(*IniFile, width);
     for (int i = 0; TFrameRef *f = List.Get(i); ++i)
         (f->*setWidth)(width);
 }
 
-void TMainStands::SetSerNumWidth(int width) { SpreadWidth(QStringLiteral("PanelSN"), width, &TFrameRef::SetSerNumWidth); }
+void TMainStands::SetSerNumWidth(int width) { SpreadWidth(Settings::PanelSN, width, &TFrameRef::SetSerNumWidth); }
 
 void TMainStands::SetProcentWidth(int width)
 {
-    SpreadWidth(QStringLiteral("PanelProcent"), width, &TFrameRef::SetProcentWidth);
+    SpreadWidth(Settings::PanelProcent, width, &TFrameRef::SetProcentWidth);
 }

@@ -3,6 +3,7 @@
 // threads' calls (each first checks that its frame is still listed), and what the frames ask of the window.
 
 #include "Reflist.h"
+#include "SettingKeys.h"
 #include "StandCalls.h"
 
 class TFormTamberolin;
@@ -46,7 +47,7 @@ private:
     TFrameRef *Listed(TStandFrame *frame) const;
     QString FileName() const;
     // A panel width stored in the settings and given to every frame.
-    void SpreadWidth(const QString &key, int width, void (TFrameRef::*setWidth)(int));
+    void SpreadWidth(const TIntSetting &key, int width, void (TFrameRef::*setWidth)(int));
 
     TFormTamberolin &FWindow;
 };

@@ -7,6 +7,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Mstruct.h"
+#include "SettingKeys.h"
 #include "UFMessage.h"
 #include "UFTable.h"
 #include "UFInfo.h"
@@ -331,7 +332,7 @@ void TFrameChart::ApplyColors()
 
 void TFrameChart::LoadGradient()
 {
-    const bool on = IniFile ? IniFile->ReadBool(QStringLiteral("CHART"), QStringLiteral("Gradient"), true) : true;
+    const bool on = Settings::Gradient.Read(IniFile);
     pmGradient->setChecked(on);
     Chart1->SetGradient(on, FGradientStart);
 }
@@ -387,7 +388,7 @@ void TFrameChart::EnableSeries(int index, bool on)
 
 void TFrameChart::ApplyUseTH()
 {
-    const bool on = IniFile && IniFile->ReadBool(QStringLiteral("SETUP"), QStringLiteral("UseTH"), false);
+    const bool on = Settings::UseTH.Read(IniFile);
     EnableSeries(CurveTenv, on);
     EnableSeries(CurveHum, on);
 }
@@ -589,7 +590,7 @@ void TFrameChart::pmGradientClick()
     const bool on = pmGradient->isChecked();
     Chart1->SetGradient(on, FGradientStart);
     if (IniFile)
-        IniFile->WriteBool(QStringLiteral("CHART"), QStringLiteral("Gradient"), on);
+        Settings::Gradient.Write(*IniFile, on);
     emit GradientChanged();
 }
 

@@ -22,7 +22,7 @@ class TChartPlot;
 class TColorLine;
 class TFrameGraphInfo;
 
-// A series colour the main window holds, by its "COLOR" key: "PP", "PLH", "T", "Tenv", "H", "Penv".
+// A series colour of the program-wide chart colours, by its "COLOR" key: "PP", "PLH", "T", "Tenv", "H", "Penv".
 QColor ChartColor(const QString& key);
 
 class TFrameChart : public QWidget {

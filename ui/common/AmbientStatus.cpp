@@ -2,16 +2,16 @@
 
 #include "Fastini.h"
 #include "Numtext.h"
+#include "SettingKeys.h"
 
 void TAmbientRanges::Load(const TFastIniFile &ini)
 {
-    const QString s = QStringLiteral("SETUP");
-    TenvMin = ini.ReadFloat(s, QStringLiteral("TenvMin"), 15);
-    TenvMax = ini.ReadFloat(s, QStringLiteral("TenvMax"), 25);
-    HMin = ini.ReadFloat(s, QStringLiteral("HMin"), 0);
-    HMax = ini.ReadFloat(s, QStringLiteral("HMax"), 60);
-    PMin = ini.ReadFloat(s, QStringLiteral("PMin"), 630);
-    PMax = ini.ReadFloat(s, QStringLiteral("PMax"), 800);
+    TenvMin = Settings::TenvMin.Read(ini);
+    TenvMax = Settings::TenvMax.Read(ini);
+    HMin = Settings::HMin.Read(ini);
+    HMax = Settings::HMax.Read(ini);
+    PMin = Settings::PMin.Read(ini);
+    PMax = Settings::PMax.Read(ini);
 }
 
 TAmbientReading DecodeAmbientReading(const DORVAND_DATA &data)

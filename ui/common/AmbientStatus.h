@@ -4,16 +4,17 @@
 
 #include "Dorvand.h"
 #include "Envdata.h"
+#include "SettingKeys.h"
 
 #include <QString>
 
 class TFastIniFile;
 
-// The normal ranges of the ambient values ("SETUP" keys TenvMin ... PMax).
+// The normal ranges of the ambient values.
 struct TAmbientRanges {
-    double TenvMin = 15, TenvMax = 25;
-    double HMin = 0, HMax = 60;
-    double PMin = 630, PMax = 800;
+    double TenvMin = Settings::TenvMin.Default, TenvMax = Settings::TenvMax.Default;
+    double HMin = Settings::HMin.Default, HMax = Settings::HMax.Default;
+    double PMin = Settings::PMin.Default, PMax = Settings::PMax.Default;
 
     void Load(const TFastIniFile &ini);
 };

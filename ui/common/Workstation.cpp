@@ -16,13 +16,12 @@ bool UpdateStarted = false;
 
 void TChartColors::Load(const TFastIniFile &ini)
 {
-    const QString s = QStringLiteral("COLOR");
-    PP = ini.ReadInteger(s, QStringLiteral("PP"), 0);
-    PLH = ini.ReadInteger(s, QStringLiteral("PLH"), 6076672);
-    T = ini.ReadInteger(s, QStringLiteral("T"), 255);
-    Tenv = ini.ReadInteger(s, QStringLiteral("Tenv"), 5878528);
-    H = ini.ReadInteger(s, QStringLiteral("H"), 16711680);
-    Penv = ini.ReadInteger(s, QStringLiteral("Penv"), 16711935);
+    PP = Settings::ColorPP.Read(ini);
+    PLH = Settings::ColorPLH.Read(ini);
+    T = Settings::ColorT.Read(ini);
+    Tenv = Settings::ColorTenv.Read(ini);
+    H = Settings::ColorH.Read(ini);
+    Penv = Settings::ColorPenv.Read(ini);
 }
 
 bool TWorkstation::HasRights() const { return (FSession ? *FSession : TOperatorSession()).HasRights(Users); }

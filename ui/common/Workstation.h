@@ -4,6 +4,7 @@
 
 #include "AmbientStatus.h"
 #include "Envdata.h"
+#include "SettingKeys.h"
 #include "Testprofile.h"
 #include "Users.h"
 
@@ -12,9 +13,10 @@
 class TFastIniFile;
 class TOperatorSession;
 
-// Colours of the chart series ("COLOR" section): PP, PLH, T, Tenv, H, Penv.
+// Colours of the chart series.
 struct TChartColors {
-    int PP = 0, PLH = 6076672, T = 255, Tenv = 5878528, H = 16711680, Penv = 16711935;
+    int PP = Settings::ColorPP.Default, PLH = Settings::ColorPLH.Default, T = Settings::ColorT.Default;
+    int Tenv = Settings::ColorTenv.Default, H = Settings::ColorH.Default, Penv = Settings::ColorPenv.Default;
     void Load(const TFastIniFile &ini);
 };
 

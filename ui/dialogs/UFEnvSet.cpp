@@ -4,6 +4,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
+#include "SettingKeys.h"
 #include "Workstation.h"
 
 #include <QGridLayout>
@@ -93,17 +94,19 @@ bool EditAmbientRanges(QWidget *owner)
     FormEnvSetup = nullptr;
     if (!ok)
         return false;
-    const QString setup = QStringLiteral("SETUP");
     const struct {
         QLineEdit *edit;
         double *limit;
-        const char *key;
-    } fields[] = {{form.EditTMin, &AmbientRanges.TenvMin, "TenvMin"}, {form.EditTMax, &AmbientRanges.TenvMax, "TenvMax"},
-                  {form.EditHMin, &AmbientRanges.HMin, "HMin"},       {form.EditHMax, &AmbientRanges.HMax, "HMax"},
-                  {form.EditPMin, &AmbientRanges.PMin, "PMin"},       {form.EditPMax, &AmbientRanges.PMax, "PMax"}};
+        const TFloatSetting &key;
+    } fields[] = {{form.EditTMin, &AmbientRanges.TenvMin, Settings::TenvMin},
+                  {form.EditTMax, &AmbientRanges.TenvMax, Settings::TenvMax},
+                  {form.EditHMin, &AmbientRanges.HMin, Settings::HMin},
+                  {form.EditHMax, &AmbientRanges.HMax, Settings::HMax},
+                  {form.EditPMin, &AmbientRanges.PMin, Settings::PMin},
+                  {form.EditPMax, &AmbientRanges.PMax, Settings::PMax}};
     for (const auto &f : fields) {
         *f.limit = StrToFloatDot(f.edit->text());
-        IniFile->WriteFloat(setup, QLatin1String(f.key), *f.limit);
+        f.key.Write(*IniFile, *f.limit);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Func.h"
 #include "Mbtask.h"
 #include "Numtext.h"
+#include "SettingKeys.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ double Now() { return DateTimeToDays(Clock::Now()); }
 
 // A read-out with the user's decimal separator.
 QString Fixed(double v, int decimals) { return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint()); }
-
-int ReadSetup(const char *key, int def) { return IniFile->ReadInteger(QStringLiteral("SETUP"), QString::fromLatin1(key), def); }
 
 }  // namespace
 
@@ -267,9 +266,9 @@ void TRefLogic::CompleteRecord(bool incomplete)
     UpdateProgress();
     FHost.Changed();
 
-    if (ReadSetup("NoErrorInArchive", 0) != 0 && Erroneous())
+    if (Settings::NoErrorInArchive.Read(*IniFile) != 0 && Erroneous())
         return;
-    if (uint32_t(Test.Time) >= uint32_t(ReadSetup("MinTestLen", 30)))
+    if (uint32_t(Test.Time) >= uint32_t(Settings::MinTestLen.Read(*IniFile)))
         SaveToArchive();
 }
 

@@ -13,6 +13,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "MibII.h"
+#include "SettingKeys.h"
 #include "Tcp.h"
 #include "UFFindKel.h"
 
@@ -113,7 +114,7 @@ void TFormKelSetup::ButtonFindClick()
     TFormFindKel find(this);
     if (find.exec() == QDialog::Accepted) {
         EditAdr->setText(IpAdrToStr(find.SelectedAddress()));
-        IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("LocalNetInterface"), LocalNetInterface());
+        Settings::LocalNetInterface.Write(*IniFile, LocalNetInterface());
     }
 }
 

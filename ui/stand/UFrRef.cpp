@@ -15,6 +15,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Reflist.h"
+#include "SettingKeys.h"
 #include "SplitBar.h"
 #include "UFInpText.h"
 #include "UFMessage.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const QString kSetup = QStringLiteral("SETUP");
 constexpr int kMaxSerial = 64;
 
 void SetShapeColor(QFrame *shape, const QColor &c)
@@ -339,8 +339,8 @@ void TFrameRef::SetCompact(bool on)
 
 void TFrameRef::LoadPanelWidths()
 {
-    SetSerNumWidth(IniFile->ReadInteger(kSetup, QStringLiteral("PanelSN"), PanelSerNum->width()));
-    SetProcentWidth(IniFile->ReadInteger(kSetup, QStringLiteral("PanelProcent"), PanelProcent->width()));
+    SetSerNumWidth(Settings::PanelSN.ReadOr(*IniFile, PanelSerNum->width()));
+    SetProcentWidth(Settings::PanelProcent.ReadOr(*IniFile, PanelProcent->width()));
     if (!IsCompact())
         SetCompact(false);
 }
@@ -383,7 +383,7 @@ void TFrameRef::LoadGradient()
 
 void TFrameRef::ApplyUseTH()
 {
-    const bool on = IniFile->ReadBool(kSetup, QStringLiteral("UseTH"), false);
+    const bool on = Settings::UseTH.Read(*IniFile);
     for (TFrameChart *c : Charts()) {
         c->EnableSeries(2, on);
         c->EnableSeries(3, on);
