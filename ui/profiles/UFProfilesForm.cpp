@@ -246,9 +246,11 @@ void TFormProfiles::ShowProfile()
         return;
     Filling = true;
     FNameRefused = false;
+    FNameBefore = CurrentType->GetName();
     // Room for the whole name, so that editing one character never cuts a long one.
     EditName->setMaxLength(std::max<int>(NameTypedLength, CurrentType->GetName().size()));
     EditName->setText(CurrentType->GetName());
+    EditName->setCursorPosition(0);   // a long name shows its beginning
     EditP->setText(QString::number(CurrentType->Pressure));
     EditPD->setText(QString::number(CurrentType->PressureDrop));
     EditMin->setText(QString::number(CurrentType->Time));
@@ -261,7 +263,7 @@ void TFormProfiles::EditNameChange(const QString &text)
 {
     if (Filling || !CurrentType)
         return;
-    // Another type's name is refused when the editing ends; until then the type keeps its own.
+    // Another type's name is refused when the editing ends; the type keeps the name it had so far.
     FNameRefused = NameTaken(TTestProfile::CleanName(text), CurrentType);
     if (FNameRefused)
         return;
@@ -273,15 +275,25 @@ void TFormProfiles::EditNameChange(const QString &text)
 
 void TFormProfiles::EditNameFinished()
 {
-    if (!FNameRefused || !CurrentType)
+    if (!CurrentType)
         return;
-    const QString refused = TTestProfile::CleanName(EditName->text());
-    FNameRefused = false;
-    {
-        const QSignalBlocker block(EditName);
-        EditName->setText(CurrentType->GetName());
+    if (!FNameRefused) {
+        FNameBefore = CurrentType->GetName();
+        return;
     }
+    const QString refused = TTestProfile::CleanName(EditName->text());
+    RestoreName();
     ShowNameTaken(refused);
+}
+
+void TFormProfiles::RestoreName()
+{
+    FNameRefused = false;
+    CurrentType->SetName(FNameBefore);
+    if (QTableWidgetItem *cell = StringGridType->item(CurrentRow(), 1))
+        cell->setText(FNameBefore);
+    const QSignalBlocker block(EditName);
+    EditName->setText(FNameBefore);
 }
 
 bool TFormProfiles::NameTaken(const QString &name, const TTestProfile *except) const
@@ -517,6 +529,8 @@ void TFormProfiles::showEvent(QShowEvent *e)
 
 void TFormProfiles::closeEvent(QCloseEvent *e)
 {
+    if (FNameRefused && CurrentType)
+        RestoreName();
     SaveFormPlacement(this);
     FormProfiles = nullptr;
     QWidget::closeEvent(e);

@@ -101,10 +101,13 @@ private:
     bool NameTaken(const QString &name, const TTestProfile *except) const;
     void ShowNameTaken(const QString &name);
     void EditNameFinished();
+    // Gives the current type back the name it had when the refused editing began.
+    void RestoreName();
 
     TTestProfile_LIST &FTypes;
     bool FShown = false;
-    bool FNameRefused = false;   // the name edit holds another type's name; the type kept its own
+    bool FNameRefused = false;   // the name edit holds another type's name
+    QString FNameBefore;         // the current type's name when its editing began
 };
 
 // The one open editor, or nullptr.

@@ -54,7 +54,7 @@ protected:
         for (const QChar c : text)   // keyClicks takes Latin-1 only
             Insert(edit, c);
     }
-    // One edit of the whole text, as a paste over the selection makes it.
+    // One key press that types `text`.
     static void Insert(QLineEdit *edit, const QString &text)
     {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -161,12 +161,10 @@ TEST_F(Editor, ANameAnotherTypeCarriesIsRefused)
     } rows[] = {{"Бета", true}, {"  Бета ", true}, {"бета", false}};   // stands pick a type by its exact name
     for (const auto &r : rows) {
         form->SelectRow(types.IndexOf(alpha));
-        form->EditName->setFocus();
-        form->EditName->selectAll();
-        Insert(form->EditName, QString::fromUtf8(r.typed));
+        Type(form->EditName, QString::fromUtf8(r.typed));   // renamed at each keystroke up to "Бет"
         QString box;
         if (r.refused) {
-            EXPECT_EQ(alpha->GetName(), QStringLiteral("Альфа")) << r.typed;
+            EXPECT_NE(types.FindByName(QStringLiteral("Бета")), alpha) << r.typed;
             OnNextModal([&](QWidget *) {
                 box = MessageForm->Panel1->text();
                 MessageForm->sBitBtn->click();
@@ -176,6 +174,7 @@ TEST_F(Editor, ANameAnotherTypeCarriesIsRefused)
         EXPECT_EQ(box, r.refused ? QStringLiteral("Проверка \"Бета\" уже есть в списке...") : QString()) << r.typed;
         EXPECT_EQ(alpha->GetName(), r.refused ? QStringLiteral("Альфа") : QStringLiteral("бета")) << r.typed;
         EXPECT_EQ(form->EditName->text(), alpha->GetName()) << r.typed;
+        EXPECT_EQ(Cell(types.IndexOf(alpha)), alpha->GetName()) << r.typed;
     }
 
     OnNextModal([](QWidget *) {   // a new type may not take a name in use either
