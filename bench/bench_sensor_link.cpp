@@ -11,11 +11,13 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -155,6 +157,66 @@ void BM_UdpTwoDatagramsQueuedAndTaken(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UdpTwoDatagramsQueuedAndTaken)->Unit(benchmark::kMicrosecond);
+
+// A flood at the search window: 500 datagrams of 16,000 bytes, a tick's look at the socket after every
+// ten, then every datagram taken one per tick as the window does (Available, NextLength, ReceiveFrom).
+// The reference reads the same flood with bare recv calls into one 64 KB buffer.
+constexpr int FloodCount = 500;
+constexpr int FloodSize = 16000;
+
+void BM_UdpFloodTakenOnePerTick(benchmark::State &state)
+{
+    TUDP a, b;
+    b.OpenConnected(QStringLiteral("127.0.2.53"), 0, QStringLiteral("127.0.0.1"), 0);
+    a.OpenConnected(QStringLiteral("127.0.2.52"), 0, QStringLiteral("127.0.2.53"), ntohs(b.local.sin_port));
+    const QByteArray d(FloodSize, 'f');
+    int peak = 0, taken = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < FloodCount; ++i) {
+            a.SendTo(d.constData(), FloodSize, a.remote);
+            if (i % 10 == 9)
+                peak = std::max(peak, b.Available());
+        }
+        while (b.Available() > 0) {
+            const int n = std::max(b.NextLength(), 1);
+            QByteArray buffer(n, '\0');
+            b.ReceiveFrom(buffer.data(), n, nullptr, false);
+            ++taken;
+        }
+    }
+    state.counters["peak_queued_bytes"] = peak;
+    state.counters["datagrams_kept"] = benchmark::Counter(taken, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UdpFloodTakenOnePerTick)->Unit(benchmark::kMillisecond);
+
+void BM_UdpFloodBareRecv_Reference(benchmark::State &state)
+{
+    auto bound = [](const char *address) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = inet_addr(address);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
+        return std::pair{fd, sa};
+    };
+    const auto [rx, to] = bound("127.0.2.55");
+    const auto [tx, from] = bound("127.0.2.54");
+    const std::vector<char> d(FloodSize, 'f');
+    std::vector<char> buffer(65536);
+    int taken = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < FloodCount; ++i)
+            ::sendto(tx, d.data(), d.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        while (::recv(rx, buffer.data(), buffer.size(), MSG_DONTWAIT) >= 0)
+            ++taken;
+    }
+    state.counters["datagrams_kept"] = benchmark::Counter(taken, benchmark::Counter::kAvgIterations);
+    ::close(rx);
+    ::close(tx);
+}
+BENCHMARK(BM_UdpFloodBareRecv_Reference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
