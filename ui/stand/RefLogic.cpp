@@ -134,6 +134,7 @@ void TRefLogic::OnPoll()
                 FStoredAtEnd = FFetchedBefore = 0;
                 FStuckSince = -1;
                 TakeEndValues();
+                UpdateProgress();  // by the end's values while the points still come
             }
         }
     }
