@@ -9,6 +9,7 @@
 #include "UFAbout.h"
 #include "UFProfilesForm.h"
 #include "UFSkinSel.h"
+#include "UFUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -71,9 +72,14 @@ void TFormTamberolin::CreateMenus()
             &TFormTamberolin::mHelpClick);
     QAction *lessons = item(help, "mLessons", QStringLiteral("Обучение..."));
     connect(lessons, &QAction::triggered, this, &TFormTamberolin::mLessonsClick);
-    // The training page is wherever the settings say; without an address there is nothing to open.
-    connect(help, &QMenu::aboutToShow, this, [lessons] { lessons->setEnabled(!LessonsUrl().isEmpty()); });
-    item(help, "mCheckUpdate", QStringLiteral("Проверить обновление ..."));
+    QAction *update = item(help, "mCheckUpdate", QStringLiteral("Проверить обновление ..."));
+    connect(update, &QAction::triggered, this, [this] { CheckForUpdate(this); });
+    // The training page and the update server are wherever the settings say; without an address there is
+    // nothing to open, and one update check runs at a time.
+    connect(help, &QMenu::aboutToShow, this, [lessons, update] {
+        lessons->setEnabled(!LessonsUrl().isEmpty());
+        update->setEnabled(UpdateCheckAvailable());
+    });
     help->addSeparator();
     connect(item(help, "mAbout", QStringLiteral("О программе"), true), &QAction::triggered, this,
             &TFormTamberolin::mAboutClick);
