@@ -32,7 +32,6 @@
 namespace {
 
 const QString Host = QStringLiteral("127.0.18.1");
-const QString Base = QStringLiteral("http://127.0.18.1:8080/");
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
 {
@@ -61,8 +60,12 @@ protected:
         server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server.start();
         ASSERT_TRUE(server.waitForStarted());
+        // Each test's server takes a free port, so tests running at once never meet.
         QByteArray out;
-        ASSERT_TRUE(WaitFor([&] { return (out += server.readAllStandardOutput()).contains("ready"); }));
+        ASSERT_TRUE(WaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n'); }));
+        ASSERT_TRUE(out.startsWith("ready "));
+        port = out.mid(6).trimmed().toInt();
+        Base = QStringLiteral("http://%1:%2/").arg(Host).arg(port);
 
         const QString desk = desktop.path();
         qputenv("XDG_CONFIG_HOME", (desk + "/config").toUtf8());
@@ -111,6 +114,8 @@ protected:
     QTemporaryDir files, desktop;
     TempDataFolder data;
     QProcess server;
+    int port = 0;
+    QString Base;
     QString record;
     QMainWindow main;
 };
@@ -125,7 +130,7 @@ TEST_F(UpdateCheck, NotesThatCannotBeHadShowTheErrorBox)
     } rows[] = {
         {"404", Base + "notes.txt", "Не удалось получить историю версий...\nNot Found"},
         {"500", Base + "status/500", "Не удалось получить историю версий...\nInternal Server Error"},
-        {"refused", "http://127.0.18.1:8081/notes.txt", "Не удалось получить историю версий..."},
+        {"refused", "http://127.0.18.1:1/notes.txt", "Не удалось получить историю версий..."},
         {"empty", Base + "empty.txt", "Не удалось получить историю версий..."},
         {"never_answers", Base + "hang", "Не удалось получить историю версий..."},
         {"same_version", Base + "same.txt", "Обновление не требуется..."},
