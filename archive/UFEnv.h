@@ -87,8 +87,6 @@ public:
     QAction *mOpenDir, *mExportZIP, *mImportZIP, *mClose;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -100,7 +98,6 @@ private:
     ENVIRONMENT_POINTS_LIST FPoints;
     int FFileCount = 0;
     QPoint FClickPos;
-    bool FRestored = false;
 };
 
 extern TFormEnv *FormEnv;

@@ -10,8 +10,9 @@ build=${BUILD_DIR:-$here/build}
 BUILD_DIR=$build bash "$here/scripts/setup.sh"
 cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim kelsim
 export BUILD_DIR=$build QT_QPA_PLATFORM=xcb TAMBEROLIN_NO_BUILD=1
-# The demo runs in a session of its own, so that ending it ends the program and the simulator with it.
-xvfb-run -a -s "-screen 0 1024x640x24" bash -c '
+# The demo runs in a session of its own, so that ending it ends the program and the simulator with it; openbox
+# frames its windows as a desktop would.
+xvfb-run -a -s "-screen 0 1024x640x24" "$here/scripts/wm.sh" bash -c '
   setsid "$1/scripts/run.sh" --demo >/dev/null 2>&1 &
   run=$!
   sleep "$2"

@@ -1,6 +1,7 @@
 #include "UFChart.h"
 
 #include "FuncUi.h"
+#include "Placement.h"
 #include "UFrChart.h"
 
 #include <QBoxLayout>
@@ -10,6 +11,7 @@
 TFormChart::TFormChart(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("FormChart"));
+    KeepPlacement(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("График тестирования"));
     resize(1009, 562);
@@ -19,21 +21,6 @@ TFormChart::TFormChart(QWidget* owner) : QWidget(owner, Qt::Window)
     FrameChart->WindowFlag = true;
     layout->addWidget(FrameChart);
     FrameChart->ApplyUseTH();
-}
-
-void TFormChart::showEvent(QShowEvent* e)
-{
-    if (!FRestored) {
-        FRestored = true;
-        RestoreFormPlacement(this);
-    }
-    QWidget::showEvent(e);
-}
-
-void TFormChart::closeEvent(QCloseEvent* e)
-{
-    SaveFormPlacement(this);
-    QWidget::closeEvent(e);
 }
 
 void TFormChart::keyPressEvent(QKeyEvent* e)

@@ -20,11 +20,8 @@ public:
     TFrameChart* FrameChart;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QPointer<QWidget> FStandFrame;
-    bool FRestored = false;
 };

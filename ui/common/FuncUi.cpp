@@ -9,39 +9,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScreen>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
-
-void ReadFormPlacement(const TFastIniFile &ini, const QString &section, QWidget *form)
-{
-    if (!form || !ini.ValueExists(section, QStringLiteral("Left")))
-        return;
-    const int left = ini.ReadInteger(section, QStringLiteral("Left"), form->x());
-    const int top = ini.ReadInteger(section, QStringLiteral("Top"), form->y());
-    const int width = ini.ReadInteger(section, QStringLiteral("Width"), form->width());
-    const int height = ini.ReadInteger(section, QStringLiteral("Height"), form->height());
-    form->move(left, top);
-    form->resize(width, height);
-}
-
-void WriteFormPlacement(TFastIniFile &ini, const QString &section, const QWidget *form)
-{
-    if (!form)
-        return;
-    ini.WriteInteger(section, QStringLiteral("Left"), form->x());
-    ini.WriteInteger(section, QStringLiteral("Top"), form->y());
-    ini.WriteInteger(section, QStringLiteral("Width"), form->width());
-    ini.WriteInteger(section, QStringLiteral("Height"), form->height());
-}
-
-TFastIniFile &operator<<(TFastIniFile &ini, const QWidget *form)
-{
-    if (form)
-        WriteFormPlacement(ini, form->objectName(), form);
-    return ini;
-}
 
 static QString ColumnKey(const QTableView *grid, int k)
 {
@@ -62,50 +32,6 @@ void WriteGridColumns(TFastIniFile &ini, const QString &section, const QTableVie
         return;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         ini.WriteInteger(section, ColumnKey(grid, c + 1), grid->columnWidth(c));
-}
-
-void SaveFormPlacement(const QWidget *form)
-{
-    if (IniFile && form)
-        WriteFormPlacement(*IniFile, form->objectName(), form);
-}
-
-void RestoreFormPlacement(QWidget *form)
-{
-    if (!form)
-        return;
-    if (IniFile)
-        ReadFormPlacement(*IniFile, form->objectName(), form);
-    KeepFormOnScreen(form);
-}
-
-QRect GetDesktopRect()
-{
-    const auto screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return {};
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const QScreen *s : screens) {
-        const QRect g = s->geometry();
-        left = std::min(left, g.x());
-        top = std::min(top, g.y());
-        right = std::max(right, g.x() + g.width());
-        bottom = std::max(bottom, g.y() + g.height());
-    }
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-void KeepFormOnScreen(QWidget *form)
-{
-    const QRect desk = GetDesktopRect();
-    const int right = desk.x() + desk.width(), bottom = desk.y() + desk.height();
-    int x = form->x(), y = form->y();
-    if (x >= right || x < desk.x())
-        x = 0;
-    if (y >= bottom || y < desk.y())
-        y = 0;
-    if (x != form->x() || y != form->y())
-        form->move(x, y);
 }
 
 void SaveFont(const QFont &font, const QColor &color, const QString &section)

@@ -5,6 +5,7 @@
 #include "FindKelGrid.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "MibII.h"
 #include "Tcp.h"
 #include "UFInpText.h"
@@ -57,6 +58,7 @@ QLineEdit *Edit(QWidget *parent, const char *name)
 TFormFindKel::TFormFindKel(QWidget *owner) : QDialog(owner, Qt::Window)
 {
     setObjectName(Section);
+    KeepPlacement(this);
     setWindowTitle(QStringLiteral("Поиск КЕЛ-500"));
     resize(670, 470);
     setMinimumWidth(300);
@@ -269,18 +271,8 @@ void TFormFindKel::FormCreate()
     StartSearch();
 }
 
-void TFormFindKel::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!FRestored) {
-        FRestored = true;
-        RestoreFormPlacement(this);
-    }
-}
-
 void TFormFindKel::done(int result)
 {
-    SaveFormPlacement(this);
     IniFile->WriteString(Section, QStringLiteral("IP"), IpAdrToStr(FSearchAddress));
     FSocket.Close();
     IniFile->WriteBool(Section, QStringLiteral("Log"), mLog->isChecked());

@@ -76,7 +76,6 @@ public:
     int CheckPassword();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -111,5 +110,4 @@ private:
     IPADR FSearchAddress;
     bool FFoundByAddress = false;
     IPADR FSelectedAddress;
-    bool FRestored = false;
 };

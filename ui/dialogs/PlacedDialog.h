@@ -9,13 +9,13 @@ class TPlacedDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TPlacedDialog(QWidget *owner, const QString &name);
-    void done(int result) override;
 
 protected:
-    // The centred, word-wrapped text that fills a message or question box, in Tahoma of that pixel size.
+    // The centred, word-wrapped text that fills a message or question box, in Tahoma of that pixel size. The
+    // box opens wide enough for each of its lines to stay whole (within the screen).
     QLabel *AddTextPanel(const QString &name, int pixelSize);
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool FRestored = false;
+    QLabel *FTextPanel = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "FileDialog.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "Numtext.h"
 #include "UFInpText.h"
 #include "UFMessage.h"

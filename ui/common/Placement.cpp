@@ -1,0 +1,130 @@
+#include "Placement.h"
+
+#include "Fastini.h"
+#include "Func.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Puts the window's frame at p. Until the window manager has framed a window, Qt knows no frame margins
+// and would take p for the client area, so a window shown for the first time has its frame position handed
+// to the window manager directly.
+void MoveFrame(QWidget *form, const QPoint &p)
+{
+    form->move(p);
+    if (QWindow *w = form->windowHandle(); w && form->isWindow() && !w->isVisible())
+        w->setFramePosition(p);
+}
+
+class TPlacementKeeper : public QObject {
+public:
+    explicit TPlacementKeeper(QWidget *form) : QObject(form) { form->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        if (e->type() == QEvent::Show && !e->spontaneous() && !FRestored) {
+            FRestored = true;
+            RestoreFormPlacement(form);
+        } else if (e->type() == QEvent::Hide && !e->spontaneous()) {
+            SaveFormPlacement(form);
+        }
+        return false;
+    }
+
+private:
+    bool FRestored = false;
+};
+
+} // namespace
+
+void ReadFormPlacement(const TFastIniFile &ini, const QString &section, QWidget *form)
+{
+    if (!form || !ini.ValueExists(section, QStringLiteral("Left")))
+        return;
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"), form->x());
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"), form->y());
+    const int width = ini.ReadInteger(section, QStringLiteral("Width"), form->width());
+    const int height = ini.ReadInteger(section, QStringLiteral("Height"), form->height());
+    form->resize(width, height);
+    MoveFrame(form, {left, top});
+}
+
+void WriteFormPlacement(TFastIniFile &ini, const QString &section, const QWidget *form)
+{
+    if (!form)
+        return;
+    ini.WriteInteger(section, QStringLiteral("Left"), form->x());
+    ini.WriteInteger(section, QStringLiteral("Top"), form->y());
+    ini.WriteInteger(section, QStringLiteral("Width"), form->width());
+    ini.WriteInteger(section, QStringLiteral("Height"), form->height());
+}
+
+TFastIniFile &operator<<(TFastIniFile &ini, const QWidget *form)
+{
+    if (form)
+        WriteFormPlacement(ini, form->objectName(), form);
+    return ini;
+}
+
+void SaveFormPlacement(const QWidget *form)
+{
+    if (IniFile && form)
+        WriteFormPlacement(*IniFile, form->objectName(), form);
+}
+
+void RestoreFormPlacement(QWidget *form)
+{
+    if (!form)
+        return;
+    if (IniFile)
+        ReadFormPlacement(*IniFile, form->objectName(), form);
+    KeepFormOnScreen(form);
+}
+
+void KeepPlacement(QWidget *form)
+{
+    if (form)
+        new TPlacementKeeper(form);
+}
+
+QRect GetDesktopRect()
+{
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return {};
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const QScreen *s : screens) {
+        const QRect g = s->geometry();
+        left = std::min(left, g.x());
+        top = std::min(top, g.y());
+        right = std::max(right, g.x() + g.width());
+        bottom = std::max(bottom, g.y() + g.height());
+    }
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QPoint OnScreenPosition(const QPoint &frameTopLeft, const QRect &desktop)
+{
+    const int right = desktop.x() + desktop.width(), bottom = desktop.y() + desktop.height();
+    int x = frameTopLeft.x(), y = frameTopLeft.y();
+    if (x >= right || x < desktop.x())
+        x = 0;
+    if (y >= bottom || y < desktop.y())
+        y = 0;
+    return {x, y};
+}
+
+void KeepFormOnScreen(QWidget *form)
+{
+    const QPoint p = OnScreenPosition(form->pos(), GetDesktopRect());
+    if (p != form->pos())
+        MoveFrame(form, p);
+}
