@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DisplayCheck.h"
 #include "Func.h"
 #include "Instance.h"
 #include "UFArchive.h"
@@ -14,7 +15,10 @@
 // message loop. A start while another instance runs only brings that one forward.
 int main(int argc, char *argv[])
 {
+    SetPrivateRuntimeFolder();
+    TStartupMessages startup;
     TApplication app(argc, argv);
+    startup.Release();
     QApplication::setApplicationName(QStringLiteral("Тест герметичности"));
 
     TInstanceGuard guard(GetDataFolder(QStringLiteral("Tamberolin")));

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and starts the workstation.
 #   scripts/run.sh           on the data folder of this machine
-#   scripts/run.sh --demo    on a fresh temporary data folder, with the ambient-sensor simulator
-#                            serving on a loopback address in TCP mode, two simulated stand controllers
-#                            (port 502, so as root only) and the sample skins
+#   scripts/run.sh --demo    on a fresh temporary data folder (removed again at the end), with the
+#                            ambient-sensor simulator serving on a loopback address in TCP mode, two
+#                            simulated stand controllers (port 502, so as root only) and the sample skins
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -22,6 +22,16 @@ if [ "$demo" -eq 0 ]; then
 fi
 
 data=$(mktemp -d "${TMPDIR:-/tmp}/tamberolin-demo.XXXXXX")
+pids=()
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
+  exec 3<&- 2>/dev/null || true
+  rm -rf "$data"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 sensor=${DEMO_SENSOR_ADDRESS:-127.0.3.250}
 export TAMBEROLIN_DATA_DIR=$data
 cp -r "$here/resources/skins" "$data/Skins"
@@ -31,8 +41,6 @@ printf '[SETUP]\r\nUseTcp=1\r\nTcpAdr=%s\r\nTcpPort=4001\r\n[Skin]\r\nSkinDir=%s
 # The simulators read commands on their standard input: a pipe kept open until the program ends.
 mkfifo "$data/.simulators"
 exec 3<>"$data/.simulators"
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 # Starts a simulator in the background and waits (up to 10 s) for the word it prints when it serves.
 simulator() {
   local out=$1 word=$2
@@ -46,10 +54,11 @@ simulator() {
 simulator dorvansim.out READY "$build/tools/dorvansim" --tcp "$sensor:4001" --temperature 22.4 --humidity 41 --pressure 1008.5
 echo "demo: data folder $data, ambient sensor on $sensor:4001"
 
-# Two stands, each a controller on its own loopback address; a test there runs ten times faster.
+# Two stands, each a controller on its own loopback address. Their clocks run with the real one, and like a
+# real controller they are set to a point interval that fits the whole test into their 600 points.
 if [ "$(id -u)" -eq 0 ]; then
   stands=(127.0.3.251 127.0.3.252)
-  simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --speed 10
+  simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --interval auto
   standard=$'\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2'   # the default test type, in Windows-1251
   for i in 0 1; do
     printf '[%d]\r\nSerNum=DEMO-%d\r\nType=%s\r\nNumber=%d\r\nIp=%s\r\nTimeOut=1000\r\nTestState=0\r\n' \

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <set>
 
-// Addresses: 127.0.1.40 to 127.0.1.46, one per test; port 502.
+// Addresses: 127.0.1.40 to 127.0.1.47, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -112,6 +112,28 @@ TEST(TThreadMB, DownloadsTheCurveAndReportsTheEndAfterTheLastPoint)
     EXPECT_LT(s.calls.points.back().pressure, 22000u);
     EXPECT_EQ(s.calls.points.front().temperature, -550);  // signed 32-bit
     EXPECT_EQ(s.calls.points.front().faults, 0x02);  // low byte of input register 2
+}
+
+// A 30-minute test with 20 s of stabilisation on a controller whose interval is set to fit its 600 points:
+// 4 s, and the curve reaches the test's end.
+TEST(TThreadMB, IntervalFittedToTheTestKeepsTheWholeCurve)
+{
+    KelsimProcess sim({"--addr", "127.0.1.47", "--speed", "1000", "--interval", "auto", "--params", "30,22,50,20,1"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.47");
+    ActLikeTheFrame(s);
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
+    sim.Command("start");
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.testEnds == 1; }, 20000));
+    s.thread.Stop();
+
+    const auto& last = s.calls.polls.back().input;
+    EXPECT_EQ(last[15], 4);
+    EXPECT_EQ(last[13], 1820);
+    ASSERT_EQ(s.calls.points.size(), 456u);
+    ExpectWholeCurve(s.calls.points, 4);
+    EXPECT_EQ(s.calls.points.back().seconds, 1820);
 }
 
 TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)

@@ -44,7 +44,7 @@ bool ParseFault(const std::string& text, Fault& fault)
     return true;
 }
 
-Controller::Controller(const RunOptions& options) : m_opt(options)
+Controller::Controller(const RunOptions& options) : m_opt(options), m_interval(std::max(options.interval, 1))
 {
     const uint16_t defaults[5] = {30, 22, 50, 20, 1};
     SetParams(defaults);
@@ -98,10 +98,9 @@ void Controller::SetInput32(int reg, uint32_t v)
 
 void Controller::StorePoints(double upTo)
 {
-    const int interval = std::max(m_opt.interval, 1);
-    const int count = std::min(MaxPoints, int(upTo / interval) + 1);
+    const int count = std::min(MaxPoints, int(upTo / m_interval) + 1);
     for (int n = m_input[14]; n < count; ++n) {
-        SetInput32(16 + 2 * n, PressureAt(double(n) * interval));
+        SetInput32(16 + 2 * n, PressureAt(double(n) * m_interval));
         SetInput32(1216 + 2 * n, uint32_t(m_opt.temperature + (n % 3)));
     }
     m_input[14] = uint16_t(std::max<int>(m_input[14], count));
@@ -111,7 +110,7 @@ void Controller::Update()
 {
     m_input[0] = m_opt.firmware;
     m_input[2] = m_opt.faultBits;
-    m_input[15] = uint16_t(std::max(m_opt.interval, 1));
+    m_input[15] = uint16_t(m_interval);
     if (m_state == 2 || m_state == 3) {
         const double t = SimSeconds();
         const double end = m_stab + m_test;
@@ -133,6 +132,9 @@ void Controller::Start()
     m_stab = m_opt.stabSeconds >= 0 ? m_opt.stabSeconds : m_holding[5];
     m_test = m_opt.testSeconds >= 0 ? m_opt.testSeconds : m_holding[2] * 60.0;
     m_endState = m_opt.result ? m_opt.result : 5;
+    // Points 0 .. MaxPoints-1 cover 0 .. (MaxPoints-1) * interval seconds.
+    if (m_opt.interval <= 0)
+        m_interval = std::max(1, int(std::ceil((m_stab + m_test) / (MaxPoints - 1))));
     std::fill(m_input + 7, m_input + InputCount, 0);
     SetInput32(7, PressureAt(0));
     const std::time_t now = std::time(nullptr);

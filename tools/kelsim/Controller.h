@@ -10,7 +10,7 @@
 struct RunOptions
 {
     double speed = 1.0;          // simulated seconds per real second
-    int interval = 1;            // seconds between stored points (input register 15)
+    int interval = 1;            // seconds between stored points (input register 15); 0: fit the test into MaxPoints
     int testSeconds = -1;        // length of state 3; -1: holding register 2 minutes
     int stabSeconds = -1;        // length of state 2; -1: holding register 5
     int result = 0;              // 4 or 5 forces the end state; 0: by the simulated drop
@@ -68,6 +68,7 @@ private:
     int m_state = 1;
     Steady::time_point m_start;
     double m_stab = 0, m_test = 0;
+    int m_interval = 1;
     int m_endState = 5;
     Fault m_fault;
     int m_faultSeen = 0;

@@ -32,7 +32,8 @@ Options:
   --count N           serve N consecutive addresses starting at each --addr
   --port P            TCP port (default 502)
   --speed F           simulated seconds per real second (default 1)
-  --interval S        seconds between stored points, input register 15 (default 1)
+  --interval S|auto   seconds between stored points, input register 15 (default 1); auto: the
+                      fewest whole seconds that fit the whole test into the 600 points
   --stab-seconds S    length of state 2 (default: holding register 5)
   --test-seconds S    length of state 3 (default: holding register 2, minutes)
   --result sound|faulty   end state of a test (default sound)
@@ -103,7 +104,10 @@ int main(int argc, char** argv)
             else if (a == "--count") count = std::stoi(value());
             else if (a == "--port") port = uint16_t(std::stoi(value()));
             else if (a == "--speed") run.speed = std::stod(value());
-            else if (a == "--interval") run.interval = std::stoi(value());
+            else if (a == "--interval") {
+                const std::string v = value();
+                run.interval = v == "auto" ? 0 : std::stoi(v);
+            }
             else if (a == "--stab-seconds") run.stabSeconds = std::stoi(value());
             else if (a == "--test-seconds") run.testSeconds = std::stoi(value());
             else if (a == "--result") {
