@@ -16,8 +16,8 @@
 #include "XlsxExport.h"
 
 #include <QAction>
+#include "FileDialog.h"
 #include <QCalendarWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -265,15 +265,10 @@ void TFormArchive::StringGrid1DrawCell(QPainter& painter, int column, int row, c
 
 void TFormArchive::ButtonExportClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("XLS files (*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = ChooseFile(this, "SaveDialog1", QString(), QFileDialog::AcceptSave,
+                                        QStringLiteral("XLS files (*.xlsx)"), QStringLiteral("xlsx"));
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
     QList<QStringList> rows;
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         QStringList cells;

@@ -2,7 +2,22 @@
 
 #include "UFMessage.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
+
+bool UseRussianForQt(QCoreApplication *app)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    auto *qt = new QTranslator(app);
+    if (!qt->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
 
 bool DeliverGuarded(const std::function<bool()> &deliver)
 {
@@ -18,7 +33,10 @@ bool DeliverGuarded(const std::function<bool()> &deliver)
     return false;
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    UseRussianForQt(this);
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

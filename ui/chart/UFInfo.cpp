@@ -2,6 +2,7 @@
 
 #include "FuncRun.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "TimeText.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
@@ -9,7 +10,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@ QString ResultText(const REF_TEST &t) { return QStringLiteral("%1 (%2)").arg(t.S
 TFormInfo::TFormInfo(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("FormInfo"));
+    KeepPlacement(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *grid = new QGridLayout(this);
     int row = 0;
@@ -138,15 +140,11 @@ bool TFormInfo::SaveExport(const QString &fileName, QString *error) const
 
 void TFormInfo::BitBtnExportClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("XLS files (*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = ChooseFile(this, "SaveDialog1", QString(), QFileDialog::AcceptSave,
+                                        QStringLiteral("XLS files (*.xlsx)"), QStringLiteral("xlsx"), QString(),
+                                        QFileDialog::DontConfirmOverwrite);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
     QString error;
     if (!SaveExport(fileName, &error)) {
         ShowMessageError(this, error, QStringLiteral("Ошибка"));
@@ -157,21 +155,6 @@ void TFormInfo::BitBtnExportClick()
                      QStringLiteral("\nОткрыть сохранённый файл ?"),
                  QStringLiteral("Внимание")))
         OpenWithAssociatedProgram(this, fileName);
-}
-
-void TFormInfo::showEvent(QShowEvent *e)
-{
-    if (!FRestored) {
-        FRestored = true;
-        RestoreFormPlacement(this);
-    }
-    QWidget::showEvent(e);
-}
-
-void TFormInfo::closeEvent(QCloseEvent *e)
-{
-    SaveFormPlacement(this);
-    QWidget::closeEvent(e);
 }
 
 void TFormInfo::keyPressEvent(QKeyEvent *e)

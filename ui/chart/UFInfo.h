@@ -35,12 +35,7 @@ public:
     void BitBtnExportClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    bool FRestored = false;
 };
 
 extern TFormInfo *FormInfo;

@@ -11,7 +11,7 @@
 #include "XlsxExport.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -146,12 +146,10 @@ bool TFormTable::ExportTo(const QString& fileName)
 
 void TFormTable::pmExportClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Экспорт"), QString(), QStringLiteral("XLSX files (*.xlsx)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = ChooseFile(this, "SaveDialog1", QStringLiteral("Экспорт"), QFileDialog::AcceptSave,
+                                    QStringLiteral("XLSX files (*.xlsx)"), QStringLiteral("xlsx"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().first();
     if (!ExportTo(file))
         return;
     if (AskYesNo(this, QStringLiteral("Таблица сохранена в виде файла Microsoft Excel...\n") + file +

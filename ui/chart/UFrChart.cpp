@@ -18,7 +18,7 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QCursor>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -559,8 +559,8 @@ void TFrameChart::pmSaveToFileClick()
 {
     const QStringList filters = PictureFilters().split(QStringLiteral(";;"));
     QString selected = filters.first();
-    const QString name = QFileDialog::getSaveFileName(this, U("Сохранить изображение"), QString(),
-                                                      PictureFilters(), &selected);
+    const QString name = ChooseFile(this, "SavePictureDialog", U("Сохранить изображение"), QFileDialog::AcceptSave,
+                                    PictureFilters(), QString(), QString(), {}, &selected);
     if (name.isEmpty())
         return;
     Chart1->repaint();
