@@ -23,14 +23,19 @@ TFOkDialog::TFOkDialog(QWidget *owner) : TPlacedDialog(owner, QStringLiteral("FO
     sBitBtnCancel = new QPushButton(QStringLiteral("Нет"), BottomPanel);
     sBitBtnCancel->setObjectName(QStringLiteral("sBitBtnCancel"));
     sBitBtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
-    for (auto *b : {sBitBtnOk, sBitBtnCancel}) {
-        b->setAutoDefault(false);
+    for (auto *b : {sBitBtnOk, sBitBtnCancel})
         b->setIconSize(QSize(48, 48));
-    }
+    // Enter answers the button that has the focus, "Да" when the question opens.
+    sBitBtnOk->setDefault(true);
     layout->addWidget(sPanel1, 1);
     layout->addWidget(BottomPanel);
     connect(sBitBtnOk, &QPushButton::clicked, this, [this] { done(1); });
     connect(sBitBtnCancel, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TFOkDialog::reject()
+{
+    sBitBtnCancel->click();
 }
 
 void TFOkDialog::resizeEvent(QResizeEvent *e)
@@ -47,7 +52,6 @@ bool AskYesNo(QWidget *owner, const QString &text, const QString &caption)
     FOkDialog = &dlg;
     dlg.setWindowTitle(caption);
     dlg.sPanel1->setText(text);
-    // Esc lands in reject(), which answers 0: "no" as well.
     const int result = dlg.exec();
     FOkDialog = nullptr;
     return result == 1;

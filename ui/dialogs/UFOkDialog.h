@@ -16,6 +16,8 @@ public:
     QPushButton *sBitBtnOk;
     QPushButton *sBitBtnCancel;
 
+    void reject() override;   // Esc and the close box press "Нет"
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
 };

@@ -7,6 +7,7 @@
 #include "UFOkDialog.h"
 #include "UFPrint.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,46 @@ TEST(AskYesNo, OnlyYesAnswersTrue)
     CloseNextModal();
     EXPECT_FALSE(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")));
     EXPECT_EQ(FOkDialog, nullptr);
+}
+
+TEST(AskYesNo, EnterAnswersTheFocusedButtonEscNo)
+{
+    TempDataFolder data;
+    const struct {
+        std::vector<Qt::Key> keys;
+        bool answer;
+    } rows[] = {
+        {{Qt::Key_Return}, true},
+        {{Qt::Key_Enter}, true},
+        {{Qt::Key_Tab, Qt::Key_Return}, false},
+        {{Qt::Key_Escape}, false},
+    };
+    for (const auto &r : rows) {
+        bool noPressed = false;
+        OnNextModal([&](QWidget *w) {
+            QObject::connect(FOkDialog->sBitBtnCancel, &QPushButton::clicked, [&] { noPressed = true; });
+            for (Qt::Key k : r.keys)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, k);
+        });
+        EXPECT_EQ(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")), r.answer) << r.keys.size();
+        EXPECT_EQ(noPressed, !r.answer) << "Esc and the second button answer through \"Нет\"";
+    }
+}
+
+TEST(AskYesNo, EachLineOfTheQuestionStaysWhole)
+{
+    TempDataFolder data;
+    IniFile->WriteInteger(QStringLiteral("FOkDialog"), QStringLiteral("Left"), 10);   // a narrow stored box
+    IniFile->WriteInteger(QStringLiteral("FOkDialog"), QStringLiteral("Width"), 200);
+    const QString question = QStringLiteral("Действительно завершить программу ?");
+    int room = 0, needed = 0;
+    OnNextModal([&](QWidget *) {
+        room = FOkDialog->sPanel1->contentsRect().width();
+        needed = FOkDialog->sPanel1->fontMetrics().horizontalAdvance(question);
+        FOkDialog->sBitBtnCancel->click();
+    });
+    AskYesNo(nullptr, question, QStringLiteral("Внимание"));
+    EXPECT_GE(room, needed) << "the \"?\" must not wrap onto a line of its own";
 }
 
 TEST(AskYesNo, YesKeepsHalfTheWidthWhenResized)
