@@ -130,12 +130,24 @@ void TsSkinManager::Apply()
         return;
     }
     QPalette pal = QApplication::style()->standardPalette();
-    pal.setColor(QPalette::Window, FPalette[pcMainColor]);
-    pal.setColor(QPalette::Button, FPalette[pcMainColor]);
-    pal.setColor(QPalette::WindowText, FPalette[pcLabelText]);
-    pal.setColor(QPalette::ButtonText, FPalette[pcLabelText]);
-    pal.setColor(QPalette::Base, FPalette[pcEditBG]);
-    pal.setColor(QPalette::Text, FPalette[pcEditText]);
+    const auto set = [&pal](QPalette::ColorRole role, const QColor &c, const QColor &greyed) {
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+        pal.setColor(QPalette::Disabled, role, greyed);
+    };
+    // Greyed texts sit halfway to their background, so that disabled controls read as such on light and
+    // dark skins alike.
+    const auto greyed = [](const QColor &text, const QColor &back) {
+        return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2, (text.blue() + back.blue()) / 2);
+    };
+    const QColor main = FPalette[pcMainColor], label = FPalette[pcLabelText];
+    const QColor editBG = FPalette[pcEditBG], editText = FPalette[pcEditText];
+    set(QPalette::Window, main, main);
+    set(QPalette::Button, main, main);
+    set(QPalette::WindowText, label, greyed(label, main));
+    set(QPalette::ButtonText, label, greyed(label, main));
+    set(QPalette::Base, editBG, main);
+    set(QPalette::Text, editText, greyed(editText, editBG));
     QApplication::setPalette(pal);
     app->setStyleSheet(styleSheet);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include "QtPrint.h"
@@ -163,4 +164,36 @@ TEST(SkinSelect, MissingFolderGivesEmptyListAndEmptyName)
     OnNextModal([&](QWidget *) { dlg.ButtonOk->click(); });
     EXPECT_EQ(dlg.exec(), 1);
     EXPECT_EQ(dlg.SkinName(), QString());
+}
+
+// Under the built-in skin and every sample skin shipped with the program, a greyed button or menu item is
+// drawn unlike an enabled one.
+TEST(SampleSkins, GreyedControlsLookGreyed)
+{
+    TempDataFolder data;
+    TsSkinManager manager;
+    const QString dir = QStringLiteral(TAMBEROLIN_SOURCE "/resources/skins");
+    manager.SetSkinDirectory(dir);
+    QStringList skins{TsSkinManager::BuiltInSkin};
+    for (const QString &f : QDir(dir).entryList({QStringLiteral("*.asz")}))
+        skins << TsSkinManager::SkinListName(f);
+    ASSERT_GE(skins.size(), 3);
+    const auto picture = [](QWidget &w, bool enabled) {
+        w.setEnabled(enabled);
+        w.ensurePolished();
+        return w.grab().toImage();
+    };
+    for (const QString &skin : skins) {
+        manager.SetSkinName(skin);
+        QPushButton button(QStringLiteral("Отчёт"));
+        button.resize(120, 40);
+        EXPECT_NE(picture(button, true), picture(button, false)) << skin.toStdString();
+        QMenu menu;
+        QAction *item = menu.addAction(QStringLiteral("Этикетка..."));
+        menu.adjustSize();
+        const QImage enabled = menu.grab().toImage();
+        item->setEnabled(false);
+        EXPECT_NE(enabled, menu.grab().toImage()) << skin.toStdString();
+    }
+    manager.SetSkinName(TsSkinManager::BuiltInSkin);
 }
