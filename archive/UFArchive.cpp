@@ -4,6 +4,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "Clock.h"
 #include "SettingKeys.h"
 #include "StatusPanels.h"
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -150,6 +152,9 @@ void TFormArchive::CreateLayout()
 
     PageControl1 = new QTabWidget(sSplitter1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab whole: the page list is at least as wide as its tabs in the current font.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     TabSheetView = new QWidget;
     TabSheetView->setObjectName(QStringLiteral("TabSheetView"));
     auto* viewLayout = new QVBoxLayout(TabSheetView);
@@ -319,14 +324,6 @@ void TFormArchive::ApplySkinColors()
 }
 
 void TFormArchive::ApplyChartColors() { FrameChart->ApplyColors(); }
-
-void TFormArchive::resizeEvent(QResizeEvent* e)
-{
-    QMainWindow::resizeEvent(e);
-    // The last status panel, the shown file's path, reaches the right edge.
-    QLabel* path = StatusBar1->Panel(1);
-    path->resize(std::max(50, width() - path->x()), path->height());
-}
 
 void TFormArchive::closeEvent(QCloseEvent* e)
 {

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -164,3 +166,22 @@ TEST_F(ArchiveView, EachChartCommandOpensAWindowThatClosesWithTheArchive)
 }
 
 } // namespace
+
+TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    const QTabBar *tabs = w->PageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << tabs->tabText(i).toStdString();
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+    }
+    const int width = w->width();
+    for (int i = 0; i < 4; ++i) {
+        Find(i % 2 ? QStringLiteral("B7") : QStringLiteral("A123"));
+        w->ListBox1->setCurrentRow(0);
+        w->ListBox1Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->width(), width) << "record " << i;
+    }
+}

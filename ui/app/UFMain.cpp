@@ -4,6 +4,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "LED.h"
 #include "Serlog.h"
 #include "SettingKeys.h"
@@ -96,17 +97,19 @@ void TFormTamberolin::CreateStatusBars()
 {
     StatusBarDorvan = new TStatusPanels({220, 150, 150, 160, 200, 50}, this);
     StatusBarDorvan->setObjectName(QStringLiteral("StatusBarDorvan"));
-    auto makeLed = [this](const char *name, int x) {
+    // A lit LED beside a value marks it out of its limits.
+    auto makeLed = [this](const char *name, int panel) {
         auto *led = new TLED(StatusBarDorvan);
         led->setObjectName(QLatin1String(name));
-        led->setGeometry(x, 4, 10, 10);
+        led->resize(10, 10);
         led->SetOffColor(Qt::red);
         led->hide();
+        StatusBarDorvan->SetIndicator(panel, led);
         return led;
     };
-    LED_T = makeLed("LED_T", 350);
-    LED_H = makeLed("LED_H", 500);
-    LED_P = makeLed("LED_P", 660);
+    LED_T = makeLed("LED_T", 1);
+    LED_H = makeLed("LED_H", 2);
+    LED_P = makeLed("LED_P", 3);
     connect(StatusBarDorvan, &TStatusPanels::MouseDown, this, [this](int x) {
         if (AmbientOpener)
             AmbientOpener(this, AmbientSeriesAt(x));

@@ -2,25 +2,29 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
-TStatusPanels::TStatusPanels(const QList<int> &widths, QWidget *parent) : QFrame(parent)
+namespace {
+constexpr int TextMargin = 3;
+constexpr int IndicatorGap = 4;
+}
+
+TStatusPanels::TStatusPanels(const QList<int> &widths, QWidget *parent) : QFrame(parent), FWidths(widths)
 {
     setFixedHeight(22);
-    // The panel widths are fixed; a compact font keeps the longest texts ("Давление: 756 мм рт.ст.") whole.
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
-    int x = 0;
-    for (int w : widths) {
+    for (qsizetype i = 0; i < widths.size(); ++i) {
         auto *panel = new QLabel(this);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setContentsMargins(3, 0, 3, 0);
-        panel->setGeometry(x, 1, w, 20);
+        panel->setContentsMargins(TextMargin, 0, TextMargin, 0);
         panel->setAttribute(Qt::WA_TransparentForMouseEvents);
         FPanels << panel;
-        x += w;
+        FIndicators << nullptr;
     }
+    LayOut();
 }
 
 QString TStatusPanels::PanelText(int index) const
@@ -31,8 +35,42 @@ QString TStatusPanels::PanelText(int index) const
 
 void TStatusPanels::SetPanelText(int index, const QString &text)
 {
-    if (QLabel *p = FPanels.value(index))
+    if (QLabel *p = FPanels.value(index)) {
         p->setText(text);
+        LayOut();
+    }
+}
+
+void TStatusPanels::SetIndicator(int index, QWidget *indicator)
+{
+    if (index < 0 || index >= FPanels.size() || !indicator)
+        return;
+    indicator->setParent(FPanels[index]);
+    FIndicators[index] = indicator;
+    FPanels[index]->setContentsMargins(TextMargin, 0, indicator->width() + 2 * IndicatorGap, 0);
+    LayOut();
+}
+
+void TStatusPanels::LayOut()
+{
+    int x = 0;
+    for (qsizetype i = 0; i < FPanels.size(); ++i) {
+        QLabel *p = FPanels[i];
+        const QMargins m = p->contentsMargins();
+        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + m.left() + m.right() + 2 * p->frameWidth();
+        FWidths[i] = std::max(FWidths[i], needed);   // panels only grow, so that they do not jump as values change
+        const int w = i + 1 < FPanels.size() ? FWidths[i] : std::max(FWidths[i], width() - x);
+        p->setGeometry(x, 1, w, 20);
+        if (QWidget *led = FIndicators[i])
+            led->move(w - p->frameWidth() - IndicatorGap - led->width(), (p->height() - led->height()) / 2);
+        x += w;
+    }
+}
+
+void TStatusPanels::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    LayOut();
 }
 
 void TStatusPanels::mousePressEvent(QMouseEvent *e)

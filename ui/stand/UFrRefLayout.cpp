@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Reflist.h"
 #include "SplitBar.h"
@@ -222,7 +224,6 @@ void TFrameRef::BuildMain(QWidget *main)
 
     auto *cur = new QFrame(main);
     cur->setObjectName(QStringLiteral("PanelCurData"));
-    cur->setFixedWidth(120);
     auto *grid = new QGridLayout(cur);
     grid->setContentsMargins(2, 2, 2, 2);
     const struct {
@@ -255,6 +256,14 @@ void TFrameRef::BuildMain(QWidget *main)
         grid->addWidget(shape, r++, 1);
     }
     grid->setRowStretch(r, 1);
+    // As wide as the longest caption and the longest read-out in this font, so that no unit is cut; the width
+    // stays put while the values change.
+    const QFontMetrics fm(LabelP->font());
+    const QMargins m = grid->contentsMargins();
+    const int spacing = grid->horizontalSpacing() >= 0 ? grid->horizontalSpacing() : cur->style()->layoutSpacing(
+                            QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal);
+    cur->setFixedWidth(std::max(120, m.left() + m.right() + spacing + fm.horizontalAdvance(QStringLiteral("Время:")) +
+                                         fm.horizontalAdvance(QStringLiteral("-999.999 кПа")) + 2));
 
     h->addWidget(PanelStart);
     h->addWidget(PanelTest);

@@ -213,7 +213,10 @@ TEST_F(MainWindow, ReadingsFillThePanelsAndLightTheIndicators)
     EXPECT_TRUE(w.LED_T->isHidden());   // 25.0 is the bound itself
     EXPECT_FALSE(w.LED_H->isHidden());  // 61 > 60
     EXPECT_TRUE(w.LED_P->isHidden());
-    EXPECT_EQ(w.LED_H->geometry(), QRect(500, 4, 10, 10));
+    // The LED sits at the right end of its value's panel, beside the text.
+    const QLabel *humidity = bar->Panel(2);
+    EXPECT_EQ(w.LED_H->parentWidget(), humidity);
+    EXPECT_GE(w.LED_H->x(), humidity->contentsRect().left() + humidity->fontMetrics().horizontalAdvance(humidity->text()));
 
     double t, p, h;
     w.GetAmbient(t, p, h);

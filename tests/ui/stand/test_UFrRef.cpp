@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -196,3 +197,21 @@ TEST_F(FrameTest, ChartWindowFollowsTheSerialAndClosesWithItsStand)
 }
 
 }  // namespace
+
+TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
+{
+    const struct {
+        QLabel *label;
+        QString text;
+    } rows[] = {
+        {frame->LabelP, QStringLiteral("999.999 кПа")},
+        {frame->LabelT, QStringLiteral("-99.99  °C")},
+        {frame->LabelTime, QStringLiteral("999:59")},
+    };
+    for (const auto &r : rows) {
+        r.label->setText(r.text);
+        QApplication::processEvents();
+        EXPECT_GE(r.label->contentsRect().width(), r.label->fontMetrics().horizontalAdvance(r.text)) << r.text.toStdString();
+        EXPECT_LE(r.label->mapTo(frame, QPoint(r.label->width(), 0)).x(), frame->width()) << r.text.toStdString();
+    }
+}
