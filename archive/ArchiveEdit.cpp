@@ -137,7 +137,7 @@ void TFormArchive::pmOpenWinClick()
         OpenWithAssociatedProgram(this, QFileInfo(path).absolutePath());
 }
 
-void TFormArchive::mOpenDirClick() { OpenWithAssociatedProgram(this, ArchiveRoots().constFirst()); }
+void TFormArchive::mOpenDirClick() { OpenOrExplain(this, ArchiveRoots().constFirst()); }
 
 void TFormArchive::mExportZipClick()
 {

@@ -8,6 +8,7 @@
 #include "Func.h"
 #include "FuncRun.h"
 #include "FuncUi.h"
+#include "Placement.h"
 #include "Numtext.h"
 #include "SettingKeys.h"
 #include "StatusPanels.h"
@@ -65,6 +66,7 @@ QPoint EnvPopupPosition(QPoint p, QSize popup, int windowWidth)
 TFormEnv::TFormEnv(QWidget *owner) : QMainWindow(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("FormEnv"));
+    KeepPlacement(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Параметры окружающей среды"));
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -564,7 +566,7 @@ void TFormEnv::pmTodayClick()
 
 void TFormEnv::pmNormaClick() { EditAmbientRanges(this); }
 
-void TFormEnv::mOpenDirClick() { OpenWithAssociatedProgram(this, EnvFolder()); }
+void TFormEnv::mOpenDirClick() { OpenOrExplain(this, EnvFolder()); }
 
 void TFormEnv::mExportZIPClick()
 {
@@ -605,21 +607,6 @@ void TFormEnv::ImportZip(const QString &fileName)
         return;
     ImportZipFiles(this, fileName, EnvFolder());
     RebuildTree();
-}
-
-void TFormEnv::showEvent(QShowEvent *e)
-{
-    if (!FRestored) {
-        FRestored = true;
-        RestoreFormPlacement(this);
-    }
-    QMainWindow::showEvent(e);
-}
-
-void TFormEnv::closeEvent(QCloseEvent *e)
-{
-    SaveFormPlacement(this);
-    QMainWindow::closeEvent(e);
 }
 
 void TFormEnv::keyPressEvent(QKeyEvent *e)

@@ -115,8 +115,7 @@ void TFormTamberolin::mProfilesClick()
 
 void TFormTamberolin::mHelpClick()
 {
-    // The manual is optional; a missing one or a missing viewer is not reported.
-    OpenWithAssociatedProgram(this, QCoreApplication::applicationDirPath() + QStringLiteral("/Doc/ТБ стенд герм.pdf"));
+    OpenOrExplain(this, QCoreApplication::applicationDirPath() + QStringLiteral("/Doc/ТБ стенд герм.pdf"));
 }
 
 void TFormTamberolin::mLessonsClick()

@@ -1,7 +1,11 @@
 #include "FuncRun.h"
+#include "ModalDriver.h"
+#include "UFMessage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -68,6 +72,38 @@ TEST_F(Association, TypeWithoutProgramGivesFalse)
     WriteText(doc, QByteArray("\x01\x02\x00\xff", 4));
     EXPECT_TRUE(FindAssociatedProgram(doc).isEmpty());
     EXPECT_FALSE(OpenWithAssociatedProgram(nullptr, doc));
+}
+
+// A folder without a file manager, a type without a program and a missing manual are named in a message; an
+// associated document opens without one.
+TEST_F(Association, OperatorsOpenNamesWhatIsMissing)
+{
+    const QString text = dir.path() + "/notes.txt", odd = dir.path() + "/readings.tamq";
+    WriteText(text, "plain text\n");
+    WriteText(odd, QByteArray("\x01\x02\x00\xff", 4));
+    QDir().mkpath(dir.path() + "/Env");
+    const struct {
+        QString document;
+        bool opens;
+        QStringList said;
+    } rows[] = {
+        {dir.path() + "/Env", false, {"файловый менеджер", dir.path() + "/Env"}},
+        {odd, false, {"\"*.tamq\"", odd}},
+        {dir.path() + "/Doc/manual.pdf", false, {"Не найден", dir.path() + "/Doc/manual.pdf"}},
+        {text, true, {}},
+    };
+    for (const auto &r : rows) {
+        QString said;
+        if (!r.opens)
+            OnNextModal([&](QWidget *) {
+                said = MessageForm->Panel1->text();
+                MessageForm->sBitBtn->click();
+            });
+        EXPECT_EQ(OpenOrExplain(nullptr, r.document), r.opens) << r.document.toStdString();
+        for (const QString &part : r.said)
+            EXPECT_TRUE(said.contains(part)) << said.toStdString() << " lacks " << part.toStdString();
+    }
+    EXPECT_EQ(Recorded(), (QStringList{"--view", text}));
 }
 
 TEST(RunProcess, WaitsAndReportsExitCodeOrStartError)
