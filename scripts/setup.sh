@@ -8,7 +8,8 @@ packages=(
   libzip-dev libxlsxwriter-dev libzint-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl socat
-  locales xvfb xauth imagemagick poppler-utils zbar-tools unzip
+  locales xvfb xauth imagemagick poppler-utils zbar-tools unzip openbox xdotool x11-utils
+  qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
 )
 missing=()
