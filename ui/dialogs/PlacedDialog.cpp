@@ -12,7 +12,6 @@ TPlacedDialog::TPlacedDialog(QWidget *owner, const QString &name) : QDialog(owne
     KeepPlacement(this);
 }
 
-
 void TPlacedDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);   // the stored placement is in place by now
