@@ -47,7 +47,6 @@ void TStatusPanels::SetIndicator(int index, QWidget *indicator)
         return;
     indicator->setParent(FPanels[index]);
     FIndicators[index] = indicator;
-    FPanels[index]->setContentsMargins(TextMargin, 0, indicator->width() + 2 * IndicatorGap, 0);
     LayOut();
 }
 
@@ -56,13 +55,15 @@ void TStatusPanels::LayOut()
     int x = 0;
     for (qsizetype i = 0; i < FPanels.size(); ++i) {
         QLabel *p = FPanels[i];
-        const QMargins m = p->contentsMargins();
-        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + m.left() + m.right() + 2 * p->frameWidth();
+        // The frame is drawn inside the margins; the indicator sits inside the frame, right of the text.
+        QWidget *led = FIndicators[i];
+        const int reserve = led ? led->width() + 2 * IndicatorGap : 0;
+        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + 2 * TextMargin + 2 * p->frameWidth() + reserve;
         FWidths[i] = std::max(FWidths[i], needed);   // panels only grow, so that they do not jump as values change
         const int w = i + 1 < FPanels.size() ? FWidths[i] : std::max(FWidths[i], width() - x);
         p->setGeometry(x, 1, w, 20);
-        if (QWidget *led = FIndicators[i])
-            led->move(w - p->frameWidth() - IndicatorGap - led->width(), (p->height() - led->height()) / 2);
+        if (led)
+            led->move(w - TextMargin - p->frameWidth() - IndicatorGap - led->width(), (p->height() - led->height()) / 2);
         x += w;
     }
 }
