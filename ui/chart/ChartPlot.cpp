@@ -107,7 +107,10 @@ void TChartPlot::SetMarksVisible(int i, bool on)
 void TChartPlot::SetGradient(bool visible, const QColor& start)
 {
     gradient_ = visible;
-    gradientStart_ = start;
+    // The curves' colours are chosen for a light ground: a dark skin colour is lightened, its hue kept, so
+    // that a black pressure curve stays visible at the top of the chart.
+    const QColor hsl = start.toHsl();
+    gradientStart_ = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness(), MinGradientLightness));
     update();
 }
 

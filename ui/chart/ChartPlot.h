@@ -26,6 +26,8 @@ struct TChartSeries {
 class TChartPlot : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int MinGradientLightness = 170;   // of the gradient's top colour, 0..255
+
     explicit TChartPlot(QWidget* parent = nullptr);
 
     int AddSeries(const QString& title, Qt::PenStyle style = Qt::SolidLine);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -372,4 +373,18 @@ TEST_F(ChartFixture, DragDownRightZoomsDragBackOrANewRecordUndoes)
     chart.LoadTest(&test, QString());
     EXPECT_FALSE(chart.Chart1->Zoomed());
     EXPECT_DOUBLE_EQ(chart.Chart1->XMap().max, 30 / 1440.0);   // the threshold lines' end
+}
+
+// On a dark skin the chart's ground stays light enough for the black pressure curve at its top.
+TEST_F(ChartFixture, PressureCurveVisibleOnADarkSkin)
+{
+    FillCurve(test, 170, 10);
+    chart.LoadTest(&test, QString());
+    for (const QColor skin : {QColor(0x3a, 0x3d, 0x41), QColor(0x10, 0x20, 0x40), QColor(0xdc, 0xeb, 0xf7)}) {
+        chart.SetGradientStartColor(skin);
+        const QImage img = chart.Chart1->grab().toImage();
+        const QColor top(img.pixel(2, 2));
+        EXPECT_GE(top.lightness(), TChartPlot::MinGradientLightness - 2) << skin.name().toStdString();
+        EXPECT_GT(std::abs(top.lightness() - ChartColor(QStringLiteral("PP")).lightness()), 100) << skin.name().toStdString();
+    }
 }
