@@ -276,6 +276,22 @@ TEST_F(EnvWindow, ZipExportAndImportReplaceDaysAndRefuseAnEmptyArchive)
     EXPECT_EQ(day.Count(), 1);
 }
 
+TEST_F(EnvWindow, ZipExportOfAnEmptyHistorySaysSoAndKeepsTheOldZip)
+{
+    const QString zipFile = folder.Path(QStringLiteral("env.zip"));
+    ArchiveFolder::WriteBytes(zipFile, "an older export");
+    QString message;
+    OnNextModal([&](QWidget *) {
+        message = MessageForm->Panel1->text();
+        MessageForm->sBitBtn->click();
+    });
+    form->ExportZip(zipFile);
+    EXPECT_TRUE(message.contains(QStringLiteral("Нет файлов"))) << message.toStdString();
+    QFile f(zipFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "an older export");
+}
+
 TEST(EnvOpen, AmbientStatusBarClickOpensAWindowWithItsSeries)
 {
     QTemporaryDir dir;

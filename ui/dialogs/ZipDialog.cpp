@@ -54,6 +54,7 @@ TZipProgress::TZipProgress(QWidget *owner, const QString &text) : FDialog(new TZ
     FDialog->setObjectName(QStringLiteral("ZipProgress"));
     FDialog->setWindowTitle(owner ? owner->windowTitle() : QString());
     FDialog->setLabelText(text);
+    FDialog->setMinimumWidth(420);   // room for the owner's title
     FDialog->setCancelButton(nullptr);   // a half-written ZIP file or half an import is worth nothing
     FDialog->setWindowModality(Qt::WindowModal);
     FDialog->setMinimumDuration(300);
