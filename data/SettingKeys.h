@@ -45,6 +45,8 @@ inline constexpr TTextSetting Operator{"SETUP", "Operator", ""};
 inline constexpr TBoolSetting AuthOnStart{"SETUP", "AuthOnStart", false};
 inline constexpr TBoolSetting ShowArchiveOnStart{"SETUP", "ShowArchiveOnStart", false};
 inline constexpr TTextSetting LessonsUrl{"SETUP", "LessonsUrl", ""};
+inline constexpr TTextSetting UpdateNotesUrl{"SETUP", "UpdateNotesUrl", ""};  // the release notes
+inline constexpr TTextSetting UpdateFileUrl{"SETUP", "UpdateFileUrl", ""};    // the installer
 inline constexpr TTextSetting SupervisorWord{"SETUP", "SupervisorWord", ""};   // hashed; empty: the built-in word
 
 // "SETUP": the ambient sensor and its normal ranges.

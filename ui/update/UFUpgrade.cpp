@@ -1,9 +1,9 @@
 #include "UFUpgrade.h"
 
 #include "Codepage.h"
-#include "Fastini.h"
 #include "Func.h"
 #include "HttpGet.h"
+#include "SettingKeys.h"
 #include "UFMessage.h"
 #include "UFUpgradeLoad.h"
 #include "UpdateNotes.h"
@@ -25,13 +25,6 @@ TFormUpgrade *FormUpgrade = nullptr;
 namespace {
 
 QPointer<THttpGet> RunningCheck;
-
-QUrl SettingsUrl(const char *key)
-{
-    if (!IniFile)
-        return {};
-    return QUrl(IniFile->ReadString(QStringLiteral("SETUP"), QLatin1String(key), QString()).trimmed());
-}
 
 // Image 0 marks a version, 1..10 the kinds of change, each drawn as its mark on a coloured tile.
 QIcon ChangeIcon(int index)
@@ -96,8 +89,8 @@ void NotesArrived(QWidget *owner, const THttpResult &result)
 
 } // namespace
 
-QUrl UpdateNotesUrl() { return SettingsUrl("UpdateNotesUrl"); }
-QUrl UpdateFileUrl() { return SettingsUrl("UpdateFileUrl"); }
+QUrl UpdateNotesUrl() { return QUrl(Settings::UpdateNotesUrl.Read(IniFile).trimmed()); }
+QUrl UpdateFileUrl() { return QUrl(Settings::UpdateFileUrl.Read(IniFile).trimmed()); }
 
 bool UpdateCheckAvailable()
 {

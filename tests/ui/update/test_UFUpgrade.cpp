@@ -6,6 +6,7 @@
 #include "KelsimProcess.h"
 #include "ModalDriver.h"
 #include "QtPrint.h"
+#include "SettingKeys.h"
 #include "StandCalls.h"
 #include "TempDataFolder.h"
 #include "UFMessage.h"
@@ -88,8 +89,8 @@ protected:
 
     void SetUrls(const QString &notes, const QString &file)
     {
-        IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("UpdateNotesUrl"), notes);
-        IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("UpdateFileUrl"), file);
+        Settings::UpdateNotesUrl.Write(*IniFile, notes);
+        Settings::UpdateFileUrl.Write(*IniFile, file);
     }
     // Runs the check and answers the first box it shows; its text, or "" when none came.
     QString BoxOfCheck()
