@@ -19,6 +19,8 @@
 #include "FileDialog.h"
 #include <QCalendarWidget>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,9 +106,13 @@ void TFormArchive::BindStatistics()
     StringGrid1->horizontalHeader()->show();
     const char* const headers[6] = {"№пп", "Дата", "Сер.номер", "Тип", "Результат", "Оператор"};
     const int widths[6] = {40, 77, 102, 89, 243, 117};
+    // No narrower than the header or the widest number and date in the grid's font.
+    const char* const samples[6] = {"99999", "31.12.2026", "", "", "", ""};
+    const QFontMetrics fm(StringGrid1->font());
     for (int c = 0; c < 6; ++c) {
         StringGrid1->setItem(0, c, new QTableWidgetItem(QString::fromUtf8(headers[c])));
-        StringGrid1->setColumnWidth(c, widths[c]);
+        const int text = std::max(fm.horizontalAdvance(QString::fromUtf8(headers[c])), fm.horizontalAdvance(QLatin1String(samples[c])));
+        StringGrid1->setColumnWidth(c, std::max(widths[c], text + 12));
     }
     StringGrid1->setRowHidden(0, true);
     pmSgReport = new QAction(QStringLiteral("Показать отчёт"), StringGrid1);

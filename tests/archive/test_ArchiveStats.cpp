@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -375,3 +376,12 @@ TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
 }
 
 } // namespace
+
+TEST_F(Statistics, ColumnsHoldTheirHeadersAndDates)
+{
+    TFormArchive *w = Open(now);
+    const QFontMetrics fm(w->StringGrid1->font());
+    for (int c = 0; c < w->StringGrid1->columnCount(); ++c)
+        EXPECT_GE(w->StringGrid1->columnWidth(c), fm.horizontalAdvance(Cell(w, 0, c))) << c;
+    EXPECT_GE(w->StringGrid1->columnWidth(1), fm.horizontalAdvance(QStringLiteral("31.12.2026")));
+}

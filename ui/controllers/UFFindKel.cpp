@@ -287,8 +287,11 @@ void TFormFindKel::resizeEvent(QResizeEvent *e)
     const int w1 = fm.horizontalAdvance(QStringLiteral("    KEL-500    "));
     const int w2 = fm.horizontalAdvance(QStringLiteral("      TEXT      "));
     const int rest = (StringGrid1->viewport()->width() - w0 - w1 - w2 - 7) / 2;
+    // A full MAC or IP address stays whole; a narrow window scrolls instead of cutting it.
+    const int mac = std::max(rest, fm.horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 12);
+    const int ip = std::max(rest, fm.horizontalAdvance(QStringLiteral("255.255.255.255")) + 12);
     for (int c : {0, 1, 2, 3, 4})
-        StringGrid1->setColumnWidth(c, c == 0 ? w0 : c == 1 ? w1 : c == 2 ? w2 : rest);
+        StringGrid1->setColumnWidth(c, c == 0 ? w0 : c == 1 ? w1 : c == 2 ? w2 : c == 3 ? mac : ip);
 }
 
 void TFormFindKel::AddMessage(const QString &text)

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -394,3 +396,14 @@ TEST_F(FindKel, SearchForEveryoneAtOnce)
 }
 
 }  // namespace
+
+TEST_F(FindKel, AddressColumnsStayWholeInANarrowWindow)
+{
+    Start("127.0.9.19", 0x19);
+    form->resize(form->minimumWidth(), 300);
+    form->show();
+    QApplication::processEvents();
+    const QFontMetrics fm(form->StringGrid1->font());
+    EXPECT_GE(form->StringGrid1->columnWidth(3), fm.horizontalAdvance(QStringLiteral("00:00:00:00:00:00")));
+    EXPECT_GE(form->StringGrid1->columnWidth(4), fm.horizontalAdvance(QStringLiteral("255.255.255.255")));
+}
