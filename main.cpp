@@ -22,10 +22,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Тест герметичности"));
 
     TInstanceGuard guard(GetDataFolder(QStringLiteral("Tamberolin")));
-    if (!guard.TryAcquire()) {
-        guard.WakeRunning();
-        return 0;
-    }
+    if (int exitCode = 0; !guard.Start(exitCode))
+        return exitCode;
     ArchiveOpener = OpenFormArchive;
     AmbientOpener = OpenFormEnv;
     try {

@@ -1,10 +1,13 @@
 #include "Instance.h"
 
+#include "UFMessage.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryFile>
 #include <QWidget>
 
 namespace {
@@ -22,7 +25,7 @@ const QByteArray WakeWord = "show\n";
 } // namespace
 
 TInstanceGuard::TInstanceGuard(const QString &dataFolder)
-    : FLock(QDir(dataFolder).filePath(QStringLiteral("Tamberolin.lock"))), FServerName(ServerNameFor(dataFolder))
+    : FFolder(dataFolder), FLock(QDir(dataFolder).filePath(QStringLiteral("Tamberolin.lock"))), FServerName(ServerNameFor(dataFolder))
 {
     // Only a lock whose process is gone is stale; a running program keeps its lock however long it runs.
     FLock.setStaleLockTime(0);
@@ -35,7 +38,45 @@ TInstanceGuard::~TInstanceGuard()
     FLock.unlock();
 }
 
-bool TInstanceGuard::TryAcquire() { return FLock.tryLock(0); }
+TInstanceGuard::TAcquired TInstanceGuard::TryAcquire()
+{
+    if (FLock.tryLock(0))
+        return Acquired;
+    // A stale lock (its process gone) has been taken over by tryLock; what is left is held by a live one.
+    return FLock.error() == QLockFile::LockFailedError ? Running : Unusable;
+}
+
+QString TInstanceGuard::WriteError() const
+{
+    QTemporaryFile probe(QDir(FFolder).filePath(QStringLiteral("write-probe-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write("probe") != 5 || !probe.flush())
+        return probe.errorString();
+    return {};
+}
+
+bool TInstanceGuard::Start(int &exitCode)
+{
+    switch (TryAcquire()) {
+    case Acquired:
+        return true;
+    case Running:
+        WakeRunning();
+        exitCode = 0;
+        return false;
+    case Unusable:
+        break;
+    }
+    QString why = WriteError();
+    if (why.isEmpty())
+        why = QStringLiteral("не удалось создать файл блокировки");
+    ShowMessageError(nullptr,
+                     QStringLiteral("Нет доступа на запись в папку данных:\n%1\n%2").arg(QDir::toNativeSeparators(FFolder), why),
+                     QApplication::applicationName());
+    exitCode = 1;
+    return false;
+}
 
 bool TInstanceGuard::WakeRunning() const
 {

@@ -16,8 +16,15 @@ public:
     explicit TInstanceGuard(const QString &dataFolder);
     ~TInstanceGuard() override;
 
-    // True when this process now holds the lock; atomic against another process starting at once.
-    bool TryAcquire();
+    enum TAcquired { Acquired, Running, Unusable };
+    // Acquired when this process now holds the lock (atomic against another process starting at once);
+    // Running only when a live process holds it; Unusable when the folder cannot take the lock file.
+    TAcquired TryAcquire();
+    // Start-up: true when this process goes on; otherwise the running copy was woken (exit code 0), or
+    // a box named the folder and why it cannot be written (exit code 1).
+    bool Start(int &exitCode);
+    // Why nothing can be written in the data folder; empty when a file can be written there.
+    QString WriteError() const;
     // Asks the instance that holds the lock to bring its window forward; false when none answered.
     bool WakeRunning() const;
     // Serves wake requests by bringing the window (and its open modal dialog) to the front.
@@ -31,6 +38,7 @@ signals:
 private:
     void BringForward();
 
+    QString FFolder;
     QLockFile FLock;
     QString FServerName;
     QWidget *FWindow = nullptr;

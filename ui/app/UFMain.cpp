@@ -195,12 +195,21 @@ void TFormTamberolin::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!FormCloseQuery() || !CloseOtherWindows()) {
         e->ignore();
         return;
     }
     FormClose();
     e->accept();
+}
+
+bool TFormTamberolin::CloseOtherWindows()
+{
+    // They store their settings on close, so they close while the settings file is still open.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 bool TFormTamberolin::FormCloseQuery()

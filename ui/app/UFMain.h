@@ -82,6 +82,8 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    // Closes every other open window; false when one stays open.
+    bool CloseOtherWindows();
     void FormClose();
     void Timer1Timer();
     void CreateStatusBars();

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
@@ -385,7 +387,7 @@ TEST_F(MainWindow, SensorAddressFoundIsStored)
 TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForwardWithItsDialog)
 {
     TInstanceGuard guard(dir.path());
-    ASSERT_TRUE(guard.TryAcquire());
+    ASSERT_EQ(guard.TryAcquire(), TInstanceGuard::Acquired);
     TFormTamberolin w;
     guard.Listen(&w);
     w.show();
@@ -438,6 +440,46 @@ TEST(Instance, TwoSimultaneousStartsLeaveExactlyOneRunning)
     EXPECT_EQ(running.state(), QProcess::Running);
     running.kill();
     running.waitForFinished();
+}
+
+TEST(Instance, DataFolderThatCannotBeWrittenIsNamedInABoxAndEndsWithOne)
+{
+    QTemporaryDir dir;
+    QFile plainFile(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const struct {
+        const char *name;
+        QString folder;
+        rlim_t sizeLimit;   // a full disk: no byte more may be written, also for root
+        QString error;
+    } rows[] = {
+        {"not_a_folder", plainFile.fileName(), RLIM_INFINITY, QStringLiteral("Not a directory")},
+        {"disk_full", dir.path(), 0, QStringLiteral("File too large")},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        TInstanceGuard guard(r.folder);
+        QString shown;
+        OnNextModal([&](QWidget *) {
+            shown = MessageForm->Panel1->text();
+            MessageForm->sBitBtn->click();
+        });
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const rlimit limit{r.sizeLimit, saved.rlim_max};
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int exitCode = -1;
+        const bool goesOn = guard.Start(exitCode);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(goesOn);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(shown.contains(r.folder)) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(r.error, Qt::CaseInsensitive)) << qPrintable(shown);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file")});   // nothing left behind
 }
 
 TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
