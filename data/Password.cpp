@@ -9,8 +9,8 @@ namespace {
 const QString Marker = QStringLiteral("$pbkdf2-sha256$");
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
-// A stored count above this is not accepted: a damaged file must not stall the sign-in.
-constexpr int MaxIterations = 10'000'000;
+// A stored count above this is damaged: the sign-in checks at every keystroke, so one check must stay cheap.
+constexpr int MaxIterations = 10 * PasswordHashIterations;
 
 struct ParsedHash {
     int iterations = 0;
@@ -111,11 +111,15 @@ bool IsPasswordHash(const QString &stored)
     return ParseHash(stored, parsed);
 }
 
+bool IsPlainPassword(const QString &stored) { return !stored.startsWith(Marker); }
+
 bool PasswordMatches(const QString &stored, const QString &typed)
 {
     ParsedHash parsed;
     if (ParseHash(stored, parsed))
         return ConstantTimeEqual(
             Pbkdf2Sha256(typed.toUtf8(), parsed.salt, parsed.iterations, HashBytes), parsed.hash);
+    if (!IsPlainPassword(stored))
+        return false;   // a damaged hash opens nothing
     return stored == typed || stored == CutTrailingBlanks(typed);
 }

@@ -18,5 +18,9 @@ QString HashPassword(const QString &password, int iterations = PasswordHashItera
 // True only for a value that parses whole as the stored form above.
 bool IsPasswordHash(const QString &stored);
 
+// True for an older plain stored value: anything that does not start as the stored form does.
+// A value that starts so but does not parse whole is a damaged hash and matches no password.
+bool IsPlainPassword(const QString &stored);
+
 // Checks a typed password against a stored hash or, for older settings, a plain stored value.
 bool PasswordMatches(const QString &stored, const QString &typed);

@@ -48,7 +48,7 @@ void USER_LIST::Save(TFastIniFile& ini)
     }
     for (int n = 0; n < Count(); ++n) {
         USER& user = *items_[n];
-        if (!IsPasswordHash(user.Pass))
+        if (IsPlainPassword(user.Pass))
             user.SetPassword(user.Pass);
         ini.WriteString(Key("Name", n), user.Name);
         ini.WriteString(Key("Pass", n), user.Pass);

@@ -64,16 +64,22 @@ TEST(PasswordHash, ValueCountsAsHashOnlyWhenItParsesWhole)
         {"zero_iterations", prefix + "0$" + parts[3] + "$" + parts[4]},
         {"signed_count", prefix + "+7$" + parts[3] + "$" + parts[4]},
         {"huge_count", prefix + "99999999$" + parts[3] + "$" + parts[4]},
+        {"count_above_ten_times_ours", prefix + QString::number(10 * PasswordHashIterations + 1) + "$" + parts[3] + "$" + parts[4]},
         {"bad_base64", prefix + parts[2] + "$" + parts[3] + "$!!!!"},
         {"short_hash", prefix + parts[2] + "$" + parts[3] + "$QUJD"},
         {"empty_salt", prefix + parts[2] + "$$" + parts[4]},
     };
     for (const auto &c : notHashes) {
         EXPECT_FALSE(IsPasswordHash(c.value)) << c.name;
-        // A value that is not a hash is an older plain password: it matches itself only.
-        EXPECT_TRUE(PasswordMatches(c.value, c.value)) << c.name;
+        // A plain value is an older password that matches itself only; a damaged hash matches nothing.
+        const bool plain = !c.value.startsWith(prefix);
+        EXPECT_EQ(IsPlainPassword(c.value), plain) << c.name;
+        EXPECT_EQ(PasswordMatches(c.value, c.value), plain) << c.name;
         EXPECT_FALSE(PasswordMatches(c.value, QStringLiteral("x"))) << c.name;
     }
+    // Up to ten times the count written today is still checked.
+    const QString slow = HashPassword(QStringLiteral("x"), 10 * PasswordHashIterations);
+    EXPECT_TRUE(PasswordMatches(slow, QStringLiteral("x")));
 }
 
 TEST(PasswordHash, PlainStoredValueMatchesTheTypedPasswordCutAsTheIniReadCutsIt)
