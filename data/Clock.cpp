@@ -47,7 +47,9 @@ double DateTimeToDays(const QDateTime& dateTime)
 
 QDateTime DaysToDateTime(double days)
 {
-    if (!std::isfinite(days))
+    // Years 1 to 9999 are what a date text can show; anything else is a missing date (and a day
+    // count far outside would not even fit the integer it is converted to).
+    if (!std::isfinite(days) || std::fabs(days) > 1e7)
         return {};
     const double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
@@ -56,5 +58,8 @@ QDateTime DaysToDateTime(double days)
         ms -= kMsPerDay;
         day += days < 0 ? -1 : 1;
     }
-    return QDateTime(kDayZero.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const QDate date = kDayZero.addDays(day);
+    if (date.year() < 1 || date.year() > 9999)
+        return {};
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }

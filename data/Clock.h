@@ -16,6 +16,7 @@ public:
 };
 
 // Millisecond precision; a day count before 1899-12-30 keeps its time of day as a positive fraction
-// (-1.25 is 29 December 1899, 06:00), as stored files have it.
+// (-1.25 is 29 December 1899, 06:00), as stored files have it. A day count outside the years 1 to
+// 9999 (or not a number) gives an invalid date-time: the date is missing.
 double DateTimeToDays(const QDateTime& dateTime);
 QDateTime DaysToDateTime(double days);

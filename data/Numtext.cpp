@@ -6,6 +6,7 @@
 #include <climits>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,36 @@ bool SkipToDigits(QStringView text, qsizetype& i)
     while (i < text.size() && IsCSpace(text[i]))
         ++i;
     return i < text.size() && (text[i] == u'+' || text[i] == u'-') && text[i++] == u'-';
+}
+
+// For a decimal text whose value no double holds: whether it lies above the largest one (else
+// below the smallest). The order of the first significant digit plus the exponent tells.
+bool AboveRange(std::string_view number)
+{
+    long long order = 0;
+    bool point = false, significant = false;
+    size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.')
+            point = true;
+        else if (number[i] >= '0' && number[i] <= '9') {
+            significant = significant || number[i] != '0';
+            if (significant && !point)
+                ++order;
+            else if (!significant && point)
+                --order;
+        }
+    }
+    long long exponent = 0;
+    bool negativeExponent = false;
+    if (i < number.size()) {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            negativeExponent = number[i++] == '-';
+        for (; i < number.size() && exponent < 1'000'000'000; ++i)
+            exponent = exponent * 10 + (number[i] - '0');
+    }
+    return order + (negativeExponent ? -exponent : exponent) > 0;
 }
 
 // The C decimal conversion; the character at `point`, when not -1, counts as the decimal point.
@@ -88,9 +119,9 @@ double ParseDecimal(QStringView text, qsizetype point)
     double value = 0.0;
     const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        const std::string_view all(number.data(), size_t(number.size()));
-        const bool tiny = all.find("e-") != std::string_view::npos || all.find("E-") != std::string_view::npos;
-        return tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+        const double nearest = AboveRange(std::string_view(number.data(), size_t(number.size())))
+                                   ? std::numeric_limits<double>::max() : 0.0;
+        return negative ? -nearest : nearest;
     }
     return value;
 }

@@ -22,6 +22,7 @@ int StrToIntDef0(QStringView text);
 int StrToIntSat(QStringView text);
 // A locale-independent C decimal conversion: leading white space, "." as decimal point, optional
 // exponent, stops at the first character that does not fit; 0.0 when nothing converts ("1,5" -> 1.0).
+// A value beyond the largest double reads as the largest finite one, a value too small for any as 0.
 double TextToFloat(QStringView text);
 // At most the first 127 characters; the first comma becomes a dot unless a dot comes before it;
 // then TextToFloat ("12,5" -> 12.5, "1.5,2" -> 1.5).

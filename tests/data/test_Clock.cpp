@@ -11,6 +11,8 @@ TEST(Clock, DayCountsBothWays)
         {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
         {QDateTime(QDate(2026, 12, 12), QTime(18, 0)), 46368.75},
         {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},   // the time of day still adds
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), -693593.0},     // the first and last days shown
+        {QDateTime(QDate(9999, 12, 31), QTime(12, 0)), 2958465.5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.local.toString(Qt::ISODate).toStdString());
@@ -19,7 +21,10 @@ TEST(Clock, DayCountsBothWays)
     }
     const QDateTime withMs(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
     EXPECT_EQ(DaysToDateTime(DateTimeToDays(withMs)), withMs);
-    EXPECT_FALSE(DaysToDateTime(std::numeric_limits<double>::quiet_NaN()).isValid());
+    // Outside the years 1 to 9999 the date is missing.
+    for (double days : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                        -1e300, 9.3e18, 2958466.0, -693594.5})
+        EXPECT_FALSE(DaysToDateTime(days).isValid()) << days;
 }
 
 TEST(Clock, TestsSetNow)

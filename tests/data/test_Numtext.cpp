@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <clocale>
 #include <charconv>
 #include <cmath>
@@ -85,6 +86,22 @@ TEST(Numtext, ParsingIgnoresTheLocale)
         EXPECT_DOUBLE_EQ(StrToFloatDot(QString::fromLatin1(row.text)), row.dot);
         EXPECT_DOUBLE_EQ(StrToFloatDot(row.text), row.dot);
         EXPECT_DOUBLE_EQ(TextToFloat(QString::fromLatin1(row.text)), row.c);
+    }
+    // Out of range: the nearest finite value, whatever the digits look like.
+    const double max = std::numeric_limits<double>::max();
+    const struct { std::string text; double value; } outside[] = {
+        {"1" + std::string(400, '0') + "e-1", max},
+        {"-1" + std::string(400, '0'), -max},
+        {"0." + std::string(400, '0') + "1", 0.0},
+        {"-0." + std::string(400, '0') + "1e+5", -0.0},
+        {"1e999999999999999999999", max},
+        {"1e-999999999999999999999", 0.0},
+        {"0.000001e309", 1e303},
+    };
+    for (const auto& row : outside) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(TextToFloat(QString::fromStdString(row.text)), row.value);
+        EXPECT_EQ(std::signbit(TextToFloat(QString::fromStdString(row.text))), std::signbit(row.value));
     }
     // The exact short-number path agrees with a full conversion.
     std::mt19937_64 random(12345);

@@ -16,6 +16,8 @@ QString RecordTimeText(double days)
     const QChar ts = separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
     const QChar ds = separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
     const QDateTime t = DaysToDateTime(days);
+    if (!t.isValid())
+        return QString();
     return QStringLiteral("%1%2%3%2%4  %5%6%7%6%8")
         .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
         .arg(ts)
