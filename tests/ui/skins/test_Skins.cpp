@@ -14,6 +14,7 @@
 #include <QTest>
 #include "QtPrint.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +93,10 @@ TEST_F(SkinFolder, ListsFilesByShortNameWithCurrentSelected)
     QStringList names;
     for (int i = 0; i < dlg.ListBoxSkins->count(); ++i)
         names << dlg.ListBoxSkins->item(i)->text();
-    EXPECT_EQ(names, (QStringList{"Aqua", "Night", "Графит"}));
+    // Sorted as the user's language sorts: where Cyrillic falls among Latin names depends on it.
+    QStringList expected{"Графит", "Night", "Aqua"};
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(names, expected);
     ASSERT_NE(dlg.ListBoxSkins->currentItem(), nullptr);
     EXPECT_EQ(dlg.ListBoxSkins->currentItem()->text(), QStringLiteral("Графит"));
     EXPECT_EQ(TsSkinManager::SkinListName(QStringLiteral("A123456789012345678901234567890123.asz")),
