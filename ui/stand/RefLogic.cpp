@@ -29,6 +29,8 @@ void Average(double &stored, double now, InRange ok)
 
 double Now() { return DateTimeToDays(Clock::Now()); }
 
+constexpr double kSecond = 1.0 / 86400;
+
 // A read-out with the user's decimal separator.
 QString Fixed(double v, int decimals) { return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint()); }
 
@@ -293,12 +295,22 @@ bool TRefLogic::SaveToArchive()
         name = ArchiveFileName(FSerNum, Test.EndTime, n);
         if (!QFileInfo::exists(name))
             break;
+        // Killed after filing but before the stand list was written, the program meets its test again.
+        if (IsSameTest(name))
+            return true;
     }
     Test.SerNum = FSerNum;
     if (Test.SaveToFile(name))
         return true;
     FHost.PostError(QStringLiteral("Не удалось создать файл:\n") + name);
     return false;
+}
+
+bool TRefLogic::IsSameTest(const QString &archived) const
+{
+    REF_TEST stored;
+    return stored.LoadFromFile(archived) && stored.SerNum == FSerNum && stored.Adr == Test.Adr &&
+           stored.Ip == Test.Ip && stored.Time == Test.Time && std::fabs(stored.StartTime - Test.StartTime) < kSecond;
 }
 
 void TRefLogic::ShowWriteResult(bool ok, const MB_TASK &task)

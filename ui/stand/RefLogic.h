@@ -120,6 +120,8 @@ private:
     void CompleteRecord(bool incomplete);
     void FreshRecord();
     bool Erroneous() const;
+    // The archived file holds this very test (same stand, serial, start and length).
+    bool IsSameTest(const QString &archived) const;
 
     TRefHost &FHost;
     const TTestProfile_LIST &FTypes;

@@ -268,13 +268,29 @@ TEST_F(RefLogicTest, OnlyTestsOfAtLeastMinTestLenAreArchived)
 TEST_F(RefLogicTest, TakenFileNameGoesToTheNextNumber)
 {
     for (int i = 0; i < 3; ++i) {
-        RunTest(60);
+        RunTest(60 + i);   // three tests ending in the same minute
         logic.OkClick();
         Poll(1, 0);
     }
     EXPECT_EQ(Archived(), (QStringList{QStringLiteral("2026/03/07/A1234 14-00 (1).ini"),
                                        QStringLiteral("2026/03/07/A1234 14-00 (2).ini"),
                                        QStringLiteral("2026/03/07/A1234 14-00.ini")}));
+}
+
+TEST_F(RefLogicTest, TestFiledBeforeAKillIsNotFiledAgainAfterTheRestart)
+{
+    RunTest(60);
+    ASSERT_EQ(Archived().size(), 1);
+    // The restarted program: a fresh stand that meets the controller still in the end state.
+    TRefLogic restarted{host, types};
+    restarted.Number = logic.Number;
+    restarted.SetPort(&port);
+    restarted.SetSerNum(QStringLiteral("A1234"));
+    restarted.OnPoll();
+    ASSERT_TRUE(restarted.FinalPending());
+    restarted.OnTestEnd();
+    EXPECT_EQ(Archived(), QStringList{QStringLiteral("2026/03/07/A1234 14-00.ini")});
+    EXPECT_TRUE(host.posted.isEmpty());
 }
 
 TEST_F(RefLogicTest, EndStatesQueueOneFinalDownload)
