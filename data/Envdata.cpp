@@ -95,7 +95,8 @@ void ENVIRONMENT_POINT::FromString(QStringView line)
         date = QDate(IntAt(v, 6), IntAt(v, 3), IntAt(v, 0));
     if (const QStringView v = AfterTag(line, u"TM=", 31); !v.isNull())
         timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
-    if (date.isValid() && timeOfDay.isValid())
+    // A year no date text can show is no time either, so the point is written back as it was read.
+    if (date.isValid() && timeOfDay.isValid() && date.year() >= 1 && date.year() <= 9999)
         Time = DateTimeToDays(QDateTime(date, timeOfDay));
     if (const QStringView v = AfterTag(line, u"T="); !v.isNull())
         T = StrToFloatDot(v);

@@ -55,6 +55,7 @@ TEST(ENVIRONMENT_POINT, FromStringTreatsImpossibleDatesAsNoTime)
         {"comma_values", "DA=05/03/2026,TM=10:20:30:0004,T=21,5,P=745,25,H=40",
          QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 4)), 21.5, 745.25, 40},
         {"31_February", "DA=31/02/2026,TM=10:00:00:0000,T=1", QDateTime(), 1, -1, -1},
+        {"year_20216", "DA=11/12/20216,TM=23:58:00:0250,T=1", QDateTime(), 1, -1, -1},
         {"hour_25", "DA=05/03/2026,TM=25:00:00:0000", QDateTime(), -100, -1, -1},
         {"millisecond_1500", "DA=05/03/2026,TM=10:00:00:1500", QDateTime(), -100, -1, -1},
         {"no_date", "TM=10:00:00:0000,T=5", QDateTime(), 5, -1, -1},
