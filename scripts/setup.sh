@@ -4,6 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   g++ cmake ninja-build pkg-config
+  clang libclang-rt-14-dev llvm
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev qt6-charts-dev
   libzip-dev libxlsxwriter-dev libzint-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

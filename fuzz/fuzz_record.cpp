@@ -1,0 +1,35 @@
+// Test records and ambient files: whatever a damaged file holds, what is read is written back the same
+// way every time (a second rewrite changes nothing).
+#include "Envdata.h"
+#include "FuzzSupport.h"
+#include "Reftest.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString in = WriteScratch(QStringLiteral("record.ini"),
+                                    QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    {
+        REF_TEST first;
+        first.Clear();
+        first.LoadFromFile(in);
+        const QString once = Scratch(QStringLiteral("record1.ini")), twice = Scratch(QStringLiteral("record2.ini"));
+        FUZZ_CHECK(first.SaveToFile(once));
+        REF_TEST second;
+        second.Clear();
+        FUZZ_CHECK(second.LoadFromFile(once));
+        FUZZ_CHECK(second.SaveToFile(twice));
+        FUZZ_CHECK(ReadWhole(once) == ReadWhole(twice));
+    }
+    {
+        ENVIRONMENT_POINTS_LIST first;
+        first.LoadFromFile(in);
+        const QString once = Scratch(QStringLiteral("env1.ini")), twice = Scratch(QStringLiteral("env2.ini"));
+        FUZZ_CHECK(first.SaveToFile(once));
+        ENVIRONMENT_POINTS_LIST second;
+        second.LoadFromFile(once);
+        FUZZ_CHECK(second.Count() == first.Count());
+        FUZZ_CHECK(second.SaveToFile(twice));
+        FUZZ_CHECK(ReadWhole(once) == ReadWhole(twice));
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// ZIP import: whatever the archive holds, nothing is written outside the target folder, and memory
+// stays bounded (the runner sets -rss_limit_mb; entries may unpack to far more than that).
+#include "FuzzSupport.h"
+#include "Zip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString zip = WriteScratch(QStringLiteral("in.zip"), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    QDir(Scratch(QStringLiteral("out"))).removeRecursively();
+    QDir().mkpath(Scratch(QStringLiteral("out/target")));
+    QString error;
+    int extracted = 0;
+    const bool ok = ZipExtract(zip, Scratch(QStringLiteral("out/target")), QStringLiteral("*"), &error, &extracted);
+    FUZZ_CHECK(ok || !error.isEmpty());
+    int files = 0;
+    const QString target = Scratch(QStringLiteral("out/target"));
+    for (QDirIterator it(Scratch(QStringLiteral("out")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo f(it.next());
+        FUZZ_CHECK(f.filePath() == target || f.filePath().startsWith(target + QLatin1Char('/')));
+        FUZZ_CHECK(!f.isSymLink());
+        files += f.isFile();
+    }
+    FUZZ_CHECK(files <= extracted);   // an entry written twice counts twice
+    return 0;
+}
