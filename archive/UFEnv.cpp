@@ -2,6 +2,7 @@
 
 #include "Alphacolors.h"
 #include "ChartPlot.h"
+#include "ChartRules.h"
 #include "Clock.h"
 #include "ColorLine.h"
 #include "Fastini.h"
@@ -291,14 +292,17 @@ void TFormEnv::SetSeriesChecked(bool t, bool h, bool p)
 
 void TFormEnv::ButtonTClick(int series)
 {
-    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
-    if (keys & Qt::ShiftModifier) {
+    switch (SeriesClickFor(QApplication::keyboardModifiers())) {
+    case TSeriesClick::ShowAll:
         CheckAllSeries(true);
-    } else if (keys & Qt::ControlModifier) {
+        break;
+    case TSeriesClick::ShowOnly:
         CheckAllSeries(false);
         pmSeries[series]->setChecked(true);
-    } else {
+        break;
+    case TSeriesClick::FollowButton:
         pmSeries[series]->setChecked(Buttons[series]->isChecked());
+        break;
     }
     SyncSeries();
 }

@@ -70,3 +70,12 @@ QString ValueAxisTitle(const std::array<bool, ChoosableCurves>& active)
     }
     return parts.join(QStringLiteral("    "));
 }
+
+TSeriesClick SeriesClickFor(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ShiftModifier)
+        return TSeriesClick::ShowAll;
+    if (modifiers & Qt::ControlModifier)
+        return TSeriesClick::ShowOnly;
+    return TSeriesClick::FollowButton;
+}

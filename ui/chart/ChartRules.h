@@ -3,6 +3,7 @@
 // lines lie, the time texts of the read-outs and the picture file name.
 
 #include <QString>
+#include <Qt>
 #include <array>
 #include <optional>
 
@@ -37,6 +38,12 @@ QString TimeOfDayText(double days);
 // 3 PDF): the extension is appended unless the name already ends in it; empty for any other index.
 QString PictureFilters();
 QString PictureFileName(const QString& name, int filterIndex);
+
+// What a click on a series button does, by the modifier keys held at the click: with Shift every series
+// shows, with Ctrl only the clicked one, otherwise the clicked series follows its button. The test chart
+// and the ambient history share it.
+enum class TSeriesClick { ShowAll, ShowOnly, FollowButton };
+TSeriesClick SeriesClickFor(Qt::KeyboardModifiers modifiers);
 
 // Left axis title naming the active curves with their units.
 QString ValueAxisTitle(const std::array<bool, ChoosableCurves>& active);

@@ -458,7 +458,6 @@ bool TFrameChart::eventFilter(QObject* watched, QEvent* event)
         for (int i = 0; i < ChoosableCurves; ++i) {
             if (watched == Buttons[i]) {
                 auto* e = static_cast<QMouseEvent*>(event);
-                FButtonModifiers = e->modifiers();
                 ButtonPMouseDown(i, e->button(), e->modifiers());
             }
         }
@@ -515,13 +514,17 @@ void TFrameChart::OnlySeries(int index)
 
 void TFrameChart::ButtonPClick(int index)
 {
-    if (FButtonModifiers & Qt::ShiftModifier) {
+    switch (SeriesClickFor(QApplication::keyboardModifiers())) {
+    case TSeriesClick::ShowAll:
         CheckAllSeries(true);
-    } else if (FButtonModifiers & Qt::ControlModifier) {
+        break;
+    case TSeriesClick::ShowOnly:
         CheckAllSeries(false);
         pmShowItems[index]->setChecked(true);
-    } else {
+        break;
+    case TSeriesClick::FollowButton:
         pmShowItems[index]->setChecked(Buttons[index]->isChecked());
+        break;
     }
     UpdateSeriesVisibility();
 }

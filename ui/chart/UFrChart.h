@@ -117,7 +117,6 @@ private:
     QString FName;
     double FNowPosition = 0;
     QColor FGradientStart = Qt::white;
-    Qt::KeyboardModifiers FButtonModifiers;   // of the last press on a tool button
     std::function<void()> FShowGraph;
     std::function<void()> FTable;
 };
