@@ -1,5 +1,6 @@
 #include "ArchiveFolder.h"
 #include "Codepage.h"
+#include "ModalDriver.h"
 #include "Reftest.h"
 #include "RecordRename.h"
 #include "UExpDirThread.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -29,23 +29,8 @@ namespace {
 
 using Step = std::function<void(QWidget *)>;
 
-// Runs each step on the next modal widget that opens, one modal after the other.
-void OnModals(QList<Step> steps)
-{
-    if (steps.isEmpty())
-        return;
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, steps] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->objectName() != QLatin1String("ZipProgress")) {   // shown only when the work is long
-            timer->stop();
-            timer->deleteLater();
-            steps.first()(w);
-            OnModals(steps.mid(1));
-        }
-    });
-    timer->start(10);
-}
+// Answers the boxes a command opens, one after the other; the ZIP progress window shows only when the work is long.
+void OnBoxes(QList<Step> steps) { OnModals(std::move(steps), {QStringLiteral("ZipProgress")}); }
 
 Step Answer(bool yes, QString *text = nullptr)
 {
@@ -195,7 +180,7 @@ TEST_F(ArchiveEdit, NewSerialNumberTakesTheFirstFreeNameAndDropsTheOldFile)
 {
     Select(QStringLiteral("123"));
     const QByteArray takenBytes = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    OnModals({Type(QStringLiteral("  456 "))});
+    OnBoxes({Type(QStringLiteral("  456 "))});
     w->pmChangeSerNumClick();
     const QString moved = Day() + QStringLiteral("456 10-15 (1).ini");
     EXPECT_EQ(w->ShownPath, moved);
@@ -217,7 +202,7 @@ TEST_F(ArchiveEdit, SameOrBlankSerialNumberChangesNothing)
 {
     Select(QStringLiteral("123"));
     for (const QString &text : {QStringLiteral("123"), QStringLiteral(" \t ")}) {
-        OnModals({Type(text)});
+        OnBoxes({Type(text)});
         w->pmChangeSerNumClick();
         EXPECT_EQ(w->ShownPath, old);
         EXPECT_EQ(FilesUnder(folder.Root()),
@@ -230,7 +215,7 @@ TEST_F(ArchiveEdit, UnwritableNameKeepsTheOldFileAndSerial)
     Select(QStringLiteral("123"));
     const QString tooLong(300, QLatin1Char('9'));   // longer than a file name may be
     QString error;
-    OnModals({Type(tooLong), CloseMessage(&error)});
+    OnBoxes({Type(tooLong), CloseMessage(&error)});
     w->pmChangeSerNumClick();
     EXPECT_TRUE(error.contains(tooLong));
     EXPECT_TRUE(QFile::exists(old));
@@ -251,7 +236,7 @@ TEST_F(ArchiveEdit, NewSerialNumberKeepsEveryOtherByteAndTheVerdict)
     ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     const int verdict = TFormArchive::NodeImage(Node(QStringLiteral("ОТК_5")));
     Select(QStringLiteral("ОТК_5"));
-    OnModals({Type(QStringLiteral("ОТК:6"))});
+    OnBoxes({Type(QStringLiteral("ОТК:6"))});
     w->pmChangeSerNumClick();
 
     const QString moved = Day() + QStringLiteral("ОТК_6 10-15.ini");
@@ -275,7 +260,7 @@ TEST_F(ArchiveEdit, RecordWithoutItsTestSectionIsRefusedAndKept)
     Select(QStringLiteral("D1"));
     ASSERT_EQ(w->ShownPath, path);
     QString error;
-    OnModals({Type(QStringLiteral("D2")), CloseMessage(&error)});
+    OnBoxes({Type(QStringLiteral("D2")), CloseMessage(&error)});
     w->pmChangeSerNumClick();
     EXPECT_TRUE(error.contains(QStringLiteral("[TEST]")));
     EXPECT_EQ(w->ShownPath, path);
@@ -303,10 +288,10 @@ TEST_F(ArchiveEdit, DeletionKeepsTheFileUnlessBothQuestionsAreAnsweredYes)
 {
     Select(QStringLiteral("123"));
     QString first;
-    OnModals({Answer(false, &first)});
+    OnBoxes({Answer(false, &first)});
     w->pmDelClick();
     EXPECT_EQ(first, QStringLiteral("Удалить запись ") + Node(QStringLiteral("123"))->text(0) + QStringLiteral(" в архиве ?"));
-    OnModals({Answer(true), Answer(false)});
+    OnBoxes({Answer(true), Answer(false)});
     w->pmDelClick();
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_TRUE(Node(QStringLiteral("123")));
@@ -316,7 +301,7 @@ TEST_F(ArchiveEdit, DeletionRemovesFileNodeAndRecordView)
 {
     Select(QStringLiteral("123"));
     QString second;
-    OnModals({Answer(true), Answer(true, &second)});
+    OnBoxes({Answer(true), Answer(true, &second)});
     w->pmDelClick();
     EXPECT_EQ(second, QStringLiteral("Будет удален файл:\n") + old + QStringLiteral("\nВосстановление будет невозможно !"));
     EXPECT_FALSE(QFile::exists(old));
@@ -345,7 +330,7 @@ TEST_F(ArchiveEdit, ExportWritesEveryRecordUnderItsPathWithCp866Names)
     const QString zipFile = folder.Path(QStringLiteral("out.zip"));
     ArchiveFolder::WriteBytes(zipFile, QByteArray(4096, 'x'));   // replaced, not appended to
     QString proposed;
-    OnModals({ChooseFile(zipFile, &proposed)});
+    OnBoxes({ChooseFile(zipFile, &proposed)});
     w->mExportZipClick();
 
     int code = 0;
@@ -374,7 +359,7 @@ TEST_F(ArchiveEdit, ImportTakesOnlyIniEntriesInsideTheArchive)
     WriteZip(zipFile, {"../evil.ini", "2024/../../evil2.ini", outside, "2024/06/01/link.ini@", "top.ini", "readme.txt",
                        ToCp866(u"2024/06/01/Щит 11-00.ini")});
     QString question;
-    OnModals({ChooseFile(zipFile), Answer(true, &question)});
+    OnBoxes({ChooseFile(zipFile), Answer(true, &question)});
     w->mImportZipClick();
     EXPECT_EQ(question, QStringLiteral("Действительно импортировать архив ?...\nКоличество файлов: 7 ..."));
     const QString link = folder.Root() + QStringLiteral("/2024/06/01/link.ini");
@@ -396,7 +381,7 @@ TEST_F(ArchiveEdit, ExportOfAnEmptyArchiveSaysSoAndKeepsTheOldZip)
     const QString zipFile = folder.Path(QStringLiteral("out.zip"));
     ArchiveFolder::WriteBytes(zipFile, "an older export");
     QString text;
-    OnModals({ChooseFile(zipFile), CloseMessage(&text)});
+    OnBoxes({ChooseFile(zipFile), CloseMessage(&text)});
     w->mExportZipClick();
     EXPECT_TRUE(text.contains(QStringLiteral("Нет файлов"))) << text.toStdString();
     QFile f(zipFile);
@@ -415,7 +400,7 @@ TEST_F(ArchiveEdit, ImportSkipsAnOversizedEntryAndNamesIt)
     ASSERT_GE(zip_file_add(z, "2024/06/01/ok 10-00.ini", zip_source_buffer(z, "[TEST]\r\n", 8, 0), 0), 0);
     ASSERT_EQ(zip_close(z), 0);
     QString text;
-    OnModals({ChooseFile(zipFile), Answer(true), CloseMessage(&text)});
+    OnBoxes({ChooseFile(zipFile), Answer(true), CloseMessage(&text)});
     w->mImportZipClick();
     EXPECT_TRUE(text.contains(QStringLiteral("2024/06/01/huge 10-00.ini"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/2024/06/01/huge 10-00.ini")));
@@ -432,17 +417,17 @@ TEST_F(ArchiveEdit, ImportRefusesEmptyOrDamagedZipAndAnsweredNo)
     WriteZip(one, {"new.ini"});
 
     QString text;
-    OnModals({ChooseFile(empty), CloseMessage(&text)});
+    OnBoxes({ChooseFile(empty), CloseMessage(&text)});
     w->mImportZipClick();
     EXPECT_EQ(text, QStringLiteral("Zip архив \"") + empty + QStringLiteral("\" не содержит файлы..."));
     EXPECT_FALSE(w->TreeLoader());   // no rebuild
 
     text.clear();
-    OnModals({ChooseFile(damaged), CloseMessage(&text)});
+    OnBoxes({ChooseFile(damaged), CloseMessage(&text)});
     w->mImportZipClick();
     EXPECT_FALSE(text.isEmpty());
 
-    OnModals({ChooseFile(one), Answer(false)});
+    OnBoxes({ChooseFile(one), Answer(false)});
     w->mImportZipClick();
     EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/new.ini")));
 }

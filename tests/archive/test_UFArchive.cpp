@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
+#include "ModalDriver.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QCalendarWidget>
 #include <QTabWidget>
 #include <QCoreApplication>
@@ -163,11 +163,9 @@ TEST_F(ArchiveWindow, ClosingWhileStatisticsRunMinimisesInstead)
     TFormArchive *w = OpenLoaded();
     w->PanelStart->show();   // statistics running
     QString box;
-    QTimer::singleShot(0, [&box] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            box = modal->windowTitle();
-            modal->close();
-        }
+    OnNextModal([&box](QWidget *modal) {
+        box = modal->windowTitle();
+        modal->close();
     });
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(box, QStringLiteral("Внимание"));

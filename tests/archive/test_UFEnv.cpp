@@ -4,6 +4,7 @@
 #include "ColorLine.h"
 #include "Fastini.h"
 #include "Func.h"
+#include "ModalDriver.h"
 #include "StatusPanels.h"
 #include "UFEnv.h"
 #include "UFMain.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -44,20 +44,6 @@ void Fill(ENVIRONMENT_POINTS_LIST &list, const QList<ENVIRONMENT_POINT> &samples
     list.Clear();
     for (const auto &s : samples)
         *list.Add() = s;
-}
-
-// Runs the action on the next modal widget that opens.
-void OnNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start(10);
 }
 
 class EnvWindow : public ::testing::Test {

@@ -62,7 +62,7 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
         EXPECT_LE(polls[i], int(ms / 1000) + 1) << "stand " << i;
     }
     EXPECT_EQ(calls.writes.size(), size_t(Stands));
-    const QStringList log = data.TcpLog().split("\r\n", Qt::SkipEmptyParts);
+    const QStringList log = data.Text("tcp.log").split("\r\n", Qt::SkipEmptyParts);
     for (const QString& line : log)  // whole lines only, whatever thread wrote them
         ASSERT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d\.\d{4}( <- [0-9A-F]{2}(,[0-9A-F]{2})*|    \S.*)$)")
                         .match(line).hasMatch()) << line.toStdString();

@@ -99,7 +99,7 @@ TEST(StandExchange, ExceptionReplyCostsOneTimeOutAndIsCounted)
     const auto t0 = Clock::now();
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(290));
-    EXPECT_TRUE(link.data.TcpLog().contains("    Получено байтов: 9\r\n"));
+    EXPECT_TRUE(link.data.Text("tcp.log").contains("    Получено байтов: 9\r\n"));
     EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w));  // the link stays up
 }
 
@@ -110,10 +110,10 @@ TEST(StandExchange, OversizedRequestsSendNothing)
     uint16_t w[128];
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 124, w));
     EXPECT_EQ(link.thread.ErrorCode(), TThreadMB::WriteError);
-    EXPECT_TRUE(link.data.TcpLog().contains("    Ошибка записи\r\n"));
+    EXPECT_TRUE(link.data.Text("tcp.log").contains("    Ошибка записи\r\n"));
     EXPECT_FALSE(link.thread.WriteMultipleRegisters(0, 122, w));
     EXPECT_EQ(link.thread.ErrorCode(), TThreadMB::ReadError);
-    EXPECT_TRUE(link.data.TcpLog().contains("    Ошибка чтения\r\n"));
+    EXPECT_TRUE(link.data.Text("tcp.log").contains("    Ошибка чтения\r\n"));
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 126, w));
     EXPECT_TRUE(link.thread.ReadInputRegisters(0, 123, w));  // the largest read that fits
     EXPECT_EQ(link.server.Requests().size(), 1);
@@ -153,7 +153,7 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
         peer.join();
         EXPECT_EQ(thread.ErrorCode(), row.code);
         EXPECT_EQ(thread.LinkStateValue(), TThreadMB::Broken);
-        EXPECT_TRUE(data.TcpLog().contains(TThreadMB::ErrorText(row.code) + "\r\n"));
+        EXPECT_TRUE(data.Text("tcp.log").contains(TThreadMB::ErrorText(row.code) + "\r\n"));
         EXPECT_FALSE(thread.Client().IsOpen());
         EXPECT_FALSE(thread.ReadInputRegisters(0, 2, w));  // no connection: fails at once
     }
@@ -220,7 +220,7 @@ TEST(TcpLog, TracesOnlyWithTheFlagAndDumpsRequests)
     EXPECT_FALSE(QFile::exists(link.data.Path("tcp.log")));
     link.frame.SetDebug(true);
     EXPECT_TRUE(link.thread.WriteSingleRegister(1, 1));
-    const QStringList lines = link.data.TcpLog().split("\r\n");
+    const QStringList lines = link.data.Text("tcp.log").split("\r\n");
     ASSERT_GE(lines.size(), 3);
     const QRegularExpression text(R"(^\d\d:\d\d:\d\d\.\d{4}    Послано байтов: 12$)");
     const QRegularExpression dump(R"(^\d\d:\d\d:\d\d\.\d{4} <- 02,00,00,00,00,06,01,06,00,01,00,01$)");

@@ -67,7 +67,7 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
     for (TStandFrame* f : s.calls.frames)
         EXPECT_EQ(f, &s.frame);
 
-    const QStringList log = s.data.TcpLog().split("\r\n");
+    const QStringList log = s.data.Text("tcp.log").split("\r\n");
     EXPECT_TRUE(log[0].endsWith("    Подключение к 127.0.1.40:502"));
     EXPECT_TRUE(log[1].endsWith("    Подключение OK ..."));
     EXPECT_TRUE(log[2].endsWith("    Послано байтов: 12"));
@@ -153,7 +153,7 @@ TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)
     EXPECT_GT(s.calls.points.size(), 6u);
     EXPECT_EQ(int(s.calls.points.size()), s.calls.polls.back().input[14]);
     ExpectWholeCurve(s.calls.points, 1);
-    EXPECT_TRUE(s.data.TcpLog().contains("Корректное отключение по инициативе TCP сервера"));
+    EXPECT_TRUE(s.data.Text("tcp.log").contains("Корректное отключение по инициативе TCP сервера"));
 }
 
 TEST(TThreadMB, RunsWriteJobsInQueueOrder)
@@ -195,8 +195,8 @@ TEST(TThreadMB, StopWhileConnectingEndsPromptlyWithoutConnection)
     s.thread.Stop();
     EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
     EXPECT_EQ(s.calls.statusTexts[0], QStringList{"Подключение..."});
-    EXPECT_FALSE(s.data.TcpLog().contains("Подключение OK"));
-    EXPECT_TRUE(s.data.TcpLog().contains("Подключение к 127.0.1.44:502"));
+    EXPECT_FALSE(s.data.Text("tcp.log").contains("Подключение OK"));
+    EXPECT_TRUE(s.data.Text("tcp.log").contains("Подключение к 127.0.1.44:502"));
 }
 
 // A refused attempt serves out its 3 s wait, then 0.5 s pause: a controller switched on just

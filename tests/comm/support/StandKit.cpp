@@ -1,33 +1,9 @@
 #include "StandKit.h"
 
-#include "Func.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
-
-TempDataFolder::TempDataFolder()
-{
-    DataFolder = m_dir.path() + "/";
-}
-
-TempDataFolder::~TempDataFolder()
-{
-    DataFolder.clear();
-}
-
-QString TempDataFolder::Path(const QString& name) const
-{
-    return m_dir.path() + "/" + name;
-}
-
-QString TempDataFolder::TcpLog() const
-{
-    QFile f(Path("tcp.log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 bool ConnectForTest(TThreadMB& thread, const QString& address)
 {

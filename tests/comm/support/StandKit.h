@@ -1,29 +1,16 @@
 #pragma once
-// Shared pieces of the stand link tests: a temporary data folder, a frame, a recording receiver.
+// Shared pieces of the stand link tests: a frame and a recording receiver.
 
 #include "StandCalls.h"
+#include "TempDataFolder.h"
 #include "UMainThread.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <mutex>
 #include <vector>
-
-// Points DataFolder at a fresh temporary folder for the test's lifetime.
-class TempDataFolder
-{
-public:
-    TempDataFolder();
-    ~TempDataFolder();
-    QString Path(const QString& name) const;
-    QString TcpLog() const;  // contents of "tcp.log", empty when missing
-
-private:
-    QTemporaryDir m_dir;
-};
 
 class TestFrame : public TStandFrame
 {

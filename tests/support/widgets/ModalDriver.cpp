@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
-void OnNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+namespace {
+
+void OnNextModalExcept(std::function<void(QWidget *)> action, int timeoutMs, const QStringList &passOver)
 {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto *timer = new QTimer(qApp);
@@ -15,7 +17,7 @@ void OnNextModal(std::function<void(QWidget *)> action, int timeoutMs)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *modal = QApplication::activeModalWidget();
-        const bool found = modal && modal != before.data();
+        const bool found = modal && modal != before.data() && !passOver.contains(modal->objectName());
         if (found || clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
@@ -25,6 +27,22 @@ void OnNextModal(std::function<void(QWidget *)> action, int timeoutMs)
         }
     });
     timer->start(10);
+}
+
+} // namespace
+
+void OnNextModal(std::function<void(QWidget *)> action, int timeoutMs) { OnNextModalExcept(action, timeoutMs, {}); }
+
+void OnModals(QList<std::function<void(QWidget *)>> actions, const QStringList &passOver)
+{
+    if (actions.isEmpty())
+        return;
+    OnNextModalExcept(
+        [actions, passOver](QWidget *modal) {
+            actions.first()(modal);
+            OnModals(actions.mid(1), passOver);
+        },
+        10000, passOver);
 }
 
 void ClickInNextModal(const QString &buttonName, int timeoutMs)
