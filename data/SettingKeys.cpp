@@ -20,6 +20,19 @@ typename TSetting<T>::Value Get(const TFastIniFile& ini, const QString& section,
         return ini.ReadString(section, key, def);
 }
 
+template <typename T>
+void Put(TFastIniFile& ini, const QString& section, const QString& key, const typename TSetting<T>::Value& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        ini.WriteBool(section, key, value);
+    else if constexpr (std::is_same_v<T, int>)
+        ini.WriteInteger(section, key, value);
+    else if constexpr (std::is_same_v<T, double>)
+        ini.WriteFloat(section, key, value);
+    else
+        ini.WriteString(section, key, value);
+}
+
 } // namespace
 
 template <typename T>
@@ -46,15 +59,13 @@ typename TSetting<T>::Value TSetting<T>::ReadOr(const TFastIniFile& ini, const V
 template <typename T>
 void TSetting<T>::Write(TFastIniFile& ini, const Value& value) const
 {
-    const QString section = Text(Section), key = Text(Key);
-    if constexpr (std::is_same_v<T, bool>)
-        ini.WriteBool(section, key, value);
-    else if constexpr (std::is_same_v<T, int>)
-        ini.WriteInteger(section, key, value);
-    else if constexpr (std::is_same_v<T, double>)
-        ini.WriteFloat(section, key, value);
-    else
-        ini.WriteString(section, key, value);
+    Put<T>(ini, Text(Section), Text(Key), value);
+}
+
+template <typename T>
+void TSetting<T>::WriteAt(TFastIniFile& ini, int n, const Value& value) const
+{
+    Put<T>(ini, Text(Section), Text(Key).arg(n), value);
 }
 
 template <typename T>

@@ -27,6 +27,7 @@ struct TSetting {
     // Entry n of a numbered list.
     bool ExistsAt(const TFastIniFile& ini, int n) const;
     Value ReadAt(const TFastIniFile& ini, int n) const;
+    void WriteAt(TFastIniFile& ini, int n, const Value& value) const;
 
     Value DefaultValue() const;
 };
@@ -70,6 +71,14 @@ inline constexpr TIntSetting PanelSN{"SETUP", "PanelSN", 0};             // read
 inline constexpr TIntSetting PanelProcent{"SETUP", "PanelProcent", 0};   // read with the frame's width
 inline constexpr TIntSetting NoErrorInArchive{"SETUP", "NoErrorInArchive", 0};
 inline constexpr TIntSetting MinTestLen{"SETUP", "MinTestLen", 30};
+
+// "SETUP": reports and labels.
+inline constexpr TIntSetting ChartQ{"SETUP", "ChartQ", 0};            // chart pictures: 0 for viewing, 1 for print
+inline constexpr TTextSetting CustomOk{"SETUP", "CustomOk", "OK"};
+inline constexpr TTextSetting CustomError{"SETUP", "CustomError", "ERROR"};
+inline constexpr TBoolSetting SelReport{"SETUP", "SelReport", false};
+inline constexpr TTextSetting BarType{"SETUP", "BarType", ""};         // empty: the first test type
+inline constexpr TTextSetting BarSerNum{"SETUP", "BarSerNum", "123456789"};
 
 // "SETUP": the skin engine.
 inline constexpr TBoolSetting SkinsActive{"SETUP", "SkinsActive", true};

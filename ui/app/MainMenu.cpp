@@ -50,7 +50,8 @@ void TFormTamberolin::CreateMenus()
 
     mSettings = menuBar()->addMenu(QStringLiteral("&Настройки"));
     mSettings->setObjectName(QStringLiteral("mSettings"));
-    item(mSettings, "mSetupProg", QStringLiteral("Настройки программы..."));
+    connect(item(mSettings, "mSetupProg", QStringLiteral("Настройки программы..."), true), &QAction::triggered, this,
+            &TFormTamberolin::mSetupProgClick);
     connect(item(mSettings, "mProfiles", QStringLiteral("Типы проверок ..."), true), &QAction::triggered, this,
             &TFormTamberolin::mProfilesClick);
     mSettings->addSeparator();

@@ -277,6 +277,7 @@ void TFormTamberolin::StartSensor()
     FSensor->SetCyclePeriod(SensorCycleMs);
     FSensor->SetTries(3);
     FSensor->Resume();
+    ++SensorStarts;
 }
 
 void TFormTamberolin::StopSensor()
@@ -297,6 +298,19 @@ void TFormTamberolin::ReloadSettings()
         FormProfiles->TypesReloaded();
     StartSensor();
     Users.Load(*IniFile);
+    // Whatever the program keeps in memory and writes back at exit or on "OK" of the settings window is
+    // taken from the restored files too, so that nothing restored is overwritten by the state before.
+    ApplySkinSettings();
+    ChartColors.Load(*IniFile);
+    AmbientRanges.Load(*IniFile);
+    ShowProcent = Settings::ShowProcent.Read(*IniFile);
+    LayoutLoading = true;
+    Stands->List.Clear();   // stops each stand's thread before its frame goes
+    Stands->Load();
+    LayoutLoading = false;
+    Stands->LayOut();
+    ShowStandCount();
+    ApplySettings();
 }
 
 void TFormTamberolin::GetAmbient(double &temperature, double &pressure, double &humidity) const

@@ -39,6 +39,8 @@ public:
     ThreadDorvanD *SensorThread() const { return FSensor.get(); }
     // The poll period the sensor thread is started with; tests shorten it.
     int SensorCycleMs = 1000;
+    // How often the sensor thread was started; a settings change restarts it only when its link changed.
+    int SensorStarts = 0;
 
     // Colour updates pushed to the stand frames and the open windows.
     void ApplySettings();
@@ -91,6 +93,7 @@ private:
     void ApplySkinSettings();
     void sSkinManager1AfterChange();
     void mSkinSelectClick();
+    void mSetupProgClick();
     void mAboutClick();
     void mLoginClick();
     void mProfilesClick();

@@ -1,0 +1,258 @@
+#include "Clock.h"
+#include "Fastini.h"
+#include "Func.h"
+#include "ModalDriver.h"
+#include "ProgramState.h"
+#include "SkinManager.h"
+#include "Tcp.h"
+#include "TempDataFolder.h"
+#include "UFMain.h"
+#include "UFMessage.h"
+#include "UFOkDialog.h"
+#include "UFSetup.h"
+#include "Users.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SetupSection = QStringLiteral("SETUP");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The text of one section of a settings file, from its header to the next one.
+QByteArray SectionText(const QString &path, const QByteArray &section)
+{
+    const QByteArray all = ReadAll(path);
+    const qsizetype start = all.indexOf("[" + section + "]");
+    if (start < 0)
+        return {};
+    const qsizetype end = all.indexOf("\n[", start);
+    return all.mid(start, end < 0 ? -1 : end - start);
+}
+
+// Answers the message box that the action opens, keeping its text.
+QString MessageOf(const std::function<void()> &action)
+{
+    QString text;
+    OnNextModal([&](QWidget *w) {
+        if (auto *box = qobject_cast<TMessageForm *>(w))
+            text = box->Panel1->text();
+        static_cast<QDialog *>(w)->reject();
+    });
+    action();
+    return text;
+}
+
+void AnswerYes() { ClickInNextModal(QStringLiteral("sBitBtnOk")); }
+
+// The main window over a data folder of its own; the settings command runs the window the action drives.
+class SettingsFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
+        ResetProgramState();
+        TFastIniFile ini(Path(QStringLiteral("Tamberolin.ini")));
+        ini.WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), QStringLiteral("/srv/Archive1"));
+        ini.WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Use0"), QStringLiteral("0"));
+        ini.WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path1"), QStringLiteral("/srv/Archive2"));
+        ini.UpdateFile();
+    }
+    void TearDown() override
+    {
+        UpdateStarted = true;
+        main.reset();
+        SetLocalNetInterface(QStringLiteral("0.0.0.0"));
+        Clock::Reset();
+    }
+    QString Path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    void RunSettings(const std::function<void(TFormSetup &)> &edit)
+    {
+        if (!main)
+            main = std::make_unique<TFormTamberolin>();
+        OnNextModal([&](QWidget *w) {
+            auto *form = qobject_cast<TFormSetup *>(w);
+            ASSERT_NE(form, nullptr);
+            edit(*form);
+            form->ButtonOk->click();
+        });
+        main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
+        IniFile->UpdateFile();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFormTamberolin> main;
+};
+
+TEST_F(SettingsFlow, SensorRestartsOnlyWhenItsLinkChanged)
+{
+    RunSettings([](TFormSetup &) {});
+    const QByteArray arch = SectionText(Path(QStringLiteral("Tamberolin.ini")), "ARCH_PATH");
+    const int starts = main->SensorStarts;
+
+    RunSettings([](TFormSetup &f) { f.ButtonColor2->click(); });
+    EXPECT_EQ(main->SensorStarts, starts);
+    EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("COLOR"), QStringLiteral("PP"), -1), 255);
+    EXPECT_EQ(ChartColors.PLH, 33023);
+    EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("LocalNetInterface")));
+    EXPECT_EQ(SectionText(Path(QStringLiteral("Tamberolin.ini")), "ARCH_PATH"), arch);
+    ASSERT_FALSE(arch.isEmpty());
+
+    RunSettings([](TFormSetup &f) { f.EditTcpAdr->setText(QStringLiteral("127.0.0.9")); });
+    EXPECT_EQ(main->SensorStarts, starts + 1);
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("TcpAdr"), {}), QStringLiteral("127.0.0.9"));
+}
+
+TEST_F(SettingsFlow, InterfaceAndArchiveFoldersAreStoredAsShown)
+{
+    RunSettings([](TFormSetup &f) { f.LocalNetInterfaceCB->setEditText(QStringLiteral("127.0.0.7")); });
+    EXPECT_EQ(LocalNetInterface(), QStringLiteral("127.0.0.7"));
+    RunSettings([](TFormSetup &f) {
+        f.LocalNetInterfaceCB->setEditText(QString());
+        f.CheckListBoxArch->item(0)->setCheckState(Qt::Checked);
+        f.CheckListBoxArch->item(1)->setCheckState(Qt::Unchecked);
+        AnswerYes();
+        f.AddArchiveFolder(QStringLiteral("/mnt/Archive3"));
+    });
+    EXPECT_EQ(LocalNetInterface(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("LocalNetInterface"), {}), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(SectionText(Path(QStringLiteral("Tamberolin.ini")), "ARCH_PATH").replace("\r", ""),
+              "[ARCH_PATH]\nPath0=/srv/Archive1\nPath1=/srv/Archive2\nUse1=0\nPath2=/mnt/Archive3\n");
+}
+
+TEST_F(SettingsFlow, RefusedValuesKeepTheWindowOpen)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TFormSetup &)> edit;
+    };
+    const Case cases[] = {
+        {"interface", [](TFormSetup &f) { f.LocalNetInterfaceCB->setEditText(QStringLiteral("eth0")); }},
+        {"port 0", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("0")); }},
+        {"port 65536", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("65536")); }},
+        {"port text", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("40o1")); }},
+        {"length -1", [](TFormSetup &f) { f.EditMinTestLen->setText(QStringLiteral("-1")); }},
+        {"length 1.5", [](TFormSetup &f) { f.EditMinTestLen->setText(QStringLiteral("1.5")); }},
+    };
+    TempDataFolder data;
+    for (const Case &c : cases) {
+        TFormSetup form(nullptr, nullptr);
+        form.show();
+        c.edit(form);
+        EXPECT_FALSE(MessageOf([&] { form.ButtonOk->click(); }).isEmpty()) << c.what;
+        EXPECT_TRUE(form.isVisible()) << c.what;
+    }
+}
+
+class SettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    TempDataFolder data;
+};
+
+TEST_F(SettingsWindow, OperatorEdits)
+{
+    TFormSetup form(nullptr, nullptr);
+    form.EditUser->setText(QStringLiteral("  Иванов  "));
+    form.EditPassword->setText(QStringLiteral("секрет"));
+    form.CheckBoxAdmin->setChecked(true);
+    form.ButtonAdd->click();
+    form.ButtonAdd->click();
+    ASSERT_EQ(Users.Count(), 1);
+    EXPECT_EQ(Users.Get(0)->Name, QStringLiteral("Иванов"));
+    EXPECT_TRUE(form.EditPassword->text().isEmpty());   // the stored password is never shown
+
+    form.EditUser->setText(QStringLiteral("Андреев"));
+    form.CheckBoxAdmin->setChecked(false);
+    form.ButtonAdd->click();
+    ASSERT_EQ(Users.Count(), 2);
+    EXPECT_EQ(form.ListBoxUsers->currentRow(), 0);   // sorted in front of Иванов
+
+    // A rename onto another operator's name is refused; an empty password keeps the old one.
+    form.ListBoxUsers->setCurrentRow(1);
+    form.EditUser->setText(QStringLiteral("Андреев"));
+    EXPECT_FALSE(MessageOf([&] { form.sButton3->click(); }).isEmpty());
+    EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов"));
+    form.EditUser->setText(QStringLiteral("Иванов И."));
+    form.CheckBoxAdmin->setChecked(true);
+    form.sButton3->click();
+    EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов И."));
+    EXPECT_TRUE(Users.Get(1)->CheckPassword(QStringLiteral("секрет")));
+
+    // While sign-in at start is on, the last administrator stays.
+    form.CheckBoxAuthOnStart->setChecked(true);
+    form.ListBoxUsers->setCurrentRow(1);
+    EXPECT_FALSE(MessageOf([&] { form.sButton5->click(); }).isEmpty());
+    form.CheckBoxAdmin->setChecked(false);
+    EXPECT_FALSE(MessageOf([&] { form.sButton3->click(); }).isEmpty());
+    EXPECT_EQ(Users.Count(), 2);
+    EXPECT_TRUE(Users.Get(1)->Admin);
+
+    form.ListBoxUsers->setCurrentRow(0);
+    form.sButton5->click();
+    EXPECT_EQ(Users.Count(), 1);
+    EXPECT_EQ(form.ListBoxUsers->currentRow(), -1);
+}
+
+TEST_F(SettingsWindow, SignInAtStartNeedsAnAdministrator)
+{
+    Users.Add()->Name = QStringLiteral("Оператор");
+    TFormSetup form(nullptr, nullptr);
+    form.show();
+    form.CheckBoxAuthOnStart->setChecked(true);
+    EXPECT_EQ(MessageOf([&] { form.ButtonOk->click(); }),
+              QStringLiteral("Для входа в настройки программы следует создать пользователя-администратора !"));
+    EXPECT_TRUE(form.isVisible());
+    form.sButton2->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), 2);
+}
+
+TEST_F(SettingsWindow, ArchiveFolderAddComparesWithTheList)
+{
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), QStringLiteral("/srv/Archive1"));
+    TFormSetup form(nullptr, nullptr);
+    form.show();
+    AnswerYes();
+    form.AddArchiveFolder(QStringLiteral("/srv/Archive1/"));
+    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
+    EXPECT_FALSE(form.ArchListChanged);
+    form.CheckListBoxArch->setCurrentRow(0);
+    AnswerYes();
+    form.pmArchiveDelClick();
+    ASSERT_EQ(form.CheckListBoxArch->count(), 0);
+    AnswerYes();
+    form.AddArchiveFolder(QStringLiteral("/srv/Archive1"));
+    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
+    AnswerYes();
+    form.AddArchiveFolder(QStringLiteral("/srv/Archive1"));
+    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
+}
+
+TEST_F(SettingsWindow, SkinSwitchesActOnAClickOnly)
+{
+    TsSkinManager skins;
+    TFormSetup form(nullptr, &skins);
+    EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("AutoScale")));   // filling stores nothing
+    ASSERT_TRUE(form.CheckBoxScale->isChecked());
+    form.CheckBoxScale->click();
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("AutoScale"), {}), QStringLiteral("0"));
+    EXPECT_FALSE(skins.AutoScale);
+}
+
+} // namespace
