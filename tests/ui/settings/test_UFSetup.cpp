@@ -10,10 +10,17 @@
 #include "UFMessage.h"
 #include "UFOkDialog.h"
 #include "UFSetup.h"
+#include "Testprofile.h"
+#include "UFMainStands.h"
+#include "UFrRef.h"
 #include "Users.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +164,61 @@ TEST_F(SettingsFlow, RefusedValuesKeepTheWindowOpen)
         EXPECT_FALSE(MessageOf([&] { form.ButtonOk->click(); }).isEmpty()) << c.what;
         EXPECT_TRUE(form.isVisible()) << c.what;
     }
+}
+
+// Picks the file in the next file dialog as the operator types it; then answers "Да" to the question after it.
+void ChooseFileInNextDialog(const QString &file, bool answerYes = false)
+{
+    OnNextModal([file, answerYes](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QFileInfo(file).path());
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(file).fileName());
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        if (answerYes)
+            AnswerYes();
+    });
+}
+
+TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
+{
+    main = std::make_unique<TFormTamberolin>();
+    TestProfiles.Add()->SetName(QStringLiteral("Быстрый"));
+    main->Stands->List.AddNumber(7)->SetIp(QStringLiteral("127.0.0.1"));
+    const QString zipFile = QDir::tempPath() + QStringLiteral("/settings-window-backup-%1.zip").arg(QCoreApplication::applicationPid());
+    QFile::remove(zipFile);
+    OnNextModal([&](QWidget *w) {
+        auto *form = qobject_cast<TFormSetup *>(w);
+        ASSERT_NE(form, nullptr);
+        ChooseFileInNextDialog(zipFile);
+        form->ButtonExport->click();
+        form->sButton2->click();
+    });
+    main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
+    UpdateStarted = true;
+    main.reset();
+
+    QTemporaryDir second;
+    qputenv("TAMBEROLIN_DATA_DIR", second.path().toUtf8());
+    ResetProgramState();
+    main = std::make_unique<TFormTamberolin>();
+    ASSERT_EQ(main->Stands->List.Count(), 0);
+    IniFile->UpdateFile();
+    OnNextModal([&](QWidget *w) {
+        auto *form = qobject_cast<TFormSetup *>(w);
+        ASSERT_NE(form, nullptr);
+        ChooseFileInNextDialog(zipFile, true);
+        form->ButtonImport->click();
+        EXPECT_EQ(form->CheckListBoxArch->count(), 2);   // filled anew from the restored settings
+        form->sButton2->click();
+    });
+    main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
+    for (const char *name : {"Tamberolin.ini", "Profiles.ini", "Stends.ini"})
+        EXPECT_EQ(ReadAll(second.path() + QLatin1Char('/') + QLatin1String(name)), ReadAll(Path(QLatin1String(name))))
+            << name;
+    EXPECT_EQ(main->Stands->List.Count(), 1);
+    EXPECT_NE(TestProfiles.FindByName(QStringLiteral("Быстрый")), nullptr);
+    QFile::remove(zipFile);
 }
 
 class SettingsWindow : public ::testing::Test {
