@@ -104,6 +104,7 @@ TFormSetup::TFormSetup(QWidget *owner, TsSkinManager *skins) : TPlacedDialog(own
     auto *main = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);   // the window is as wide as all page captions
     PageControl1->addTab(CreateUsersPage(), QStringLiteral(" Операторы "));
     PageControl1->addTab(CreateLinkPage(), QStringLiteral(" Подключение "));
     PageControl1->addTab(CreateSensorPage(), QStringLiteral(" Датчик Дорван-СТ "));
