@@ -332,7 +332,7 @@ TEST_F(MainWindow, ReloadAfterRestoreRereadsSomeSettingsAndKeepsTheRestoredFile)
     EXPECT_EQ(TestProfiles.GetFirstName(), QStringLiteral("Быстрый"));
     ASSERT_EQ(Users.Count(), 1);
     EXPECT_EQ(Users.Get(0)->Name, QStringLiteral("Петров"));
-    EXPECT_EQ(AmbientRanges.TenvMax, 25);   // the ranges are not re-read
+    EXPECT_EQ(AmbientRanges.TenvMax, 30);   // the limits dialog must not show and store the ones before
     EXPECT_NE(w.SensorThread(), nullptr);
     EXPECT_FALSE(IniFile->SectionExists(QStringLiteral("Unsaved")));
     SetLocalNetInterface(QStringLiteral("0.0.0.0"));
