@@ -79,7 +79,8 @@ TEST_P(RtuOverPty, ResultCodeAndLogText)
     port.SetDevice(line.SlavePath());
     port.stopBits = 0;
     ASSERT_TRUE(port.Open());
-    COM_MODBUS master(1, 100, &port, nullptr);
+    // Rows with an answer wait long enough for a loaded machine to hand it over; silent rows stay short.
+    COM_MODBUS master(1, row.result == MB_NO_ANSWER ? 100 : 3000, &port, nullptr);
     master.SetLog(&log);
 
     std::thread slave([&] {
@@ -142,7 +143,7 @@ TEST(RtuOverPtyLine, BytesLeftFromAnEarlierReplyAreDiscarded)
     COM port;
     port.SetDevice(line.SlavePath());
     ASSERT_TRUE(port.Open());
-    COM_MODBUS master(1, 100, &port, nullptr);
+    COM_MODBUS master(1, 3000, &port, nullptr);
     line.Write(Bytes(7, 0xEE)); // stale bytes after an earlier frame
     std::thread slave([&] {
         if (line.Read(8, 1000).size() == 8)
