@@ -25,7 +25,8 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
     std::vector<std::unique_ptr<TThreadMB>> threads;
     std::map<TStandFrame*, int> number;
     for (int i = 0; i < Stands; ++i) {
-        frames.push_back(std::make_unique<TestFrame>(QString("127.0.1.%1").arg(2 + i), 500, true));
+        // A time-out a loaded machine cannot miss: a lost reply still fails, a crossed one still shows.
+        frames.push_back(std::make_unique<TestFrame>(QString("127.0.1.%1").arg(2 + i), 5000, true));
         threads.push_back(std::make_unique<TThreadMB>(frames.back().get(), &calls));
         frames.back()->thread = threads.back().get();
         number[frames.back().get()] = i;

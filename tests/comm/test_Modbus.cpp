@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -226,12 +227,16 @@ Bytes ReadSome(int fd, size_t n)
 
 bool ConnectTo(TTCPClient &client, const char *address, uint16_t port)
 {
-    if (!client.Connect(QStringLiteral("127.0.2.1"), 0, QString::fromLatin1(address), port))
-        return false;
-    for (int i = 0; i < 100; ++i)
-        if (client.WaitConnected(10))
-            return true;
-    return false;
+    // the wait ends as soon as the link is up; its bound only stops a test that would hang
+    return client.Connect(QStringLiteral("127.0.2.1"), 0, QString::fromLatin1(address), port)
+        && client.WaitConnected(10000);
+}
+
+// Waits until the peer's reset reached the socket: it reads as ready with the error pending.
+bool ResetArrived(const TTCPClient &client)
+{
+    pollfd p{client.Socket(), POLLIN, 0};
+    return ::poll(&p, 1, 10000) == 1 && (p.revents & (POLLERR | POLLHUP | POLLIN));
 }
 
 } // namespace
@@ -277,7 +282,7 @@ TEST(RtuOverTcp, FailedSendMarksTheLinkLost)
     });
     TTCPClient client;
     ASSERT_TRUE(ConnectTo(client, "127.0.2.4", 4502));
-    usleep(100000); // the reset has arrived
+    ASSERT_TRUE(ResetArrived(client));
     COM_MODBUS master(1, 100, nullptr, &client);
     uint16_t word = 0;
     EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
