@@ -3,6 +3,7 @@
 
 #include "Archive.h"
 #include "Clock.h"
+#include "ElidedLabel.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
@@ -34,7 +35,7 @@ QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, co
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(caption, panel));
-    auto* value = new QLabel(QStringLiteral("---"), panel);
+    auto* value = new TElidedLabel(QStringLiteral("---"), panel);
     value->setObjectName(QLatin1String(name));
     row->addWidget(value, 1);
     layout->addLayout(row);
@@ -93,7 +94,7 @@ QFrame* TFormArchive::CreateRecordView()
     auto* layout = new QVBoxLayout(panel);
     auto* top = new QHBoxLayout;
     auto bold = [panel](const char* name) {
-        auto* label = new QLabel(QStringLiteral("--------"), panel);
+        auto* label = new TElidedLabel(QStringLiteral("--------"), panel);
         label->setObjectName(QLatin1String(name));
         QFont font = label->font();
         font.setBold(true);

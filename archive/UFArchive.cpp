@@ -162,6 +162,9 @@ void TFormArchive::CreateLayout()
     TreeView = new QTreeWidget(TabSheetView);
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
+    // Entries whole however long their names: the tree scrolls sideways instead of cutting them.
+    TreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView->header()->setStretchLastSection(false);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pmExpandAll = new QAction(QStringLiteral("Развернуть всё"), TreeView);
     pmCollapse = new QAction(QStringLiteral("Свернуть всё"), TreeView);

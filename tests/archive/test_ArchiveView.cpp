@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +170,14 @@ TEST_F(ArchiveView, EachChartCommandOpensAWindowThatClosesWithTheArchive)
 
 TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
 {
+    // A record as long as real ones get: the window must not widen to its serial number or type name.
+    TestRecord longer;
+    longer.SerNum = QStringLiteral("SN-2026-0099999999999999-LONGEST-SERIAL");
+    longer.Type = QStringLiteral("Контроль плотности соединений трубопроводной арматуры DN150 PN40 высокого давления");
+    longer.Points = 600;
+    folder.Write(longer.SerNum + QStringLiteral(" 12-45.ini"), longer);
+    w->ReloadTree();
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     w->show();
     QCoreApplication::processEvents();
     const QTabBar *tabs = w->PageControl1->tabBar();
@@ -178,10 +187,17 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
     }
     const int width = w->width();
     for (int i = 0; i < 4; ++i) {
-        Find(i % 2 ? QStringLiteral("B7") : QStringLiteral("A123"));
+        Find(i % 2 ? QStringLiteral("LONGEST") : QStringLiteral("A123"));
         w->ListBox1->setCurrentRow(0);
         w->ListBox1Click();
         QCoreApplication::processEvents();
         EXPECT_EQ(w->width(), width) << "record " << i;
     }
+    // Tree entries are never cut: the tree scrolls sideways instead.
+    w->TreeView->expandAll();
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics = w->TreeView->fontMetrics();
+    for (QTreeWidgetItemIterator it(w->TreeView); *it; ++it)
+        EXPECT_GE(w->TreeView->visualItemRect(*it).width(), metrics.horizontalAdvance((*it)->text(0)))
+            << (*it)->text(0).toStdString();
 }
