@@ -31,11 +31,16 @@
 
 namespace {
 
-QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, const char* name)
+// Values of a fixed format show whole; free texts (names) end in "…" rather than widen the window.
+enum class ValueText { Formatted, Free };
+
+QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, const char* name,
+                 ValueText kind = ValueText::Formatted)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(caption, panel));
-    auto* value = new TElidedLabel(QStringLiteral("---"), panel);
+    const QString none = QStringLiteral("---");
+    QLabel* value = kind == ValueText::Free ? new TElidedLabel(none, panel) : new QLabel(none, panel);
     value->setObjectName(QLatin1String(name));
     row->addWidget(value, 1);
     layout->addLayout(row);
@@ -113,9 +118,9 @@ QFrame* TFormArchive::CreateRecordView()
     PanelSplitter = new QSplitter(Qt::Horizontal, panel);
     QVBoxLayout* box = nullptr;
     PanelType = InfoPanel("PanelType", box);
-    LabelType = AddValue(box, PanelType, QStringLiteral("Тип установки:"), "LabelType");
+    LabelType = AddValue(box, PanelType, QStringLiteral("Тип установки:"), "LabelType", ValueText::Free);
     LabelAdr = AddValue(box, PanelType, QStringLiteral("Номер стенда:"), "LabelAdr");
-    LabelOperator = AddValue(box, PanelType, QStringLiteral("Оператор:"), "LabelOperator");
+    LabelOperator = AddValue(box, PanelType, QStringLiteral("Оператор:"), "LabelOperator", ValueText::Free);
     PanelNum = InfoPanel("PanelNum", box);
     LabelStartTime = AddValue(box, PanelNum, QStringLiteral("Начало:"), "LabelStartTime");
     LabelEndTime = AddValue(box, PanelNum, QStringLiteral("Окончание:"), "LabelEndTime");
