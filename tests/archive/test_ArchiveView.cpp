@@ -191,6 +191,9 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
         w->ListBox1->setCurrentRow(0);
         w->ListBox1Click();
         QCoreApplication::processEvents();
+        // what would widen the window: its layout's minimum beyond its width
+        EXPECT_LE(w->minimumSizeHint().width(), width) << "record " << i;
+        QCoreApplication::processEvents();
         EXPECT_EQ(w->width(), width) << "record " << i;
     }
     // Tree entries are never cut: the tree scrolls sideways instead.
