@@ -40,6 +40,8 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
     run.start();
     calls.RunUntil([] { return false; }, 10000);
     const qint64 ms = run.elapsed();
+    // Polls cut short by the stops below (the threads stop one after another) are no lost replies.
+    const size_t polledInRun = calls.polls.size();
     for (auto& t : threads)
         t->Stop();
 
@@ -47,7 +49,8 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
     std::map<int, bool> written;
     for (const auto& w : calls.writes)
         EXPECT_TRUE(w.first);
-    for (const auto& p : calls.polls) {
+    for (size_t k = 0; k < polledInRun; ++k) {
+        const auto& p = calls.polls[k];
         const int i = number.at(p.frame);
         ++polls[i];
         EXPECT_TRUE(p.holdingValid && p.inputValid) << "stand " << i;
