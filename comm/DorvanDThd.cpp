@@ -4,6 +4,7 @@
 #include "Serlog.h"
 #include "Tcp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,12 +51,6 @@ void ThreadDorvanD::Message(const QString& text)
     Synchronize([&] { receiver->ShowSensorMessage(text); });
 }
 
-bool ThreadDorvanD::Sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return !Terminated();
-}
-
 void ThreadDorvanD::CloseLink()
 {
     if (socket)
@@ -69,7 +64,7 @@ bool ThreadDorvanD::OpenLink()
     if (debug)
         Status(QStringLiteral("Откывание порта..."));
     for (;;) {
-        if (!Sleep(1))
+        if (Terminated())
             return false;
         bool open = false;
         if (socket) {
@@ -97,9 +92,8 @@ bool ThreadDorvanD::OpenLink()
         }
         if (open)
             break;
-        for (int i = 0; i < 100; ++i)
-            if (!Sleep(5))
-                return false;
+        if (!Pause(500))
+            return false;
     }
     if (debug) {
         const QString text = QStringLiteral("Порт: OK...");
@@ -125,9 +119,8 @@ void ThreadDorvanD::Execute()
                     PollAddress(address);
             if (answersThisCycle == 0 && !Terminated())
                 Probe();
-            while (!Terminated() && Clock::now() - cycleStart < std::chrono::milliseconds(cyclePeriodMs))
-                Sleep(1);
-            Sleep(1);
+            const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cycleStart);
+            Pause(int(std::max<long long>(cyclePeriodMs - passed.count(), 1)));
             if (socket && master->linkLost) {
                 master->linkLost = false;
                 break; // reopen

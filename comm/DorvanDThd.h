@@ -49,7 +49,6 @@ private:
     bool ReadRegisters(uint16_t start, int n, uint16_t* words, int attempts);
     void Status(const QString& text);
     void Message(const QString& text);
-    bool Sleep(int ms); // false when asked to stop meanwhile
 
     TSensorCalls* receiver;
     COM port;

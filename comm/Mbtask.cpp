@@ -4,8 +4,12 @@
 
 void MB_TASK_LIST::Add(const MB_TASK& task)
 {
-    std::lock_guard lock(m_lock);
-    m_jobs.push_back(task);
+    {
+        std::lock_guard lock(m_lock);
+        m_jobs.push_back(task);
+    }
+    if (m_queued)
+        m_queued();
 }
 
 void MB_TASK_LIST::AddWriteRegisters(uint16_t start, uint16_t count, const uint16_t* words)

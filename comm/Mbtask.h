@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 // One job for a stand's polling thread: a plain fixed-size record, zero-filled on creation.
@@ -22,6 +23,9 @@ struct MB_TASK
 class MB_TASK_LIST
 {
 public:
+    // queued: called after every Add, outside the lock (the polling thread's wake-up). Set it before
+    // any other thread adds.
+    void OnQueued(std::function<void()> queued) { m_queued = std::move(queued); }
     void Add(const MB_TASK& task);
     // A count of 0 or above 121 queues nothing.
     void AddWriteRegisters(uint16_t start, uint16_t count, const uint16_t* words);
@@ -34,4 +38,5 @@ public:
 private:
     mutable std::mutex m_lock;
     std::deque<MB_TASK> m_jobs;
+    std::function<void()> m_queued;
 };

@@ -197,7 +197,7 @@ bool COM_MODBUS::WaitBytes(int k)
             SleepMs(1);
             continue;
         }
-        if (socket->Select(true, false, false, 1)) {
+        if (socket->Select(true, false, false, 10)) {
             const int waiting = socket->Available();
             if (waiting == 0) {
                 linkLost = true;

@@ -1,5 +1,6 @@
 #include "Thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 uint32_t TickCount()
@@ -18,6 +19,33 @@ TThread::TThread(std::shared_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
 TThread::~TThread()
 {
     Stop();
+}
+
+void TThread::Terminate()
+{
+    {
+        std::lock_guard lock(m_endMutex);
+        m_terminated.store(true);
+    }
+    m_endCv.notify_all();
+}
+
+void TThread::Wake()
+{
+    {
+        std::lock_guard lock(m_endMutex);
+        m_woken = true;
+    }
+    m_endCv.notify_all();
+}
+
+bool TThread::Pause(int ms)
+{
+    std::unique_lock lock(m_endMutex);
+    m_endCv.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)),
+                     [this] { return m_woken || m_terminated.load(); });
+    m_woken = false;
+    return !m_terminated.load();
 }
 
 void TThread::Resume()

@@ -28,7 +28,9 @@ public:
     TThread& operator=(const TThread&) = delete;
 
     void Resume();
-    void Terminate() { m_terminated.store(true); }
+    void Terminate();
+    // Any thread: end the worker's current Pause early (a job was queued for it).
+    void Wake();
     bool Terminated() const { return m_terminated.load(); }
     bool Finished() const { return m_finished.load(); }
     // Owner's thread: wait for the end, running this worker's queued calls at most 10 ms apart.
@@ -43,6 +45,10 @@ protected:
     virtual void Execute() = 0;
     // Run fn in the receiver's thread and wait for it; false (nothing run) once the receiver is gone.
     bool Synchronize(const std::function<void()>& fn);
+    // Worker: block up to ms, ended early by Terminate or Wake (a Wake before the call counts);
+    // false when asked to stop. Blocking here rather than sleeping in small steps keeps idle
+    // threads off the processor.
+    bool Pause(int ms);
 
 private:
     void Run();
@@ -51,6 +57,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
+    bool m_woken = false;  // under m_endMutex
     std::mutex m_endMutex;
     std::condition_variable m_endCv;
 };

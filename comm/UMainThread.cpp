@@ -3,6 +3,7 @@
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)
 {
+    m_tasks.OnQueued([this] { Wake(); });
 }
 
 TThreadMB::~TThreadMB()
@@ -51,7 +52,6 @@ bool TThreadMB::ConnectPhase()
     Status(2, QString());
 
     for (;;) {
-        SleepMs(1);
         if (Terminated())
             return false;
         if (m_client.Connect(LocalNetInterface(), 0, GetAddress(), Port)) {
@@ -64,11 +64,9 @@ bool TThreadMB::ConnectPhase()
         }
         if (m_client.Connected())
             break;
-        for (int i = 0; i < 100; ++i) {
-            SleepMs(5);
-            if (Terminated())
-                return false;
-        }
+        // A queued job ends the pause early; it only brings the next attempt forward.
+        if (!Pause(500))
+            return false;
     }
     Status(0, QStringLiteral("Подключение OK"));
     LogText(QStringLiteral("Подключение OK ..."));
@@ -87,12 +85,15 @@ void TThreadMB::PollCycle()
     if (m_inputValid && m_input[1] == 3)
         FetchPoints();
 
+    // Until the next poll: run each job as it is queued, in order, and sleep between them.
     const uint32_t start = TickCount();
-    while (TickCount() - start < 1000 && !Terminated()) {
-        RunTask();
-        if (m_linkState == Broken)
+    for (;;) {
+        while (!Terminated() && RunTask())
+            if (m_linkState == Broken)
+                return;
+        const uint32_t passed = TickCount() - start;
+        if (passed >= 1000 || !Pause(int(1000 - passed)))
             return;
-        SleepMs(1);
     }
 }
 
@@ -122,10 +123,10 @@ void TThreadMB::FetchPoints()
     }
 }
 
-void TThreadMB::RunTask()
+bool TThreadMB::RunTask()
 {
     if (!m_tasks.Get(m_task))
-        return;
+        return false;
     if (m_task.kind == MB_TASK::KindWrite) {
         if (m_task.count == 1)
             m_taskResult = WriteSingleRegister(m_task.start, m_task.data[0]);
@@ -136,4 +137,5 @@ void TThreadMB::RunTask()
         FetchPoints();
         Synchronize([&] { m_calls->StandTestEnd(m_frame); });
     }
+    return true;
 }

@@ -67,7 +67,7 @@ private:
     bool ConnectPhase();  // false when asked to stop
     void PollCycle();
     void FetchPoints();
-    void RunTask();
+    bool RunTask();  // false when no job was queued
     void Status(int panel, const QString& text);
 
     bool ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words);

@@ -44,7 +44,9 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
     Stand s("127.0.1.40");
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 6; }, 15000));
-    s.thread.Stop();
+    const auto t0 = Clock::now();
+    s.thread.Stop();  // while it waits for its next poll
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
 
     EXPECT_EQ(s.calls.statusTexts[0], (QStringList{"Подключение...", "Подключение OK"}));
     EXPECT_EQ(s.calls.statusTexts[1], QStringList{"127.0.1.40:502"});
@@ -163,13 +165,19 @@ TEST(TThreadMB, RunsWriteJobsInQueueOrder)
     Stand s("127.0.1.43");
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
+    SleepMs(100);  // the thread now waits for its next poll, about 0.9 s away
+    const size_t pollsWhenQueued = s.calls.polls.size();
+    const auto queuedAt = Clock::now();
     const uint16_t params[5] = {12, 300, 40, 15, 0};
     const uint16_t one = 1;
     s.thread.Tasks().AddWriteRegisters(2, 5, params);  // "Старт"
     s.thread.Tasks().AddWriteRegisters(0, 1, &one);
     s.thread.Tasks().AddWriteRegisters(1, 1, &one);  // "Стоп" at once
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.writes.size() == 3; }, 5000));
+    // The jobs woke it: they ran at once, not at the end of its wait.
+    EXPECT_LT(Clock::now() - queuedAt, std::chrono::milliseconds(600));
     const size_t pollsAfterJobs = s.calls.polls.size();
+    EXPECT_EQ(pollsAfterJobs, pollsWhenQueued);
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() > pollsAfterJobs; }, 5000));
     s.thread.Stop();
 

@@ -1,0 +1,185 @@
+// Processor time of polling many stands as the program does it (one polling thread per stand, each
+// poll handed over to the GUI thread), against a libmodbus client making the same two reads per
+// stand once a second, measured in the same run. The controllers run in a child process, so the
+// figures are the client side's alone.
+//   bench_stand_cpu [seconds per run, default 6]
+#include "StandCalls.h"
+#include "UMainThread.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <modbus.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* Address = "127.0.1.61";
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Any number of controllers on one address: every read answered with zero words.
+[[noreturn]] void ServeControllers(int listener)
+{
+    std::vector<pollfd> fds{{listener, POLLIN, 0}};
+    for (;;) {
+        if (poll(fds.data(), fds.size(), -1) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            fds.push_back({accept(listener, nullptr, nullptr), POLLIN, 0});
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            uint8_t q[12];
+            if (recv(fds[i].fd, q, 12, MSG_WAITALL) != 12) {
+                close(fds[i].fd);
+                fds.erase(fds.begin() + long(i--));
+                continue;
+            }
+            const int count = q[11];
+            uint8_t a[260] = {q[0], q[1], 0, 0, 0, uint8_t(3 + 2 * count), q[6], q[7], uint8_t(2 * count)};
+            send(fds[i].fd, a, size_t(9 + 2 * count), MSG_NOSIGNAL);
+        }
+    }
+}
+
+class Calls : public TStandCalls
+{
+public:
+    void StandStatusText(TStandFrame*, int, const QString&) override {}
+    void StandPolled(TStandFrame*) override { ++polls; }
+    void StandPoint(TStandFrame*, int, int, uint32_t, int32_t, uint8_t) override {}
+    void StandWriteResult(TStandFrame*, bool, const MB_TASK&) override {}
+    void StandTestEnd(TStandFrame*) override {}
+    long polls = 0;
+};
+
+struct Figure {
+    double cpu = 0;
+    long polls = 0;
+    double seconds = 0;
+};
+
+void RunFor(double seconds)
+{
+    QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+Figure Stands(int n, double seconds)
+{
+    Calls calls;
+    std::vector<std::unique_ptr<TStandFrame>> frames;
+    std::vector<std::unique_ptr<TThreadMB>> threads;
+    for (int i = 0; i < n; ++i) {
+        frames.push_back(std::make_unique<TStandFrame>());
+        frames.back()->SetIp(Address);
+        threads.push_back(std::make_unique<TThreadMB>(frames.back().get(), &calls));
+        threads.back()->Resume();
+    }
+    RunFor(2.0);  // every link up
+    Figure f;
+    const long polls0 = calls.polls;
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    RunFor(seconds);
+    f.cpu = CpuSeconds() - cpu0;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.polls = calls.polls - polls0;
+    for (auto& t : threads)
+        t->Terminate();
+    for (auto& t : threads)
+        t->WaitFor();
+    return f;
+}
+
+Figure Libmodbus(int n, double seconds)
+{
+    std::vector<modbus_t*> links;
+    for (int i = 0; i < n; ++i) {
+        modbus_t* m = modbus_new_tcp(Address, 502);
+        modbus_set_slave(m, 1);
+        if (modbus_connect(m) != 0) {
+            std::fprintf(stderr, "libmodbus: no connection\n");
+            std::exit(1);
+        }
+        links.push_back(m);
+    }
+    Figure f;
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    uint16_t holding[7], input[16];
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(seconds)) {
+        const auto round = std::chrono::steady_clock::now();
+        for (modbus_t* m : links) {
+            if (modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16)
+                ++f.polls;
+        }
+        std::this_thread::sleep_until(round + std::chrono::seconds(1));
+    }
+    f.cpu = CpuSeconds() - cpu0;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (modbus_t* m : links) {
+        modbus_close(m);
+        modbus_free(m);
+    }
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(502);
+    inet_pton(AF_INET, Address, &a.sin_addr);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 128) != 0) {
+        std::perror("controllers");
+        return 1;
+    }
+    const pid_t child = fork();
+    if (child == 0)
+        ServeControllers(listener);
+    close(listener);
+
+    QCoreApplication app(argc, argv);
+    std::printf("%6s %22s %22s %22s %8s\n", "stands", "program: % of a core", "program: us CPU/poll",
+                "libmodbus: us CPU/poll", "ratio");
+    for (const int n : {32, 64}) {
+        const Figure s = Stands(n, seconds);
+        const Figure m = Libmodbus(n, seconds);
+        const double perPoll = s.polls ? s.cpu / double(s.polls) * 1e6 : 0;
+        const double refPerPoll = m.polls ? m.cpu / double(m.polls) * 1e6 : 0;
+        std::printf("%6d %22.2f %22.1f %22.1f %8.2f\n", n, 100.0 * s.cpu / s.seconds, perPoll, refPerPoll,
+                    refPerPoll > 0 ? perPoll / refPerPoll : 0.0);
+        std::fflush(stdout);
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    return 0;
+}
