@@ -2,10 +2,12 @@
 #include "DisplayCheck.h"
 #include "Func.h"
 #include "Instance.h"
+#include "ReportOpener.h"
 #include "UFArchive.h"
 #include "UFEnv.h"
 #include "UFMain.h"
 #include "UFMessage.h"
+#include "UFReport.h"
 #include "UFSplash.h"
 
 #include <exception>
@@ -26,6 +28,7 @@ int main(int argc, char *argv[])
         return exitCode;
     ArchiveOpener = OpenFormArchive;
     AmbientOpener = OpenFormEnv;
+    ReportOpener = OpenFormReport;
     try {
         auto splash = std::make_unique<TFormSplash>();
         splash->show();

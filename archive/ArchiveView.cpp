@@ -8,6 +8,7 @@
 #include "Func.h"
 #include "Numtext.h"
 #include "Recread.h"
+#include "ReportOpener.h"
 #include "StatusPanels.h"
 #include "TimeText.h"
 #include "UExpDirThread.h"
@@ -152,11 +153,18 @@ QFrame* TFormArchive::CreateRecordView()
     BitBtnBarCode->setEnabled(false);
     BitBtnReport = new QPushButton(QStringLiteral("    Отчёт"), panel);
     BitBtnReport->setObjectName(QStringLiteral("BitBtnReport"));
-    BitBtnReport->setEnabled(false);
+    BitBtnReport->setEnabled(ReportOpener != nullptr);
+    connect(BitBtnReport, &QPushButton::clicked, this, &TFormArchive::BitBtnReportClick);
     buttons->addWidget(BitBtnBarCode);
     buttons->addWidget(BitBtnReport);
     layout->addLayout(buttons);
     return panel;
+}
+
+void TFormArchive::BitBtnReportClick()
+{
+    if (ReportOpener)
+        ReportOpener(this, &ShownRecord);
 }
 
 void TFormArchive::ButtonFindClick()

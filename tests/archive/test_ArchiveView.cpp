@@ -3,6 +3,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
+#include "ReportOpener.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
@@ -126,6 +127,12 @@ TEST_F(ArchiveView, HitShowsItsRecord)
     EXPECT_EQ(w->LabelTemperature->text(), QString());   // no ambient value stored
     EXPECT_EQ(w->FrameChart->Test(), &w->ShownRecord);
     EXPECT_EQ(w->FrameChart->Chart1->Series(CurveP).points.size(), 3);
+
+    static REF_TEST *reported = nullptr;
+    ReportOpener = [](QWidget *, REF_TEST *test) { reported = test; };
+    w->BitBtnReportClick();
+    ReportOpener = nullptr;
+    EXPECT_EQ(reported, &w->ShownRecord) << "the report gets the record on display";
 
     // The file went away meanwhile: the view is cleared, not shown stale.
     QFile::remove(a123);

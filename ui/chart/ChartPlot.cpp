@@ -92,6 +92,12 @@ void TChartPlot::SetColor(int i, const QColor& c)
     update();
 }
 
+void TChartPlot::SetWidth(int i, int width)
+{
+    series_[i].width = width;
+    update();
+}
+
 void TChartPlot::SetPointsVisible(int i, bool on)
 {
     series_[i].pointsVisible = on;

@@ -39,6 +39,7 @@ public:
     void Replace(int i, QList<QPointF> points);
     void SetActive(int i, bool on);
     void SetColor(int i, const QColor& c);
+    void SetWidth(int i, int width);
     void SetPointsVisible(int i, bool on);
     void SetMarksVisible(int i, bool on);
 

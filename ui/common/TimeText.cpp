@@ -4,27 +4,39 @@
 
 #include <QLocale>
 
+namespace {
+
+QChar Separator(bool date)
+{
+    const QLocale locale = QLocale::system();
+    const QString format = date ? locale.dateFormat(QLocale::ShortFormat) : locale.timeFormat(QLocale::ShortFormat);
+    for (QChar c : format)
+        if (c.isPunct())
+            return c;
+    return date ? QLatin1Char('/') : QLatin1Char(':');
+}
+
+QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+}
+
+QString DayText(double days)
+{
+    const QDate d = DaysToDateTime(days).date();
+    const QChar ds = Separator(true);
+    return Two(d.day()) + ds + Two(d.month()) + ds + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString HourMinuteText(double days)
+{
+    const QTime t = DaysToDateTime(days).time();
+    return Two(t.hour()) + Separator(false) + Two(t.minute());
+}
+
 QString RecordTimeText(double days)
 {
-    auto separator = [](const QString& format, QChar fallback) {
-        for (QChar c : format)
-            if (c.isPunct())
-                return c;
-        return fallback;
-    };
-    const QLocale locale = QLocale::system();
-    const QChar ts = separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-    const QChar ds = separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
     const QDateTime t = DaysToDateTime(days);
     if (!t.isValid())
         return QString();
-    return QStringLiteral("%1%2%3%2%4  %5%6%7%6%8")
-        .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
-        .arg(ts)
-        .arg(t.time().minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.time().second(), 2, 10, QLatin1Char('0'))
-        .arg(t.date().day(), 2, 10, QLatin1Char('0'))
-        .arg(ds)
-        .arg(t.date().month(), 2, 10, QLatin1Char('0'))
-        .arg(t.date().year(), 4, 10, QLatin1Char('0'));
+    return HourMinuteText(days) + Separator(false) + Two(t.time().second()) + QStringLiteral("  ") + DayText(days);
 }

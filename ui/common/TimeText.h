@@ -1,7 +1,11 @@
 #pragma once
-// Date-time texts of records for display.
+// Date-time texts of records for display, with the user's date and time separators; times are days
+// since 30 December 1899.
 #include <QString>
 
-// "hh:nn:ss  dd/mm/yyyy" (two blanks) with the user's time and date separators; days since 30 December 1899.
-// Empty for a missing date.
+// "hh:nn:ss  dd/mm/yyyy" (two blanks); empty for a missing date.
 QString RecordTimeText(double days);
+// "dd/mm/yyyy".
+QString DayText(double days);
+// "hh:nn" of the time of day; a span longer than a day shows its hours modulo 24.
+QString HourMinuteText(double days);

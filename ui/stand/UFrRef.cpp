@@ -15,6 +15,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Reflist.h"
+#include "ReportOpener.h"
 #include "SettingKeys.h"
 #include "SplitBar.h"
 #include "UFInpText.h"
@@ -424,4 +425,10 @@ void TFrameRef::LoadFromIni(TFastIniFile &ini)
     Logic.Test.LoadFromSection(ini);
     Logic.Restored(hasRecord, pendingEnd);
     SetOnline(false);
+}
+
+void TFrameRef::BitBtnReportClick()
+{
+    if (ReportOpener)
+        ReportOpener(this, &Test());
 }

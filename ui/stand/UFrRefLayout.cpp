@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "Reflist.h"
+#include "ReportOpener.h"
 #include "SplitBar.h"
 #include "UFrChart.h"
 
@@ -196,9 +197,9 @@ void TFrameRef::BuildMain(QWidget *main)
     BitBtnBarCode = makeButton(QStringLiteral("Этикетка"), PanelEnd, "BitBtnBarCode");
     BitBtnReport = makeButton(QStringLiteral("Отчёт"), PanelEnd, "BitBtnReport");
     BitBtnOk = makeButton(QStringLiteral("OK"), PanelEnd, "BitBtnOk");
-    // The label and report windows are not part of this build yet.
+    // The label window is not part of this build yet; the report window is there when the program set it.
     BitBtnBarCode->setEnabled(false);
-    BitBtnReport->setEnabled(false);
+    BitBtnReport->setEnabled(ReportOpener != nullptr);
     auto *row = new QHBoxLayout;
     row->addWidget(BitBtnBarCode);
     row->addWidget(BitBtnReport);
@@ -211,6 +212,7 @@ void TFrameRef::BuildMain(QWidget *main)
     connect(BitBtnStart, &QPushButton::clicked, this, &TFrameRef::BitBtnStartClick);
     connect(BitBtnStop, &QPushButton::clicked, this, &TFrameRef::BitBtnStopClick);
     connect(BitBtnOk, &QPushButton::clicked, this, &TFrameRef::BitBtnOkClick);
+    connect(BitBtnReport, &QPushButton::clicked, this, &TFrameRef::BitBtnReportClick);
     connect(ComboBoxTypes, &QComboBox::activated, this, &TFrameRef::ComboBoxTypesChange);
 
     auto *graph = new QWidget(main);

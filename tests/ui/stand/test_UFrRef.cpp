@@ -12,6 +12,7 @@
 
 #include "FakeStandOwner.h"
 #include "ModalDriver.h"
+#include "ReportOpener.h"
 #include "TempDataFolder.h"
 #include "UFChart.h"
 #include "UFKelSetup.h"
@@ -214,4 +215,16 @@ TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
         EXPECT_GE(r.label->contentsRect().width(), r.label->fontMetrics().horizontalAdvance(r.text)) << r.text.toStdString();
         EXPECT_LE(r.label->mapTo(frame, QPoint(r.label->width(), 0)).x(), frame->width()) << r.text.toStdString();
     }
+}
+
+TEST_F(FrameTest, ReportButtonHandsTheFramesTestToTheReportWindow)
+{
+    EXPECT_FALSE(frame->BitBtnReport->isEnabled()) << "no report window in this program";
+    static REF_TEST *reported = nullptr;
+    ReportOpener = [](QWidget *, REF_TEST *test) { reported = test; };
+    TFrameRef *second = owner.List->AddNumber(2);
+    EXPECT_TRUE(second->BitBtnReport->isEnabled());
+    second->BitBtnReport->click();
+    ReportOpener = nullptr;
+    EXPECT_EQ(reported, &second->Test());
 }

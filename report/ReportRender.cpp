@@ -1,0 +1,292 @@
+#include "ReportRender.h"
+
+#include "ReportBarCode.h"
+#include "ReportChartView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double CellPadding = 3;   // units around a cross view's cell text
+
+// A device of 96 dots per inch, on which a font's metrics come out in report units.
+const QPaintDevice* UnitDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+struct TCrossLayout {
+    QList<int> rows, columns;
+    QList<double> widths;   // per column
+    double rowHeight = 0;
+};
+
+TCrossLayout CrossLayout(const TReportCross& cross)
+{
+    TCrossLayout l;
+    const QFontMetricsF fm(ReportFont(cross.Font, 96), UnitDevice());
+    l.rowHeight = std::ceil(fm.height() + 2 * CellPadding);
+    for (const auto& [key, text] : cross.Cells) {
+        if (l.rows.isEmpty() || l.rows.last() != key.first)
+            l.rows.append(key.first);
+        auto c = std::lower_bound(l.columns.begin(), l.columns.end(), key.second);
+        const qsizetype ci = c - l.columns.begin();
+        if (c == l.columns.end() || *c != key.second) {
+            l.columns.insert(ci, key.second);
+            l.widths.insert(ci, 0.0);
+        }
+        l.widths[ci] = std::max(l.widths[ci], std::ceil(fm.horizontalAdvance(text) + 2 * CellPadding));
+    }
+    return l;
+}
+
+// The cells of rows [from, to) of the layout, with the header row 0 when it exists.
+TReportCross CrossSlice(const TReportCross& cross, const TCrossLayout& l, qsizetype from, qsizetype to)
+{
+    TReportCross slice = cross;
+    slice.Cells.clear();
+    for (const auto& [key, text] : cross.Cells) {
+        const qsizetype r = l.rows.indexOf(key.first);
+        if ((r >= from && r < to) || key.first == 0)
+            slice.Cells[key] = text;
+    }
+    return slice;
+}
+
+// The page with its cross views stretched to their rows, and the pages that continue them.
+std::vector<TReportPage> PageCross(TReportPage page)
+{
+    std::vector<TReportPage> continued;
+    const double height = page.PrintableUnits().height();
+    for (auto& object : page.Objects) {
+        if (object->Kind() != TReportKind::Cross || !object->Visible)
+            continue;
+        auto& cross = static_cast<TReportCross&>(*object);
+        const TCrossLayout l = CrossLayout(cross);
+        const qsizetype header = !l.rows.isEmpty() && l.rows.first() == 0 ? 1 : 0;
+        qsizetype fit = std::max<qsizetype>(header + 1, qsizetype((height - cross.Rect.top()) / l.rowHeight));
+        const TReportCross whole = cross;
+        cross = CrossSlice(whole, l, 0, fit);
+        cross.Rect.setHeight(std::min(fit, l.rows.size()) * l.rowHeight);
+        const qsizetype perPage = std::max<qsizetype>(1, qsizetype(height / l.rowHeight) - header);
+        for (qsizetype from = fit; from < l.rows.size(); from += perPage) {
+            TReportPage next = page;
+            next.Objects.clear();
+            auto rest = std::make_unique<TReportCross>(CrossSlice(whole, l, from, from + perPage));
+            const qsizetype rows = std::min(perPage, l.rows.size() - from) + header;
+            rest->Rect = QRectF(cross.Rect.left(), 0, cross.Rect.width(), rows * l.rowHeight);
+            next.Objects.push_back(std::move(rest));
+            continued.push_back(std::move(next));
+        }
+    }
+    continued.insert(continued.begin(), std::move(page));
+    return continued;
+}
+
+void DrawMemo(QPainter& p, const TReportMemo& m, double dpi)
+{
+    if (m.Fill.isValid())
+        p.fillRect(m.Rect, m.Fill);
+    if (m.Frame) {
+        p.setPen(QPen(m.FrameColor, m.FrameWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m.Rect);
+    }
+    p.setFont(ReportFont(m.Font, dpi));
+    p.setPen(m.Font.Color);
+    int flags = int(m.Align);
+    if (m.WordWrap)
+        flags |= Qt::TextWordWrap;
+    p.drawText(m.Rect.adjusted(2, 1, -2, -1), flags, m.Text);
+}
+
+void DrawPicture(QPainter& p, const TReportPicture& pic)
+{
+    if (pic.Picture.isNull())
+        return;
+    QRectF target = pic.Rect;
+    if (pic.KeepAspect) {
+        const QSizeF size = QSizeF(pic.Picture.size()).scaled(pic.Rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(), size);
+        target.moveCenter(pic.Rect.center());
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, pic.Picture);
+}
+
+void DrawBarCode(QPainter& p, const TReportBarCode& b, double dpi)
+{
+    QList<TBarRun> bars;
+    double total = 0;
+    const QFont font = ReportFont(b.Font, dpi);
+    const double textHeight = b.ShowText ? QFontMetricsF(ReportFont(b.Font, 96), UnitDevice()).height() : 0;
+    if (b.Type.compare(QLatin1String("Code39"), Qt::CaseInsensitive) != 0 || !Code39Bars(b.Text, b.Ratio, bars, total)) {
+        // What cannot be encoded is shown as text, so the page still says what it should hold.
+        p.setFont(font);
+        p.setPen(Qt::red);
+        p.drawText(b.Rect, Qt::AlignCenter | Qt::TextWordWrap, b.Text);
+        return;
+    }
+    const double barHeight = std::max(1.0, b.Rect.height() - textHeight);
+    for (const TBarRun& bar : bars)
+        p.fillRect(QRectF(b.Rect.left() + bar.x * b.Zoom, b.Rect.top(), bar.width * b.Zoom, barHeight), Qt::black);
+    if (b.ShowText) {
+        p.setFont(font);
+        p.setPen(b.Font.Color);
+        p.drawText(QRectF(b.Rect.left(), b.Rect.top() + barHeight, total * b.Zoom, textHeight), Qt::AlignCenter, b.Text);
+    }
+}
+
+void DrawCross(QPainter& p, const TReportCross& cross, double dpi)
+{
+    const TCrossLayout l = CrossLayout(cross);
+    p.setFont(ReportFont(cross.Font, dpi));
+    p.setBrush(Qt::NoBrush);
+    for (qsizetype r = 0; r < l.rows.size(); ++r) {
+        double x = cross.Rect.left();
+        const double y = cross.Rect.top() + r * l.rowHeight;
+        for (qsizetype c = 0; c < l.columns.size(); ++c) {
+            const QRectF cell(x, y, l.widths[c], l.rowHeight);
+            p.setPen(QPen(Qt::gray, 0.5));
+            p.drawRect(cell);
+            const auto it = cross.Cells.find({l.rows[r], l.columns[c]});
+            if (it != cross.Cells.end()) {
+                p.setPen(cross.Font.Color);
+                p.drawText(cell.adjusted(CellPadding, 0, -CellPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, it->second);
+            }
+            x += l.widths[c];
+        }
+    }
+}
+
+}
+
+QFont ReportFont(const TReportFont& font, double deviceDpi)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont f(font.Family);
+    // The painter maps units to pixels, so the size is given as it measures on a 96 dpi device.
+    f.setPointSizeF(std::max(1.0, font.Size) * 96 / deviceDpi);
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setHintingPreference(QFont::PreferNoHinting);   // the same line breaks at every resolution
+    return f;
+}
+
+QString ExpandReportText(const QString& text, const std::function<bool(const QString&, QString&)>& resolve)
+{
+    QString out;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), pos);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            break;
+        const QString name = text.mid(open + 1, close - open - 1);
+        QString value;
+        if (!name.contains(QLatin1Char('[')) && resolve(name, value)) {
+            out += QStringView(text).mid(pos, open - pos);
+            out += value;
+            pos = close + 1;
+        } else {
+            out += QStringView(text).mid(pos, open + 1 - pos);
+            pos = open + 1;
+        }
+    }
+    out += QStringView(text).mid(pos);
+    return out;
+}
+
+TPreparedReport PrepareReport(const TReportTemplate& report, const TReportCallbacks& callbacks)
+{
+    TPreparedReport prepared;
+    for (TReportPage page : report.Pages) {
+        if (callbacks.BeforePrint)
+            for (auto& object : page.Objects)
+                callbacks.BeforePrint(*object);
+        for (TReportPage& part : PageCross(std::move(page)))
+            prepared.Pages.push_back(std::move(part));
+    }
+    const int total = int(prepared.Pages.size());
+    for (int i = 0; i < total; ++i) {
+        const auto resolve = [&](const QString& name, QString& value) {
+            if (name == u"Page#")
+                value = QString::number(i + 1);
+            else if (name == u"TotalPages#")
+                value = QString::number(total);
+            else if (report.HasVariable(name))
+                value = callbacks.GetValue ? callbacks.GetValue(name) : QString();
+            else
+                return false;
+            return true;
+        };
+        for (auto& object : prepared.Pages[size_t(i)].Objects)
+            if (object->Kind() == TReportKind::Memo) {
+                auto& memo = static_cast<TReportMemo&>(*object);
+                memo.Text = ExpandReportText(memo.Text, resolve);
+            }
+    }
+    return prepared;
+}
+
+void DrawReportPage(QPainter& p, const TReportPage& page, const QRectF& target)
+{
+    const QSizeF size = page.SizeUnits();
+    p.save();
+    p.fillRect(target, Qt::white);
+    p.setClipRect(target);
+    p.translate(target.topLeft());
+    p.scale(target.width() / size.width(), target.height() / size.height());
+    p.translate(page.PrintableUnits().topLeft());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double dpi = p.device()->logicalDpiY();
+    for (const auto& object : page.Objects) {
+        if (!object->Visible)
+            continue;
+        p.save();
+        switch (object->Kind()) {
+        case TReportKind::Memo: DrawMemo(p, static_cast<const TReportMemo&>(*object), dpi); break;
+        case TReportKind::Line: {
+            const auto& line = static_cast<const TReportLine&>(*object);
+            p.setPen(QPen(line.Color, line.Width));
+            p.drawLine(line.Rect.topLeft(), line.Rect.bottomRight());
+            break;
+        }
+        case TReportKind::Picture: DrawPicture(p, static_cast<const TReportPicture&>(*object)); break;
+        case TReportKind::BarCode: DrawBarCode(p, static_cast<const TReportBarCode&>(*object), dpi); break;
+        case TReportKind::Chart: DrawReportChart(p, static_cast<const TReportChart&>(*object)); break;
+        case TReportKind::Cross: DrawCross(p, static_cast<const TReportCross&>(*object), dpi); break;
+        }
+        p.restore();
+    }
+    p.restore();
+}
+
+QImage RenderReportPage(const TReportPage& page, double dpi)
+{
+    const QSizeF size = page.SizeUnits() * (dpi / 96);
+    QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawReportPage(painter, page, QRectF(QPointF(), QSizeF(image.size())));
+    return image;
+}

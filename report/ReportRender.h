@@ -1,0 +1,34 @@
+#pragma once
+// Preparing a template into the pages of a report, and drawing those pages with QPainter on any
+// device at any resolution (screen, printer, PDF, pictures).
+
+#include "ReportModel.h"
+
+#include <QFont>
+#include <functional>
+
+class QPainter;
+
+struct TReportCallbacks {
+    std::function<QString(const QString& name)> GetValue;     // a report variable's value
+    std::function<void(TReportObject& object)> BeforePrint;   // before each object is prepared
+};
+
+struct TPreparedReport {
+    std::vector<TReportPage> Pages;
+};
+
+// Copies the template's pages, calls BeforePrint for every object, fills the variables in square
+// brackets of memo texts and continues cross views that outgrow their page on copies of that page.
+TPreparedReport PrepareReport(const TReportTemplate& report, const TReportCallbacks& callbacks = {});
+
+// "[name]" replaced where name is "Page#", "TotalPages#" or one of `variables`; other brackets stay.
+QString ExpandReportText(const QString& text, const std::function<bool(const QString&, QString&)>& resolve);
+
+// The page's paper filling `target` (the painter's coordinates), white, with its visible objects.
+void DrawReportPage(QPainter& painter, const TReportPage& page, const QRectF& target);
+QImage RenderReportPage(const TReportPage& page, double dpi);
+
+// The font of a template for a device of that many dots per inch under a painter that maps report
+// units to device pixels. "Arial" and "Tahoma" are drawn with metric-compatible free fonts.
+QFont ReportFont(const TReportFont& font, double deviceDpi);

@@ -1,0 +1,48 @@
+#include "ReportRecord.h"
+
+#include "Clock.h"
+#include "Mstruct.h"
+
+#include <QProcess>
+#include <cmath>
+
+void MakeReportRecord(REF_TEST& test, int points, const QString& file)
+{
+    REF_TEST made;
+    made.SerNum = QStringLiteral("SN-2026-0042");
+    made.Operator = QStringLiteral("Петров П.П.");
+    made.Profile.SetName(QStringLiteral("Радиатор 22 кПа"));
+    made.Profile.Pressure = 22;
+    made.Profile.PressureDrop = 50;
+    made.Profile.Time = 10;
+    made.Adr = 3;
+    made.State = 5;
+    made.StartPressure = 22015;
+    made.StartTime = DateTimeToDays(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    made.EndTime = made.StartTime + points / 86400.0;
+    made.Time = points;
+    made.Ambient.T = 23.4;
+    made.Ambient.P = 752;
+    made.Ambient.H = 41;
+    for (int i = 0; i < points; ++i) {
+        CURDATA_POINT* p = made.Curve.Add();
+        const double minutes = i / 60.0;
+        p->M = i;
+        p->E = 0;
+        p->P = 22.015 - 0.03 * (1 - std::exp(-minutes / 4));
+        p->T = 21.3 + 0.4 * (1 - std::exp(-minutes / 3));
+        p->SetEnvTemperature(23.4 + 0.2 * std::sin(minutes));
+        p->SetHumidity(41);
+    }
+    made.SaveToFile(file);
+    test.LoadFromFile(file);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}

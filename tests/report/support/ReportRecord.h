@@ -1,0 +1,13 @@
+#pragma once
+// Test records and the outside tools that read a report back (poppler, zbar).
+#include <QString>
+#include <QStringList>
+
+class REF_TEST;
+
+// A finished test on stand 3 with `points` curve points one second apart, written to `file` as the
+// stand frames write records and read back from it.
+void MakeReportRecord(REF_TEST& test, int points, const QString& file);
+
+// The tool's standard output; empty when it cannot run.
+QString RunTool(const QString& program, const QStringList& arguments);

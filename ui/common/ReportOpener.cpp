@@ -1,0 +1,3 @@
+#include "ReportOpener.h"
+
+void (*ReportOpener)(QWidget* owner, REF_TEST* test) = nullptr;

@@ -1,0 +1,9 @@
+#pragma once
+// The report windows live in a library above this one; the program sets these at start-up, and the
+// buttons that need them stay disabled while they are unset.
+#include <QWidget>
+
+class REF_TEST;
+
+// Runs the test report of the test modally (nullptr: the report template in design mode).
+extern void (*ReportOpener)(QWidget* owner, REF_TEST* test);
