@@ -95,12 +95,13 @@ int main(int argc, char** argv)
     qputenv("TAMBEROLIN_DATA_DIR", Folder().path().toUtf8());
     DataFolder = Folder().path() + QLatin1Char('/');
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    RecordFile();   // written once, outside the timed runs
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double load = reporter.times["RecordLoad/real_time"], report = reporter.times["ReportToPdf/real_time"];
     if (load > 0 && report > 0)
-        std::printf("report to PDF / record load: %.1f\n", report / load);
+        std::printf("report to PDF / record load: %.2f\n", report / load);
     benchmark::Shutdown();
     CloseGlobalIni();
     return 0;
