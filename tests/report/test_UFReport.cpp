@@ -2,6 +2,7 @@
 // template choice and the built-in report exported to PDF and read back with poppler and zbar.
 #include "BuiltinReport.h"
 #include "Clock.h"
+#include "Colors.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalAnswers.h"
@@ -11,12 +12,11 @@
 #include "ReportTexts.h"
 #include "ReportXml.h"
 #include "TempDataFolder.h"
-#include "Colors.h"
 #include "TimeText.h"
-#include "UFMain.h"
-#include "UFrChart.h"
 #include "UFReport.h"
 #include "UFReportPreview.h"
+#include "UFrChart.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
