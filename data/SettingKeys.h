@@ -80,6 +80,9 @@ inline constexpr TBoolSetting SelReport{"SETUP", "SelReport", false};
 inline constexpr TTextSetting BarType{"SETUP", "BarType", ""};         // empty: the first test type
 inline constexpr TTextSetting BarSerNum{"SETUP", "BarSerNum", "123456789"};
 
+// "FormReport": the report window.
+inline constexpr TBoolSetting ReportUseTenv{"FormReport", "UseTenv", false};
+
 // "SETUP": the skin engine.
 inline constexpr TBoolSetting SkinsActive{"SETUP", "SkinsActive", true};
 inline constexpr TBoolSetting AeroBluring{"SETUP", "AeroBluring", true};

@@ -8,6 +8,7 @@
 #include "ReportRender.h"
 #include "ReportTexts.h"
 #include "ReportXml.h"
+#include "SettingKeys.h"
 #include "UFMessage.h"
 #include "UFReportGraph.h"
 #include "UFReportPreview.h"
@@ -22,8 +23,6 @@
 TFormReport* FormReport = nullptr;
 
 namespace {
-const QString Setup = QStringLiteral("SETUP");
-const QString Section = QStringLiteral("FormReport");
 QString TemplateFile() { return DataFolder + QStringLiteral("Report.fr3"); }
 }
 
@@ -31,7 +30,7 @@ TFormReport::TFormReport(QWidget* owner) : QDialog(owner), frxReport1(BuiltinRep
 {
     setObjectName(QStringLiteral("FormReport"));
     setWindowTitle(QStringLiteral("Отчёт"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -58,8 +57,7 @@ TFormReport::TFormReport(QWidget* owner) : QDialog(owner), frxReport1(BuiltinRep
     connect(ButtonSelReport, &QPushButton::clicked, this, &TFormReport::ButtonSelReportClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (IniFile)
-        UseTenv = IniFile->ReadBool(Section, QStringLiteral("UseTenv"), false);
+    UseTenv = Settings::ReportUseTenv.Read(IniFile);
     if (owner) {
         adjustSize();
         move(owner->window()->geometry().center() - rect().center());
@@ -77,7 +75,7 @@ int TFormReport::Execute()
 
 bool TFormReport::FormShow()
 {
-    if (IniFile && IniFile->ReadBool(Setup, QStringLiteral("SelReport"), false))
+    if (Settings::SelReport.Read(IniFile))
         return true;
     if (!Test && QFileInfo::exists(TemplateFile()))
         LoadTemplate(TemplateFile());
@@ -123,10 +121,9 @@ QWidget* TFormReport::Host()
 
 QString TFormReport::CustomResult() const
 {
-    if (!Test || !IniFile)
+    if (!Test)
         return QString();
-    return Test->State == 5 ? IniFile->ReadString(Setup, QStringLiteral("CustomOk"), QStringLiteral("OK"))
-                            : IniFile->ReadString(Setup, QStringLiteral("CustomError"), QStringLiteral("ERROR"));
+    return Test->State == 5 ? Settings::CustomOk.Read(IniFile) : Settings::CustomError.Read(IniFile);
 }
 
 void TFormReport::HideMemo(const QString& name)
@@ -275,7 +272,7 @@ void TFormReport::FillChartSeries(TReportChart& chart, TReportChartSeries&, int 
 
 void TFormReport::MakeChartPicture(TReportPicture& picture, unsigned series)
 {
-    const int quality = IniFile ? IniFile->ReadInteger(Setup, QStringLiteral("ChartQ"), 0) : 0;
+    const int quality = Settings::ChartQ.Read(IniFile);
     const int factor = quality == 1 ? 2 : quality == 2 ? 3 : 1;
     TWaitCursor wait;
     TFormReportGraph graph(this);
@@ -292,7 +289,7 @@ void TFormReport::FormClose()
         return;
     FClosed = true;
     if (IniFile)
-        IniFile->WriteBool(Section, QStringLiteral("UseTenv"), UseTenv);
+        Settings::ReportUseTenv.Write(*IniFile, UseTenv);
 }
 
 void TFormReport::done(int result)

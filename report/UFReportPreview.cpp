@@ -1,5 +1,6 @@
 #include "UFReportPreview.h"
 
+#include "Archive.h"
 #include "FileDialog.h"
 #include "ReportExport.h"
 #include "UFMessage.h"
@@ -179,7 +180,7 @@ bool TReportPreview::Export(const char* name, const QString& filter, const QStri
                             bool (*write)(const TPreparedReport&, const QString&, QString*))
 {
     const QString file = ChooseFile(this, name, QStringLiteral("Экспорт отчёта"), QFileDialog::AcceptSave, filter, suffix,
-                                    FTitle + QLatin1Char('.') + suffix);
+                                    ArchiveNameChars(FTitle) + QLatin1Char('.') + suffix);
     if (file.isEmpty())
         return false;
     QString error;
