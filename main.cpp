@@ -2,6 +2,7 @@
 #include "DisplayCheck.h"
 #include "Func.h"
 #include "Instance.h"
+#include "UFBarCode.h"
 #include "ReportOpener.h"
 #include "UFArchive.h"
 #include "UFEnv.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     ArchiveOpener = OpenFormArchive;
     AmbientOpener = OpenFormEnv;
     ReportOpener = OpenFormReport;
+    LabelOpener = OpenFormBarcode;
     try {
         auto splash = std::make_unique<TFormSplash>();
         splash->show();

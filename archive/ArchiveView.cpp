@@ -147,10 +147,11 @@ QFrame* TFormArchive::CreateRecordView()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    // Labels and reports come with their own windows.
+    // Labels and reports come with their own windows, set by the program.
     BitBtnBarCode = new QPushButton(QStringLiteral("  Этикетка"), panel);
     BitBtnBarCode->setObjectName(QStringLiteral("BitBtnBarCode"));
-    BitBtnBarCode->setEnabled(false);
+    BitBtnBarCode->setEnabled(LabelOpener != nullptr);
+    connect(BitBtnBarCode, &QPushButton::clicked, this, &TFormArchive::BitBtnBarCodeClick);
     BitBtnReport = new QPushButton(QStringLiteral("    Отчёт"), panel);
     BitBtnReport->setObjectName(QStringLiteral("BitBtnReport"));
     BitBtnReport->setEnabled(ReportOpener != nullptr);
@@ -159,6 +160,12 @@ QFrame* TFormArchive::CreateRecordView()
     buttons->addWidget(BitBtnReport);
     layout->addLayout(buttons);
     return panel;
+}
+
+void TFormArchive::BitBtnBarCodeClick()
+{
+    if (LabelOpener)
+        LabelOpener(this, ShownRecord.SerNum, ShownRecord.Profile.GetName(), false);
 }
 
 void TFormArchive::BitBtnReportClick()

@@ -75,6 +75,7 @@ public:
     void pmExpandAllClick();
     void pmCollapseClick();
     void FrameChart1pmShowGraphClick();
+    void BitBtnBarCodeClick();
     void BitBtnReportClick();
 
     // Editing, export and import of the archive (ArchiveEdit.cpp).

@@ -7,10 +7,6 @@
 #include <QCollator>
 #include <algorithm>
 
-namespace {
-const QString DefaultProfileName = QStringLiteral("Стандарт");
-}
-
 const TTestProfile::TRange TTestProfile::Ranges[4] = {
     {&TTestProfile::Pressure, 1, 65},
     {&TTestProfile::PressureDrop, 10, 999},

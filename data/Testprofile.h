@@ -9,6 +9,9 @@
 
 class TFastIniFile;
 
+// The name of the type made when there is none.
+inline const QString DefaultProfileName = QStringLiteral("Стандарт");
+
 class TTestProfile {
 public:
     static constexpr int MaxNameLength = 127;

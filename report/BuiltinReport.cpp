@@ -135,3 +135,26 @@ TReportTemplate BuiltinReportTemplate()
         report.Variables.append({test, QString::fromUtf8(name), QString()});
     return report;
 }
+
+TReportTemplate BuiltinLabelTemplate()
+{
+    TReportTemplate label;
+    label.PrinterName = QString::fromLatin1(BuiltinLabelPrinter);
+    TReportPage page;
+    page.Name = QStringLiteral("Page1");
+    page.PaperSize = 206;
+    page.PaperMm = QSizeF(36, 89);
+    page.Landscape = true;
+    page.LeftMargin = page.TopMargin = page.RightMargin = page.BottomMargin = 5;
+    const QRectF area(QPointF(0, 0), page.PrintableUnits().size());
+    TReportBarCode* bar = page.Add<TReportBarCode>(QStringLiteral("BarCode"), area);
+    bar->Ratio = 2;
+    bar->Zoom = 1.3;
+    bar->Centered = true;
+    // The name sits on a white band across the top of the bars.
+    TReportMemo* name = Memo(page, QStringLiteral("MemoName"), QRectF(0, 0, area.width(), 20), QString(), 12, false,
+                             Qt::AlignCenter);
+    name->Fill = Qt::white;
+    label.Pages.push_back(std::move(page));
+    return label;
+}

@@ -3,13 +3,25 @@
 #include <memory>
 #include <zint.h>
 
+bool Code39CanCarry(const QString& text)
+{
+    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.$/+%");
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!alphabet.contains(c))
+            return false;
+    return true;
+}
+
 bool Code39Bars(const QString& text, double ratio, QList<TBarRun>& bars, double& totalWidth)
 {
     bars.clear();
     totalWidth = 0;
-    const QByteArray data = text.toLatin1();
-    if (text.isEmpty() || QString::fromLatin1(data) != text)
+    // zint would take small letters as capitals and print a code that reads back otherwise.
+    if (!Code39CanCarry(text))
         return false;
+    const QByteArray data = text.toLatin1();
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     symbol->symbology = BARCODE_CODE39;
     symbol->show_hrt = 0;

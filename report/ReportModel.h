@@ -97,6 +97,7 @@ public:
     double Ratio = 2;
     double Zoom = 1;
     bool ShowText = true;
+    bool Centered = false;   // across its rectangle; otherwise from the left edge
     TReportFont Font;
 };
 
@@ -176,6 +177,7 @@ class TReportTemplate {
 public:
     std::vector<TReportPage> Pages;
     QList<TReportVariable> Variables;
+    QString PrinterName;   // the printer to print on when the system has it; empty: the user's choice
     TUnknownXml Unknown;
 
     // By exact name and kind over all pages, in page order; nullptr when none fits.

@@ -137,12 +137,13 @@ void DrawBarCode(QPainter& p, const TReportBarCode& b, double dpi)
         return;
     }
     const double barHeight = std::max(1.0, b.Rect.height() - textHeight);
+    const double left = b.Centered ? b.Rect.center().x() - total * b.Zoom / 2 : b.Rect.left();
     for (const TBarRun& bar : bars)
-        p.fillRect(QRectF(b.Rect.left() + bar.x * b.Zoom, b.Rect.top(), bar.width * b.Zoom, barHeight), Qt::black);
+        p.fillRect(QRectF(left + bar.x * b.Zoom, b.Rect.top(), bar.width * b.Zoom, barHeight), Qt::black);
     if (b.ShowText) {
         p.setFont(font);
         p.setPen(b.Font.Color);
-        p.drawText(QRectF(b.Rect.left(), b.Rect.top() + barHeight, total * b.Zoom, textHeight), Qt::AlignCenter, b.Text);
+        p.drawText(QRectF(left, b.Rect.top() + barHeight, total * b.Zoom, textHeight), Qt::AlignCenter, b.Text);
     }
 }
 

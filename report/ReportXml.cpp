@@ -88,6 +88,8 @@ public:
         xml_.writeStartDocument();
         xml_.writeStartElement(QStringLiteral("report"));
         xml_.writeAttribute(QStringLiteral("version"), QString::number(ReportFormatVersion));
+        if (!report.PrinterName.isEmpty())
+            xml_.writeAttribute(QStringLiteral("printer"), report.PrinterName);
         Attributes(report.Unknown);
         xml_.writeStartElement(QStringLiteral("variables"));
         for (const TReportVariable& v : report.Variables) {
@@ -211,6 +213,8 @@ private:
             Attr("ratio", Num(b.Ratio));
             Attr("zoom", Num(b.Zoom));
             Attr("showtext", Bool(b.ShowText));
+            if (b.Centered)
+                Attr("centered", Bool(true));
             Font(b.Font);
             Attributes(o.Unknown);
             break;
@@ -354,7 +358,11 @@ private:
 
     void Report(TReportTemplate& report)
     {
-        Attributes(report.Unknown, [](QStringView n, const QString&) { return n == u"version"; });
+        Attributes(report.Unknown, [&](QStringView n, const QString& v) {
+            if (n == u"printer")
+                report.PrinterName = v;
+            return n == u"version" || n == u"printer";
+        });
         Children(report.Unknown, [&] {
             if (xml_.name() == u"variables") {
                 TUnknownXml ignored;
@@ -461,6 +469,7 @@ private:
             else if (n == u"ratio") b.Ratio = Dbl(v, b.Ratio, 1, 5);
             else if (n == u"zoom") b.Zoom = Dbl(v, b.Zoom, 0.1, 100);
             else if (n == u"showtext") b.ShowText = v != u"0";
+            else if (n == u"centered") b.Centered = v != u"0";
             else return false;
             return true;
         }

@@ -133,6 +133,12 @@ TEST_F(ArchiveView, HitShowsItsRecord)
     w->BitBtnReportClick();
     ReportOpener = nullptr;
     EXPECT_EQ(reported, &w->ShownRecord) << "the report gets the record on display";
+    static QString labelled;
+    LabelOpener = [](QWidget *, const QString &serNum, const QString &type, bool) { labelled = serNum + u'|' + type; };
+    w->BitBtnBarCodeClick();
+    LabelOpener = nullptr;
+    EXPECT_EQ(labelled, w->ShownRecord.SerNum + u'|' + w->ShownRecord.Profile.GetName());
+    EXPECT_FALSE(w->ShownRecord.SerNum.isEmpty());
 
     // The file went away meanwhile: the view is cleared, not shown stale.
     QFile::remove(a123);

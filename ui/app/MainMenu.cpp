@@ -6,6 +6,9 @@
 #include "SettingKeys.h"
 #include "SkinManager.h"
 #include "FuncRun.h"
+#include "ReportOpener.h"
+#include "UFInpText.h"
+#include "Workstation.h"
 #include "UFAbout.h"
 #include "UFProfilesForm.h"
 #include "UFSkinSel.h"
@@ -42,7 +45,8 @@ void TFormTamberolin::CreateMenus()
     file->addSeparator();
     connect(item(file, "mArchive", QStringLiteral("Архив..."), ArchiveOpener != nullptr), &QAction::triggered, this,
             [this] { ArchiveOpener(this, false); });
-    item(file, "mBarCode", QStringLiteral("Этикетка..."));
+    connect(item(file, "mBarCode", QStringLiteral("Этикетка..."), LabelOpener != nullptr), &QAction::triggered, this,
+            &TFormTamberolin::mBarCodeClick);
     connect(item(file, "mSkinSelect", QStringLiteral("Оформление..."), true), &QAction::triggered, this,
             &TFormTamberolin::mSkinSelectClick);
     file->addSeparator();
@@ -101,6 +105,20 @@ void TFormTamberolin::mAboutClick()
 {
     TFormAbout about(this);
     about.exec();
+}
+
+void TFormTamberolin::mBarCodeClick()
+{
+    const TTestProfile *first = TestProfiles.Get(0);
+    QString type = first ? first->GetName() : DefaultProfileName;
+    if (!InputText(this, QStringLiteral("Тип"), QStringLiteral("Введите тип установки"), type))
+        return;
+    Settings::BarType.Write(*IniFile, type);
+    QString serNum = Settings::BarSerNum.Read(IniFile);
+    if (!InputText(this, QStringLiteral("Серийный номер"), QStringLiteral("Введите серийный номер установки"), serNum))
+        return;
+    Settings::BarSerNum.Write(*IniFile, serNum);
+    LabelOpener(this, serNum, type, false);
 }
 
 void TFormTamberolin::mProfilesClick()

@@ -96,6 +96,7 @@ private:
     void mSetupProgClick();
     void mAboutClick();
     void mLoginClick();
+    void mBarCodeClick();
     void mProfilesClick();
     void mAddStendClick();
     void mDelStendClick();

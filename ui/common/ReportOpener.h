@@ -7,3 +7,7 @@ class REF_TEST;
 
 // Runs the test report of the test modally (nullptr: the report template in design mode).
 extern void (*ReportOpener)(QWidget* owner, REF_TEST* test);
+
+// Runs the label window modally for the serial number and the type's name; design only: the template
+// designer on the label, then the window closes.
+extern void (*LabelOpener)(QWidget* owner, const QString& serNum, const QString& typeName, bool designOnly);

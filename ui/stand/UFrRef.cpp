@@ -427,6 +427,12 @@ void TFrameRef::LoadFromIni(TFastIniFile &ini)
     SetOnline(false);
 }
 
+void TFrameRef::BitBtnBarCodeClick()
+{
+    if (LabelOpener)
+        LabelOpener(this, PanelSerNum->text(), ComboBoxTypes->currentText(), false);
+}
+
 void TFrameRef::BitBtnReportClick()
 {
     if (ReportOpener)

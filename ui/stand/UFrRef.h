@@ -114,6 +114,7 @@ public:
     void BitBtnStartClick() { Logic.StartClick(); }
     void BitBtnStopClick() { Logic.StopClick(); }
     void BitBtnOkClick() { Logic.OkClick(); }
+    void BitBtnBarCodeClick();
     void BitBtnReportClick();
     void ComboBoxTypesChange();
     void PanelSerNumClick();

@@ -197,8 +197,8 @@ void TFrameRef::BuildMain(QWidget *main)
     BitBtnBarCode = makeButton(QStringLiteral("Этикетка"), PanelEnd, "BitBtnBarCode");
     BitBtnReport = makeButton(QStringLiteral("Отчёт"), PanelEnd, "BitBtnReport");
     BitBtnOk = makeButton(QStringLiteral("OK"), PanelEnd, "BitBtnOk");
-    // The label window is not part of this build yet; the report window is there when the program set it.
-    BitBtnBarCode->setEnabled(false);
+    // The label and report windows are there when the program set them.
+    BitBtnBarCode->setEnabled(LabelOpener != nullptr);
     BitBtnReport->setEnabled(ReportOpener != nullptr);
     auto *row = new QHBoxLayout;
     row->addWidget(BitBtnBarCode);
@@ -213,6 +213,7 @@ void TFrameRef::BuildMain(QWidget *main)
     connect(BitBtnStop, &QPushButton::clicked, this, &TFrameRef::BitBtnStopClick);
     connect(BitBtnOk, &QPushButton::clicked, this, &TFrameRef::BitBtnOkClick);
     connect(BitBtnReport, &QPushButton::clicked, this, &TFrameRef::BitBtnReportClick);
+    connect(BitBtnBarCode, &QPushButton::clicked, this, &TFrameRef::BitBtnBarCodeClick);
     connect(ComboBoxTypes, &QComboBox::activated, this, &TFrameRef::ComboBoxTypesChange);
 
     auto *graph = new QWidget(main);

@@ -2,6 +2,9 @@
 #include "Func.h"
 #include "ModalDriver.h"
 #include "ProgramState.h"
+#include "ReportOpener.h"
+#include "SettingKeys.h"
+#include "Workstation.h"
 #include "SkinManager.h"
 #include "StatusPanels.h"
 #include "UFEnter.h"
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,3 +357,27 @@ TEST_F(MainMenu, TheTypeEditorIsOpenedOnceAndRefreshesTheStandsWhenClosed)
 }
 
 } // namespace
+
+TEST_F(MainMenu, LabelAsksTypeAndSerialNumberStoresBothAndOpensTheLabel)
+{
+    static QString labelSerial, labelType;
+    LabelOpener = [](QWidget *, const QString &serNum, const QString &type, bool designOnly) {
+        labelSerial = serNum;
+        labelType = designOnly ? QString() : type;
+    };
+    const auto reset = qScopeGuard([] { LabelOpener = nullptr; });
+    Settings({{QStringLiteral("BarSerNum"), QStringLiteral("S-1")}});
+    Open();
+    QString typeProposed;
+    AnswerNumber(QStringLiteral("Тип Б"), [&] {
+        typeProposed = proposed;
+        AnswerNumber(QStringLiteral("S-2"));
+    });
+    Item("mBarCode")->trigger();
+    EXPECT_EQ(typeProposed, TestProfiles.Count() ? TestProfiles.Get(0)->GetName() : QStringLiteral("Стандарт"));
+    EXPECT_EQ(proposed, QStringLiteral("S-1"));
+    EXPECT_EQ(Settings::BarType.Read(IniFile), QStringLiteral("Тип Б"));
+    EXPECT_EQ(Settings::BarSerNum.Read(IniFile), QStringLiteral("S-2"));
+    EXPECT_EQ(labelSerial, QStringLiteral("S-2"));
+    EXPECT_EQ(labelType, QStringLiteral("Тип Б"));
+}

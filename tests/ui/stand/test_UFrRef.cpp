@@ -217,14 +217,22 @@ TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
     }
 }
 
-TEST_F(FrameTest, ReportButtonHandsTheFramesTestToTheReportWindow)
+TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
 {
     EXPECT_FALSE(frame->BitBtnReport->isEnabled()) << "no report window in this program";
+    EXPECT_FALSE(frame->BitBtnBarCode->isEnabled()) << "no label window in this program";
     static REF_TEST *reported = nullptr;
+    static QString labelled;
     ReportOpener = [](QWidget *, REF_TEST *test) { reported = test; };
+    LabelOpener = [](QWidget *, const QString &serNum, const QString &type, bool) { labelled = serNum + u'|' + type; };
     TFrameRef *second = owner.List->AddNumber(2);
     EXPECT_TRUE(second->BitBtnReport->isEnabled());
+    EXPECT_TRUE(second->BitBtnBarCode->isEnabled());
     second->BitBtnReport->click();
+    second->SetSerNum(QStringLiteral("SN-7"));
+    second->BitBtnBarCode->click();
     ReportOpener = nullptr;
+    LabelOpener = nullptr;
     EXPECT_EQ(reported, &second->Test());
+    EXPECT_EQ(labelled, QStringLiteral("SN-7|") + second->ComboBoxTypes->currentText());
 }
