@@ -3,6 +3,7 @@
 #include "Func.h"
 #include "Instance.h"
 #include "UFBarCode.h"
+#include "UFDesigner.h"
 #include "ReportOpener.h"
 #include "UFArchive.h"
 #include "UFEnv.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     AmbientOpener = OpenFormEnv;
     ReportOpener = OpenFormReport;
     LabelOpener = OpenFormBarcode;
+    TFormReport::Designer = RunDesigner;
     try {
         auto splash = std::make_unique<TFormSplash>();
         splash->show();

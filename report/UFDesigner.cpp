@@ -1,0 +1,361 @@
+#include "UFDesigner.h"
+
+#include "ReportRender.h"
+#include "ReportXml.h"
+#include "UFMessage.h"
+#include "UFReportPreview.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+double SnapMm(double units) { return std::round(units / UnitsPerMm) * UnitsPerMm; }
+
+QString FreeName(const TReportTemplate& report, const QString& stem)
+{
+    for (int n = 1;; ++n) {
+        const QString name = stem + QString::number(n);
+        bool used = false;
+        for (const TReportPage& page : report.Pages)
+            for (const auto& o : page.Objects)
+                used = used || o->Name == name;
+        if (!used)
+            return name;
+    }
+}
+
+}
+
+TDesignPage::TDesignPage(TFormDesigner& designer) : QWidget(&designer), FDesigner(designer)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize TDesignPage::sizeHint() const
+{
+    return (FDesigner.Page().SizeUnits() * FDesigner.Zoom).toSize() + QSize(40, 40);
+}
+
+QPointF TDesignPage::ToUnits(const QPointF& widget) const
+{
+    return (widget - QPointF(20, 20)) / FDesigner.Zoom - FDesigner.Page().PrintableUnits().topLeft();
+}
+
+void TDesignPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Mid));
+    const TReportPage& page = FDesigner.Page();
+    const QRectF paper(QPointF(20, 20), page.SizeUnits() * FDesigner.Zoom);
+    DrawReportPage(p, page, paper);
+    p.translate(paper.topLeft());
+    p.scale(FDesigner.Zoom, FDesigner.Zoom);
+    p.translate(page.PrintableUnits().topLeft());
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::lightGray, 0, Qt::DotLine));
+    p.drawRect(QRectF(QPointF(), page.PrintableUnits().size()));
+    for (const auto& o : page.Objects)
+        p.drawRect(o->Rect);
+    if (const TReportObject* o = FDesigner.SelectedObject()) {
+        p.setPen(QPen(QColor(0, 90, 200), 0, Qt::DashLine));
+        p.drawRect(o->Rect);
+    }
+}
+
+void TDesignPage::mousePressEvent(QMouseEvent* e)
+{
+    const QPointF at = ToUnits(e->position());
+    const auto& objects = FDesigner.Page().Objects;
+    int hit = -1;
+    for (int i = int(objects.size()) - 1; i >= 0 && hit < 0; --i)   // the topmost first
+        if (objects[size_t(i)]->Rect.adjusted(-2, -2, 2, 2).contains(at))
+            hit = i;
+    FDesigner.Select(hit);
+    FDragFrom = at;
+    FDragging = false;
+}
+
+void TDesignPage::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton) || !FDesigner.SelectedObject())
+        return;
+    const QPointF delta = ToUnits(e->position()) - FDragFrom;
+    const double dx = std::round(delta.x() / UnitsPerMm), dy = std::round(delta.y() / UnitsPerMm);
+    if (dx == 0 && dy == 0)
+        return;
+    if (!FDragging)
+        FDesigner.Change();   // one undo step for the whole drag
+    FDragging = true;
+    TReportObject* o = FDesigner.SelectedObject();
+    if (e->modifiers() & Qt::ShiftModifier)
+        o->Rect.setSize(QSizeF(std::max(UnitsPerMm, SnapMm(o->Rect.width() + dx * UnitsPerMm)),
+                               std::max(0.0, SnapMm(o->Rect.height() + dy * UnitsPerMm))));
+    else
+        o->Rect.moveTopLeft(QPointF(SnapMm(o->Rect.left() + dx * UnitsPerMm), SnapMm(o->Rect.top() + dy * UnitsPerMm)));
+    FDragFrom += QPointF(dx, dy) * UnitsPerMm;
+    update();
+}
+
+void TDesignPage::mouseReleaseEvent(QMouseEvent*) { FDragging = false; }
+
+void TDesignPage::mouseDoubleClickEvent(QMouseEvent*) { FDesigner.EditMemoText(); }
+
+void TDesignPage::keyPressEvent(QKeyEvent* e)
+{
+    const bool resize = e->modifiers() & Qt::ShiftModifier;
+    auto step = [&](double dx, double dy) { resize ? FDesigner.ResizeSelected(dx, dy) : FDesigner.MoveSelected(dx, dy); };
+    switch (e->key()) {
+    case Qt::Key_Left: step(-1, 0); break;
+    case Qt::Key_Right: step(1, 0); break;
+    case Qt::Key_Up: step(0, -1); break;
+    case Qt::Key_Down: step(0, 1); break;
+    case Qt::Key_Delete: FDesigner.DeleteSelected(); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: FDesigner.EditMemoText(); break;
+    case Qt::Key_Tab: {
+        const int count = int(FDesigner.Page().Objects.size());
+        if (count)
+            FDesigner.Select((FDesigner.Selected + 1) % count);
+        break;
+    }
+    default: QWidget::keyPressEvent(e);
+    }
+}
+
+TFormDesigner::TFormDesigner(QWidget* owner, const TReportTemplate& report, const QString& fileName)
+    : QDialog(owner), Report(report), Saved(report), FileName(fileName)
+{
+    setObjectName(QStringLiteral("FormDesigner"));
+    setWindowTitle(QStringLiteral("Дизайнер шаблона - ") + fileName);
+    if (Report.Pages.empty())
+        Report.Pages.emplace_back();
+    auto* layout = new QVBoxLayout(this);
+    auto* tools = new QToolBar(this);
+    auto action = [&](const QString& text, const QKeySequence& key, auto slot) {
+        QAction* a = tools->addAction(text, this, slot);
+        a->setShortcut(key);
+        return a;
+    };
+    action(QStringLiteral("Сохранить"), QKeySequence::Save, [this] { Save(); });
+    action(QStringLiteral("Просмотр"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); });
+    tools->addSeparator();
+    ActionUndo = action(QStringLiteral("Отменить"), QKeySequence::Undo, [this] { Undo(); });
+    ActionRedo = action(QStringLiteral("Повторить"), QKeySequence::Redo, [this] { Redo(); });
+    tools->addSeparator();
+    action(QStringLiteral("Надпись"), {}, [this] { AddObject(TReportKind::Memo); });
+    action(QStringLiteral("Линия"), {}, [this] { AddObject(TReportKind::Line); });
+    action(QStringLiteral("Штрих-код"), {}, [this] { AddObject(TReportKind::BarCode); });
+    action(QStringLiteral("Текст..."), {}, [this] { EditMemoText(); });
+    action(QStringLiteral("Удалить"), {}, [this] { DeleteSelected(); });
+    layout->addWidget(tools);
+    PageView = new TDesignPage(*this);
+    PageView->setObjectName(QStringLiteral("PageView"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(PageView);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll, 1);
+    PageView->setFocus();
+    resize(1000, 700);
+    Changed();
+}
+
+TReportObject* TFormDesigner::SelectedObject()
+{
+    auto& objects = Page().Objects;
+    return Selected >= 0 && Selected < int(objects.size()) ? objects[size_t(Selected)].get() : nullptr;
+}
+
+void TFormDesigner::Select(int index)
+{
+    Selected = index;
+    PageView->update();
+}
+
+void TFormDesigner::Change()
+{
+    FUndo.push_back(Report);
+    FRedo.clear();
+    Modified = true;
+}
+
+void TFormDesigner::Changed()
+{
+    ActionUndo->setEnabled(!FUndo.empty());
+    ActionRedo->setEnabled(!FRedo.empty());
+    PageView->updateGeometry();
+    PageView->update();
+}
+
+void TFormDesigner::AddObject(TReportKind kind)
+{
+    Change();
+    const QRectF at(0, 0, SnapMm(50 * UnitsPerMm), SnapMm(8 * UnitsPerMm));
+    TReportPage& page = Page();
+    switch (kind) {
+    case TReportKind::Line: page.Add<TReportLine>(FreeName(Report, QStringLiteral("Line")), QRectF(0, 0, at.width(), 0)); break;
+    case TReportKind::BarCode:
+        page.Add<TReportBarCode>(FreeName(Report, QStringLiteral("BarCode")), at.adjusted(0, 0, 0, at.height()))->Text =
+            QStringLiteral("123456789");
+        break;
+    default: page.Add<TReportMemo>(FreeName(Report, QStringLiteral("Memo")), at); break;
+    }
+    Selected = int(page.Objects.size()) - 1;
+    Changed();
+}
+
+void TFormDesigner::DeleteSelected()
+{
+    if (!SelectedObject())
+        return;
+    Change();
+    Page().Objects.erase(Page().Objects.begin() + Selected);
+    Selected = -1;
+    Changed();
+}
+
+void TFormDesigner::MoveSelected(double dxMm, double dyMm)
+{
+    TReportObject* o = SelectedObject();
+    if (!o)
+        return;
+    Change();
+    o = SelectedObject();
+    o->Rect.moveTopLeft(QPointF(SnapMm(o->Rect.left() + dxMm * UnitsPerMm), SnapMm(o->Rect.top() + dyMm * UnitsPerMm)));
+    Changed();
+}
+
+void TFormDesigner::ResizeSelected(double dwMm, double dhMm)
+{
+    TReportObject* o = SelectedObject();
+    if (!o)
+        return;
+    Change();
+    o = SelectedObject();
+    o->Rect.setSize(QSizeF(std::max(UnitsPerMm, SnapMm(o->Rect.width() + dwMm * UnitsPerMm)),
+                           std::max(0.0, SnapMm(o->Rect.height() + dhMm * UnitsPerMm))));
+    Changed();
+}
+
+void TFormDesigner::SetMemoText(const QString& text)
+{
+    auto* memo = dynamic_cast<TReportMemo*>(SelectedObject());
+    if (!memo || memo->Text == text)
+        return;
+    Change();
+    static_cast<TReportMemo*>(SelectedObject())->Text = text;
+    Changed();
+}
+
+void TFormDesigner::EditMemoText()
+{
+    auto* memo = dynamic_cast<TReportMemo*>(SelectedObject());
+    if (!memo)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("MemoTextDialog"));
+    dialog.setWindowTitle(QStringLiteral("Текст: ") + memo->Name);
+    auto* layout = new QHBoxLayout(&dialog);
+    auto* left = new QVBoxLayout;
+    auto* edit = new QPlainTextEdit(memo->Text, &dialog);
+    edit->setObjectName(QStringLiteral("MemoText"));
+    left->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    left->addWidget(buttons);
+    layout->addLayout(left, 2);
+    // The variables by category; a double click puts "[name]" at the cursor.
+    auto* variables = new QTreeWidget(&dialog);
+    variables->setObjectName(QStringLiteral("Variables"));
+    variables->setHeaderLabel(QStringLiteral("Переменные"));
+    QMap<QString, QTreeWidgetItem*> categories;
+    for (const TReportVariable& v : Report.Variables) {
+        QTreeWidgetItem*& category = categories[v.Category];
+        if (!category)
+            category = new QTreeWidgetItem(variables, {v.Category.trimmed()});
+        new QTreeWidgetItem(category, {v.Name});
+    }
+    variables->expandAll();
+    layout->addWidget(variables, 1);
+    connect(variables, &QTreeWidget::itemDoubleClicked, &dialog, [edit](QTreeWidgetItem* item) {
+        if (item->parent())
+            edit->insertPlainText(u'[' + item->text(0) + u']');
+    });
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(560, 300);
+    if (dialog.exec() == QDialog::Accepted)
+        SetMemoText(edit->toPlainText());
+}
+
+void TFormDesigner::Undo()
+{
+    if (FUndo.empty())
+        return;
+    FRedo.push_back(std::move(Report));
+    Report = std::move(FUndo.back());
+    FUndo.pop_back();
+    Modified = true;
+    Changed();
+}
+
+void TFormDesigner::Redo()
+{
+    if (FRedo.empty())
+        return;
+    FUndo.push_back(std::move(Report));
+    Report = std::move(FRedo.back());
+    FRedo.pop_back();
+    Modified = true;
+    Changed();
+}
+
+bool TFormDesigner::Save()
+{
+    QString error;
+    if (!SaveReportTemplate(FileName, Report, &error)) {
+        ShowMessageError(this, error, windowTitle());
+        return false;
+    }
+    Saved = Report;
+    Modified = false;
+    return true;
+}
+
+void TFormDesigner::Preview()
+{
+    // Without a test every variable is empty.
+    TReportPreview preview(this, PrepareReport(Report, {[](const QString&) { return QString(); }, {}}), windowTitle());
+    preview.exec();
+}
+
+void TFormDesigner::done(int result)
+{
+    if (Modified) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Сохранить изменения шаблона?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("SaveQuestion"));
+        box.setTextFormat(Qt::PlainText);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save()))
+            return;
+        Modified = false;
+    }
+    QDialog::done(result);
+}
+
+void RunDesigner(QWidget* owner, TReportTemplate& report, const QString& fileName)
+{
+    TFormDesigner designer(owner, report, fileName);
+    designer.exec();
+    report = designer.Saved;
+}

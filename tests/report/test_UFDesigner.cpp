@@ -1,0 +1,87 @@
+// The template designer as its user drives it: a memo added, moved by the keyboard, given a variable,
+// undone and redone, saved; the file read back and a report prepared from it; the question on closing.
+#include "BuiltinReport.h"
+#include "ModalAnswers.h"
+#include "ReportRender.h"
+#include "ReportXml.h"
+#include "UFDesigner.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(FormDesigner, MemoMovedByKeysWithAVariableIsSavedAndFilledByTheReport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Report.fr3"));
+    TReportTemplate report = BuiltinReportTemplate();
+    TFormDesigner designer(nullptr, report, file);
+    designer.show();
+    designer.AddObject(TReportKind::Memo);
+    const QString name = designer.SelectedObject()->Name;
+    const QRectF added = designer.SelectedObject()->Rect;
+    designer.PageView->setFocus();
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(designer.PageView, key);
+    QTest::keyClick(designer.PageView, Qt::Key_Right, Qt::ShiftModifier);   // one millimetre wider
+    designer.SetMemoText(QStringLiteral("[Оператор]"));
+    auto memo = [&] { return static_cast<TReportMemo*>(designer.Report.Find(name, TReportKind::Memo)); };
+    designer.Undo();
+    EXPECT_EQ(memo()->Text, QString());
+    designer.Undo();
+    EXPECT_DOUBLE_EQ(memo()->Rect.width(), added.width());
+    designer.Redo();
+    designer.Redo();
+    EXPECT_FALSE(designer.ActionRedo->isEnabled());
+    EXPECT_EQ(memo()->Text, QStringLiteral("[Оператор]"));
+    ASSERT_TRUE(designer.Save());
+    designer.close();   // saved: no question
+    EXPECT_FALSE(designer.isVisible());
+
+    TReportTemplate loaded;
+    ASSERT_TRUE(LoadReportTemplate(file, loaded));
+    const auto* saved = loaded.Find<TReportMemo>(name);
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(saved->Rect.left() - added.left(), 3 * UnitsPerMm, 1e-6);
+    EXPECT_NEAR(saved->Rect.top() - added.top(), 2 * UnitsPerMm, 1e-6);
+    EXPECT_NEAR(saved->Rect.width() - added.width(), UnitsPerMm, 1e-6);
+    const TPreparedReport prepared = PrepareReport(loaded, {[](const QString& v) {
+        return v == u"Оператор" ? QStringLiteral("Иванов") : QString();
+    }, {}});
+    const auto* filled = static_cast<const TReportMemo*>(prepared.Pages[0].Objects.back().get());
+    EXPECT_EQ(filled->Name, name);
+    EXPECT_EQ(filled->Text, QStringLiteral("Иванов"));
+}
+
+TEST(FormDesigner, ClosingWithChangesAsksAndKeepsWhatWasLastSaved)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Barcode.fr3"));
+    TReportTemplate label = BuiltinLabelTemplate();
+    const size_t objects = label.Pages[0].Objects.size();
+    {
+        TFormDesigner designer(nullptr, label, file);
+        designer.show();
+        designer.AddObject(TReportKind::Line);
+        ModalAnswers cancel({ModalAnswers::Button(QMessageBox::Cancel)});
+        designer.reject();
+        EXPECT_TRUE(designer.isVisible()) << "cancelled: the designer stays";
+        ModalAnswers no({ModalAnswers::Button(QMessageBox::No)});
+        designer.reject();
+        EXPECT_FALSE(designer.isVisible());
+        EXPECT_EQ(designer.Saved.Pages[0].Objects.size(), objects) << "not saved: the caller keeps its template";
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    TFormDesigner designer(nullptr, label, file);
+    designer.show();
+    designer.Select(0);
+    designer.DeleteSelected();
+    ModalAnswers yes({ModalAnswers::Button(QMessageBox::Yes)});
+    designer.reject();
+    EXPECT_FALSE(designer.isVisible());
+    TReportTemplate loaded;
+    ASSERT_TRUE(LoadReportTemplate(file, loaded));
+    EXPECT_EQ(loaded.Pages[0].Objects.size(), objects - 1);
+}
