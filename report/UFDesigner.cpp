@@ -123,6 +123,8 @@ void TDesignPage::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Delete: FDesigner.DeleteSelected(); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: FDesigner.EditMemoText(); break;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: FDesigner.ShowPage(FDesigner.PageIndex + (e->key() == Qt::Key_PageDown ? 1 : -1)); break;
     case Qt::Key_Tab: {
         const int count = int(FDesigner.Page().Objects.size());
         if (count)
@@ -180,6 +182,15 @@ void TFormDesigner::Select(int index)
 {
     Selected = index;
     PageView->update();
+}
+
+void TFormDesigner::ShowPage(int index)
+{
+    if (index < 0 || index >= int(Report.Pages.size()))
+        return;
+    PageIndex = index;
+    Selected = -1;
+    Changed();
 }
 
 void TFormDesigner::Change()
@@ -304,6 +315,7 @@ void TFormDesigner::Undo()
     FRedo.push_back(std::move(Report));
     Report = std::move(FUndo.back());
     FUndo.pop_back();
+    PageIndex = std::min(PageIndex, int(Report.Pages.size()) - 1);
     Modified = true;
     Changed();
 }
@@ -315,6 +327,7 @@ void TFormDesigner::Redo()
     FUndo.push_back(std::move(Report));
     Report = std::move(FRedo.back());
     FRedo.pop_back();
+    PageIndex = std::min(PageIndex, int(Report.Pages.size()) - 1);
     Modified = true;
     Changed();
 }

@@ -47,6 +47,7 @@ public:
     TReportPage& Page() { return Report.Pages[size_t(PageIndex)]; }
     TReportObject* SelectedObject();
     void Select(int index);
+    void ShowPage(int index);   // PgUp and PgDn
 
     // Each change is one step of undo.
     void AddObject(TReportKind kind);
