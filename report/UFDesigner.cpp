@@ -1,11 +1,19 @@
 #include "UFDesigner.h"
 
+#include "FileDialog.h"
 #include "ReportRender.h"
 #include "ReportXml.h"
 #include "UFMessage.h"
 #include "UFReportPreview.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QPushButton>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -158,7 +166,10 @@ TFormDesigner::TFormDesigner(QWidget* owner, const TReportTemplate& report, cons
     action(QStringLiteral("Надпись"), {}, [this] { AddObject(TReportKind::Memo); });
     action(QStringLiteral("Линия"), {}, [this] { AddObject(TReportKind::Line); });
     action(QStringLiteral("Штрих-код"), {}, [this] { AddObject(TReportKind::BarCode); });
+    action(QStringLiteral("Рисунок..."), {}, [this] { AddPictureClick(); });
     action(QStringLiteral("Текст..."), {}, [this] { EditMemoText(); });
+    action(QStringLiteral("Шрифт и рамка..."), {}, [this] { EditMemoLook(); });
+    action(QStringLiteral("Страница..."), {}, [this] { EditPaper(); });
     action(QStringLiteral("Удалить"), {}, [this] { DeleteSelected(); });
     layout->addWidget(tools);
     PageView = new TDesignPage(*this);
@@ -306,6 +317,142 @@ void TFormDesigner::EditMemoText()
     dialog.resize(560, 300);
     if (dialog.exec() == QDialog::Accepted)
         SetMemoText(edit->toPlainText());
+}
+
+void TFormDesigner::SetMemoLook(const TReportFont& font, Qt::Alignment align, bool frame)
+{
+    if (!dynamic_cast<TReportMemo*>(SelectedObject()))
+        return;
+    Change();
+    auto* memo = static_cast<TReportMemo*>(SelectedObject());
+    memo->Font = font;
+    memo->Align = align;
+    memo->Frame = frame;
+    Changed();
+}
+
+void TFormDesigner::EditMemoLook()
+{
+    auto* memo = dynamic_cast<TReportMemo*>(SelectedObject());
+    if (!memo)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("MemoLookDialog"));
+    dialog.setWindowTitle(QStringLiteral("Шрифт и рамка: ") + memo->Name);
+    auto* form = new QFormLayout(&dialog);
+    auto* family = new QFontComboBox(&dialog);
+    family->setCurrentFont(QFont(memo->Font.Family));
+    auto* size = new QDoubleSpinBox(&dialog);
+    size->setRange(1, 500);
+    size->setValue(memo->Font.Size);
+    auto* bold = new QCheckBox(QStringLiteral("Полужирный"), &dialog);
+    bold->setChecked(memo->Font.Bold);
+    auto* italic = new QCheckBox(QStringLiteral("Курсив"), &dialog);
+    italic->setChecked(memo->Font.Italic);
+    QColor color = memo->Font.Color;
+    auto* colorButton = new QPushButton(QStringLiteral("Цвет..."), &dialog);
+    connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog);
+        if (chosen.isValid())
+            color = chosen;
+    });
+    auto* align = new QComboBox(&dialog);
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    align->addItems({QStringLiteral("По левому краю"), QStringLiteral("По центру"), QStringLiteral("По правому краю")});
+    align->setCurrentIndex(memo->Align & Qt::AlignHCenter ? 1 : memo->Align & Qt::AlignRight ? 2 : 0);
+    auto* frame = new QCheckBox(QStringLiteral("Рамка"), &dialog);
+    frame->setChecked(memo->Frame);
+    form->addRow(QStringLiteral("Шрифт"), family);
+    form->addRow(QStringLiteral("Размер, пт"), size);
+    form->addRow(bold);
+    form->addRow(italic);
+    form->addRow(colorButton);
+    form->addRow(QStringLiteral("Выравнивание"), align);
+    form->addRow(frame);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TReportFont font{family->currentFont().family(), size->value(), bold->isChecked(), italic->isChecked(), color};
+    SetMemoLook(font, aligns[align->currentIndex()] | (memo->Align & Qt::AlignVertical_Mask), frame->isChecked());
+}
+
+void TFormDesigner::SetPaper(const QSizeF& paperMm, bool landscape, const QMarginsF& marginsMm)
+{
+    Change();
+    TReportPage& page = Page();
+    page.PaperMm = paperMm;
+    page.Landscape = landscape;
+    page.LeftMargin = marginsMm.left();
+    page.TopMargin = marginsMm.top();
+    page.RightMargin = marginsMm.right();
+    page.BottomMargin = marginsMm.bottom();
+    Changed();
+}
+
+void TFormDesigner::EditPaper()
+{
+    const TReportPage& page = Page();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PaperDialog"));
+    dialog.setWindowTitle(QStringLiteral("Страница"));
+    auto* form = new QFormLayout(&dialog);
+    auto spin = [&](const QString& caption, double value) {
+        auto* box = new QDoubleSpinBox(&dialog);
+        box->setRange(0, 5000);
+        box->setDecimals(1);
+        box->setValue(value);
+        form->addRow(caption, box);
+        return box;
+    };
+    QDoubleSpinBox* width = spin(QStringLiteral("Ширина, мм"), page.PaperMm.width());
+    QDoubleSpinBox* height = spin(QStringLiteral("Высота, мм"), page.PaperMm.height());
+    auto* landscape = new QCheckBox(QStringLiteral("Альбомная"), &dialog);
+    landscape->setChecked(page.Landscape);
+    form->addRow(landscape);
+    QDoubleSpinBox* left = spin(QStringLiteral("Поле слева, мм"), page.LeftMargin);
+    QDoubleSpinBox* top = spin(QStringLiteral("Поле сверху, мм"), page.TopMargin);
+    QDoubleSpinBox* right = spin(QStringLiteral("Поле справа, мм"), page.RightMargin);
+    QDoubleSpinBox* bottom = spin(QStringLiteral("Поле снизу, мм"), page.BottomMargin);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Margins that leave no printable area are not taken.
+    if (left->value() + right->value() >= width->value() || top->value() + bottom->value() >= height->value()) {
+        ShowMessageError(this, QStringLiteral("Поля не оставляют места на странице."), windowTitle());
+        return;
+    }
+    SetPaper(QSizeF(width->value(), height->value()), landscape->isChecked(),
+             QMarginsF(left->value(), top->value(), right->value(), bottom->value()));
+}
+
+bool TFormDesigner::AddPicture(const QString& fileName)
+{
+    const QImage picture(fileName);
+    if (picture.isNull()) {
+        ShowMessageError(this, QStringLiteral("Файл \"%1\" не является рисунком PNG или JPEG.").arg(fileName), windowTitle());
+        return false;
+    }
+    Change();
+    QSizeF size = picture.size();
+    size.scale(QSizeF(40, 40) * UnitsPerMm, Qt::KeepAspectRatio);
+    Page().Add<TReportPicture>(FreeName(Report, QStringLiteral("Picture")), QRectF(QPointF(), size))->Picture = picture;
+    Selected = int(Page().Objects.size()) - 1;
+    Changed();
+    return true;
+}
+
+void TFormDesigner::AddPictureClick()
+{
+    const QString file = ChooseFile(this, "OpenPictureDialog", QStringLiteral("Рисунок"), QFileDialog::AcceptOpen,
+                                    QStringLiteral("Рисунки (*.png *.jpg *.jpeg)"), QStringLiteral("png"));
+    if (!file.isEmpty())
+        AddPicture(file);
 }
 
 void TFormDesigner::Undo()

@@ -55,6 +55,14 @@ public:
     void MoveSelected(double dxMm, double dyMm);     // snapped to whole millimetres
     void ResizeSelected(double dwMm, double dhMm);
     void SetMemoText(const QString& text);
+    // The selected memo's look; each call is one step of undo.
+    void SetMemoLook(const TReportFont& font, Qt::Alignment align, bool frame);
+    void EditMemoLook();                             // the dialog for it
+    // The page's paper (upright width and height), orientation and margins, in mm.
+    void SetPaper(const QSizeF& paperMm, bool landscape, const QMarginsF& marginsMm);
+    void EditPaper();
+    bool AddPicture(const QString& fileName);        // false with the error box when it is no picture
+    void AddPictureClick();
     void EditMemoText();                             // the text dialog with the variables
     void Undo();
     void Redo();

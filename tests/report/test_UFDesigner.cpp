@@ -7,6 +7,7 @@
 #include "UFDesigner.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,4 +85,49 @@ TEST(FormDesigner, ClosingWithChangesAsksAndKeepsWhatWasLastSaved)
     TReportTemplate loaded;
     ASSERT_TRUE(LoadReportTemplate(file, loaded));
     EXPECT_EQ(loaded.Pages[0].Objects.size(), objects - 1);
+}
+
+TEST(FormDesigner, LookPaperAndPicturesAreSavedAndABadPictureIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Report.fr3"));
+    const QString logo = dir.filePath(QStringLiteral("logo.png")), notPicture = dir.filePath(QStringLiteral("logo.jpg"));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(logo));
+    QFile bad(notPicture);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write("not a picture") > 0);
+    bad.close();
+
+    TFormDesigner designer(nullptr, BuiltinLabelTemplate(), file);
+    designer.SetPaper(QSizeF(50, 100), true, QMarginsF(2, 3, 4, 5));
+    designer.AddObject(TReportKind::Memo);
+    const QString memo = designer.SelectedObject()->Name;
+    designer.SetMemoLook({QStringLiteral("Tahoma"), 20, true, true, Qt::red}, Qt::AlignRight | Qt::AlignVCenter, true);
+    ASSERT_TRUE(designer.AddPicture(logo));
+    const QString picture = designer.SelectedObject()->Name;
+    {
+        ModalAnswers answers({ModalAnswers::Done(QDialog::Accepted)});
+        EXPECT_FALSE(designer.AddPicture(notPicture));
+        EXPECT_EQ(answers.Titles.size(), 1);
+    }
+    ASSERT_TRUE(designer.Save());
+
+    TReportTemplate loaded;
+    ASSERT_TRUE(LoadReportTemplate(file, loaded));
+    const TReportPage& page = loaded.Pages[0];
+    EXPECT_EQ(page.SizeMm(), QSizeF(100, 50));
+    EXPECT_EQ(page.PrintableUnits(), QRectF(QPointF(2, 3) * UnitsPerMm, QSizeF(94, 42) * UnitsPerMm));
+    const auto* m = loaded.Find<TReportMemo>(memo);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Font.Family, QStringLiteral("Tahoma"));
+    EXPECT_EQ(m->Font.Size, 20);
+    EXPECT_TRUE(m->Font.Bold && m->Font.Italic && m->Frame);
+    EXPECT_EQ(m->Font.Color, QColor(Qt::red));
+    EXPECT_EQ(m->Align, Qt::AlignRight | Qt::AlignVCenter);
+    const auto* p = loaded.Find<TReportPicture>(picture);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Picture.size(), QSize(200, 100));
+    EXPECT_EQ(p->Picture.pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(page.Objects.size(), 4u) << "the refused picture added nothing";
 }
