@@ -2,8 +2,8 @@
 
 #include "BuiltinReport.h"
 #include "Func.h"
-#include "FuncUi.h"
 #include "LabelPrinter.h"
+#include "Placement.h"
 #include "ReportBarCode.h"
 #include "ReportXml.h"
 #include "UFMessage.h"
@@ -54,6 +54,7 @@ TFormBarcode::TFormBarcode(QWidget* owner, bool designOnly, const QString& serNu
     setObjectName(QStringLiteral("FormBarcode"));
     setWindowTitle(QStringLiteral("Штрих-код"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    KeepPlacement(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -180,22 +181,6 @@ void TFormBarcode::keyPressEvent(QKeyEvent* e)
         BitBtnEditClick();
     else
         QDialog::keyPressEvent(e);
-}
-
-void TFormBarcode::showEvent(QShowEvent* e)
-{
-    if (!FPlaced) {
-        FPlaced = true;
-        RestoreFormPlacement(this);
-    }
-    QDialog::showEvent(e);
-}
-
-void TFormBarcode::done(int result)
-{
-    if (isVisible())
-        SaveFormPlacement(this);
-    QDialog::done(result);
 }
 
 void OpenFormBarcode(QWidget* owner, const QString& serNum, const QString& typeName, bool designOnly)

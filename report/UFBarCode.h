@@ -44,18 +44,13 @@ public:
     QPushButton* BitBtnPrint;
     QPushButton* BitBtnEdit;
 
-public slots:
-    void done(int result) override;
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void Fill(const QString& serNum, const QString& typeName);
     void Prepare();
     void DesignOnly();
-    bool FPlaced = false;
 };
 
 extern TFormBarcode* FormBarcode;
