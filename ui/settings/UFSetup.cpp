@@ -7,6 +7,7 @@
 #include "Ipadr.h"
 #include "MibII.h"
 #include "Numtext.h"
+#include "ReportOpener.h"
 #include "Serial.h"
 #include "Tcp.h"
 #include "SettingKeys.h"
@@ -295,9 +296,11 @@ QWidget *TFormSetup::CreateReportPage()
     templateBox(QStringLiteral("Шаблон этикетки штрих-кода"), ButtonEditBar,
                 QStringLiteral("Редактировать шаблон штрих-кода"), ButtonBarRestore,
                 QStringLiteral("Восстановить шаблон штрих-кода"));
-    // The template designers are not part of the program yet.
-    ButtonEditReport->setEnabled(false);
-    ButtonEditBar->setEnabled(false);
+    // The report windows sit in a library above this one; without their hooks the buttons stay disabled.
+    ButtonEditReport->setEnabled(ReportOpener != nullptr);
+    ButtonEditBar->setEnabled(LabelOpener != nullptr);
+    connect(ButtonEditReport, &QPushButton::clicked, this, [this] { ReportOpener(this, nullptr); });
+    connect(ButtonEditBar, &QPushButton::clicked, this, [this] { OpenLabelDesigner(this); });
     connect(ButtonRestore, &QPushButton::clicked, this, [this] {
         RestoreTemplate(QStringLiteral("Действительно восстановить отчёт\nк исходному состоянию ?..."),
                         QStringLiteral("Report.fr3"));
