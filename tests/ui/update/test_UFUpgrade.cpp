@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <csignal>
@@ -159,13 +161,16 @@ TEST_F(UpdateCheck, AvailableOnlyWithTwoHttpAddresses)
     }
 }
 
-// The list window answers "Обновить"; the download window then runs to its end.
-void AcceptTheList(QString *listed)
+// The list window answers "Обновить"; the download window then runs to its end. A box that follows the list is
+// handed to then: it is waited for from the moment of the click, since a quick answer can show it at once.
+void AcceptTheList(QString *listed, std::function<void(QWidget *)> then = {})
 {
-    OnNextModal([listed](QWidget *w) {
+    OnNextModal([listed, then](QWidget *w) {
         auto *list = qobject_cast<TFormUpgrade *>(w);
         ASSERT_NE(list, nullptr);
         *listed = list->TreeView1->topLevelItem(0)->text(0) + "/" + list->TreeView1->topLevelItem(0)->child(0)->text(0);
+        if (then)
+            OnNextModal(then, 15000);
         list->BitBtnUpgrade->click();
     }, 15000);
 }
@@ -217,14 +222,14 @@ TEST_F(UpdateCheck, InstallerThatFailsItsCheckIsNeverStarted)
         WriteBytes(DataFolder + "Update/" + QFileInfo(row.file).fileName(), "old");
         SetUrls(Base + "notes.txt", Base + row.file);
         QString listed, box;
-        AcceptTheList(&listed);
-        CheckForUpdate(&main);
-        ASSERT_TRUE(WaitFor([] { return FormUpgradeLoad != nullptr; }, 15000)) << row.name;
-        OnNextModal([&](QWidget *w) {
+        bool answered = false;
+        AcceptTheList(&listed, [&](QWidget *w) {
             box = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+            answered = true;
             w->close();
-        }, 15000);
-        EXPECT_TRUE(WaitFor([] { return FormUpgradeLoad == nullptr; }, 15000)) << row.name;
+        });
+        CheckForUpdate(&main);
+        EXPECT_TRUE(WaitFor([&] { return answered && FormUpgradeLoad == nullptr; }, 20000)) << row.name;
         // A transfer cut short ends with the status line it began with; the first line says it all.
         EXPECT_EQ(QString(row.name) == "cut_short" ? box.section('\n', 0, 0) : box, row.box) << row.name;
         EXPECT_FALSE(UpdateStarted) << row.name;
