@@ -455,25 +455,17 @@ void TFormDesigner::AddPictureClick()
         AddPicture(file);
 }
 
-void TFormDesigner::Undo()
-{
-    if (FUndo.empty())
-        return;
-    FRedo.push_back(std::move(Report));
-    Report = std::move(FUndo.back());
-    FUndo.pop_back();
-    PageIndex = std::min(PageIndex, int(Report.Pages.size()) - 1);
-    Modified = true;
-    Changed();
-}
+void TFormDesigner::Undo() { StepHistory(FUndo, FRedo); }
 
-void TFormDesigner::Redo()
+void TFormDesigner::Redo() { StepHistory(FRedo, FUndo); }
+
+void TFormDesigner::StepHistory(std::vector<TReportTemplate> &from, std::vector<TReportTemplate> &to)
 {
-    if (FRedo.empty())
+    if (from.empty())
         return;
-    FUndo.push_back(std::move(Report));
-    Report = std::move(FRedo.back());
-    FRedo.pop_back();
+    to.push_back(std::move(Report));
+    Report = std::move(from.back());
+    from.pop_back();
     PageIndex = std::min(PageIndex, int(Report.Pages.size()) - 1);
     Modified = true;
     Changed();

@@ -80,6 +80,8 @@ public slots:
 private:
     void Changed();
     std::vector<TReportTemplate> FUndo, FRedo;
+    // Undo and redo alike: the last state of from becomes the template, the present one goes to to.
+    void StepHistory(std::vector<TReportTemplate> &from, std::vector<TReportTemplate> &to);
 };
 
 // Runs the designer modally; the template becomes what was last saved there.
