@@ -1,0 +1,66 @@
+#include "Recordhead.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HeadCase {
+    const char* label;
+    QByteArray file;
+    QByteArray head;
+};
+
+QByteArray Filler(qsizetype size) { return QByteArray(size, 'x'); }
+
+class RecordHead : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(RecordHead, EndsBeforeTheCurveSectionLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().file);
+    file.close();
+    bool ok = false;
+    EXPECT_EQ(ReadRecordHead(path, &ok), GetParam().head);
+    EXPECT_TRUE(ok);
+}
+
+// A section name that straddles the 16 KB reads of the reader.
+const QByteArray straddle = "[TEST]\r\nA=" + Filler(16384 - 14) + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordHead,
+    ::testing::Values(
+        HeadCase{"CrLf", "[TEST]\r\nSerNum=1\r\n[CURDATA]\r\nP1=2\r\n", "[TEST]\r\nSerNum=1\r\n"},
+        HeadCase{"Lf", "[TEST]\nName=a\n[CURDATA]\nP1=2\n", "[TEST]\nName=a\n"},
+        HeadCase{"LowerCase", "[TEST]\r\n[curdata]\r\nP1=2\r\n", "[TEST]\r\n"},
+        HeadCase{"FirstLine", "[CURDATA]\r\nP1=2\r\n", ""},
+        HeadCase{"NotAtLineStart", "[TEST]\r\nC=[CURDATA]\r\n", "[TEST]\r\nC=[CURDATA]\r\n"},
+        HeadCase{"NoCurve", "[TEST]\r\nName=a", "[TEST]\r\nName=a"},
+        HeadCase{"Straddling", straddle + "[CURDATA]\r\nP1=1\r\n", straddle},
+        HeadCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(RecordHeadLimits, AFileWithoutCurveIsReadOnlyToTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Filler(kRecordHeadLimit + 5000));
+    file.close();
+    EXPECT_EQ(ReadRecordHead(path).size(), kRecordHeadLimit);
+}
+
+TEST(RecordHeadLimits, AMissingFileIsNotRead)
+{
+    bool ok = true;
+    EXPECT_TRUE(ReadRecordHead(QStringLiteral("/nonexistent/r.ini"), &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+} // namespace
