@@ -5,6 +5,7 @@
 #include "UExpDirThread.h"
 
 #include <QDate>
+#include <thread>
 
 std::atomic<int> TExpThread::s_alive{0};
 
@@ -31,10 +32,11 @@ void TExpThread::Execute()
 
 void TExpThread::ScanFolder(const QString& folder)
 {
+    // Once per folder, not per entry: enough to keep the machine responsive during a long scan.
+    std::this_thread::yield();
     for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
         if (Terminated())
             return;
-        SleepMs(1);
         const QString path = folder + QLatin1Char('/') + entry.Name;
         if (entry.IsDir) {
             ++Depth;
