@@ -202,19 +202,28 @@ void TFormArchive::BitBtnDateReportClick()
     FStatThread->Resume();
 }
 
-void TFormArchive::AddStatRow(const TExpThread* scan, const QString& path, const REF_TEST& record)
+void TFormArchive::AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows)
 {
-    if (scan != FStatThread)
+    if (scan != FStatThread || rows.isEmpty())
         return;
-    const int row = GrowStatGrid();
-    StatPaths.append(path);
-    SetStatCell(row, 0, QString::number(row));
-    SetStatCell(row, 1, StatDateText(record.EndTime));
-    SetStatCell(row, 2, record.SerNum);
-    SetStatCell(row, 3, record.Profile.Name);
-    SetStatCell(row, 4, record.StateText());
-    SetStatCell(row, 5, record.Operator);
-    SetStatRowMark(row, record.IsFinished() ? int(record.State == 5) : -1);
+    // The grid grows once for the whole folder; its cells are new items apart from the first row's.
+    const int first = StatNextRow;
+    StatNextRow += int(rows.size());
+    if (StatNextRow > StringGrid1->rowCount())
+        StringGrid1->setRowCount(StatNextRow);
+    int row = first;
+    for (TStatRow& record : rows) {
+        auto* number = new QTableWidgetItem(QString::number(row));
+        number->setData(MarkRole, REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1);
+        StringGrid1->setItem(row, 0, number);
+        StringGrid1->setItem(row, 1, new QTableWidgetItem(StatDateText(record.EndTime)));
+        StringGrid1->setItem(row, 2, new QTableWidgetItem(record.SerNum));
+        StringGrid1->setItem(row, 3, new QTableWidgetItem(record.Type));
+        StringGrid1->setItem(row, 4, new QTableWidgetItem(REF_TEST::StateToText(record.State)));
+        StringGrid1->setItem(row, 5, new QTableWidgetItem(record.Operator));
+        StatPaths.append(std::move(record.Path));
+        ++row;
+    }
     StringGrid1->show();
 }
 

@@ -34,6 +34,15 @@ void TExpThread::ScanFolder(const QString& folder)
 {
     // Once per folder, not per entry: enough to keep the machine responsive during a long scan.
     std::this_thread::yield();
+    ScanEntries(folder);
+    // One call per folder: the grid grows and repaints once per day, not once per record.
+    if (!Rows.isEmpty() && !Terminated())
+        Synchronize([this] { SyncAddRows(); });
+    Rows.clear();
+}
+
+void TExpThread::ScanEntries(const QString& folder)
+{
     for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
         if (Terminated())
             return;
@@ -75,11 +84,10 @@ void TExpThread::ScanFolder(const QString& folder)
             ++Good;
         if (Terminated())
             return;
-        RecordPath = path;
-        Synchronize([this] { SyncAddRow(); });
+        Rows.append({path, Ref.EndTime, Ref.SerNum, Ref.Profile.Name, Ref.Operator, Ref.State});
     }
 }
 
-void TExpThread::SyncAddRow() { FReceiver.AddStatRow(this, OwnCopy(RecordPath), Ref); }
+void TExpThread::SyncAddRows() { FReceiver.AddStatRows(this, std::move(Rows)); }
 
 void TExpThread::SyncFinish() { FReceiver.FinishStat(this, Total, Good); }

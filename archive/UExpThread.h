@@ -1,7 +1,7 @@
 #pragma once
 // The statistics scan: walks the dated folders of the main archive in its own thread, loads the
-// records of the days within the range and hands each counted record to its receiver by a
-// synchronous call.
+// records of the days within the range and hands the counted records of each folder to its
+// receiver in one synchronous call.
 
 #include "ArchiveStatCalls.h"
 #include "Reftest.h"
@@ -20,7 +20,7 @@ public:
     // Scans not yet freed (tests wait for them to be gone).
     static int Alive() { return s_alive.load(); }
 
-    QString RecordPath;
+    QList<TStatRow> Rows;   // counted records of the folders not yet handed over
     REF_TEST Ref;
     double From = 0;
     double To = 0;
@@ -36,7 +36,8 @@ protected:
 
 private:
     void ScanFolder(const QString& folder);
-    void SyncAddRow();
+    void ScanEntries(const QString& folder);
+    void SyncAddRows();
     void SyncFinish();
 
     std::shared_ptr<TSyncHub> FHub;

@@ -93,7 +93,7 @@ public:
     // The statistics page (ArchiveStats.cpp).
     void BitBtnDateReportClick();
     // Calls of the statistics scan; a scan other than StatThread() is ignored.
-    void AddStatRow(const TExpThread* scan, const QString& path, const REF_TEST& record) override;
+    void AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows) override;
     void FinishStat(const TExpThread* scan, int total, int good) override;
     void StatThreadGone(const TExpThread* scan) override;
     void StringGrid1DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);

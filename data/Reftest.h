@@ -47,7 +47,8 @@ public:
     static QString VerdictText(int state);
     QString VerdictText() const { return VerdictText(State); }
     QString ShortVerdictText() const;
-    bool IsFinished() const { return State == 4 || State == 5; }
+    static bool IsFinished(int state) { return state == 4 || state == 5; }
+    bool IsFinished() const { return IsFinished(State); }
 
     QString TemperatureText() const { return Ambient.TemperatureText(); }
     QString PressureText() const { return Ambient.PressureText(); }
