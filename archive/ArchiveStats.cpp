@@ -273,7 +273,7 @@ void TFormArchive::StringGrid1DrawCell(QPainter& painter, int column, int row, c
         if (column == 4 || column == 5)
             x = rect.left() + 3;
     }
-    DrawGradient(painter, rect, background);
+    DrawGradientCached(painter, rect, background);
     painter.setPen(foreground);
     painter.drawText(x, top + fm.ascent(), text);
 }

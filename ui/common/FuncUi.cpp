@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
@@ -83,6 +84,23 @@ void DrawGradient(QPainter &painter, const QRect &rect, const QColor &color)
         b = std::max(0, b - 3);
     }
     painter.restore();
+}
+
+void DrawGradientCached(QPainter &painter, const QRect &rect, const QColor &color)
+{
+    if (rect.isEmpty())
+        return;
+    // The band varies only downwards: a strip of it per colour and height, tiled across the width.
+    const QString key = QStringLiteral("gradient %1 %2").arg(color.rgb()).arg(rect.height());
+    QPixmap strip;
+    if (!QPixmapCache::find(key, &strip)) {
+        strip = QPixmap(16, rect.height());
+        QPainter p(&strip);
+        DrawGradient(p, strip.rect(), color);
+        p.end();
+        QPixmapCache::insert(key, strip);
+    }
+    painter.drawTiledPixmap(rect, strip);
 }
 
 QWidget *FindOwnerForm(QObject *component)

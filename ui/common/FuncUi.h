@@ -25,6 +25,8 @@ bool CopyTextToClipboard(const QString &text);
 
 // A band shaded downwards: each pixel row 3 steps darker in red, green and blue than the one above.
 void DrawGradient(QPainter &painter, const QRect &rect, const QColor &color);
+// The same band from a kept pixmap, so that drawing it costs the same whatever its height (grid cells).
+void DrawGradientCached(QPainter &painter, const QRect &rect, const QColor &color);
 
 // The top-level window that holds the object, or nullptr.
 QWidget *FindOwnerForm(QObject *component);

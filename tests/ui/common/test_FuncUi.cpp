@@ -76,6 +76,18 @@ TEST(SharedUi, ClipboardGradientAndOwnerForm)
     EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(100, 2, 255));
     EXPECT_EQ(QColor(img.pixel(3, 1)), QColor(97, 0, 252));
     EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(94, 0, 249));
+    // The cached band paints the same pixels, at an offset, wider than its strip, and when taken from the cache.
+    for (const QRect band : {QRect(3, 5, 40, 22), QRect(0, 0, 7, 90), QRect(3, 5, 40, 22)}) {
+        QImage direct(50, 100, QImage::Format_RGB32), cached(50, 100, QImage::Format_RGB32);
+        direct.fill(Qt::black);
+        cached.fill(Qt::black);
+        {
+            QPainter d(&direct), c(&cached);
+            DrawGradient(d, band, QColor(30, 200, 7));
+            DrawGradientCached(c, band, QColor(30, 200, 7));
+        }
+        EXPECT_EQ(direct, cached);
+    }
 
     QWidget window;
     QWidget inner(&window);
