@@ -74,7 +74,8 @@ void TExpThread::ScanEntries(const QString& folder)
         const double noon = QDate(1899, 12, 30).daysTo(date) + 0.5;
         if (noon < From || noon > To)
             return;   // every record of a day folder shares its date
-        if (!Ref.LoadFromFile(path))
+        // The rows show only the description: the curve stays unread.
+        if (!Ref.LoadHeadFromFile(path))
             continue;
         // A record that ended outside the range is passed over; later ones of the day may still count.
         if (Ref.EndTime < From || Ref.EndTime > To)
@@ -84,7 +85,7 @@ void TExpThread::ScanEntries(const QString& folder)
             ++Good;
         if (Terminated())
             return;
-        Rows.append({path, Ref.EndTime, Ref.SerNum, Ref.Profile.Name, Ref.Operator, Ref.State});
+        Rows.append({path, Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name), OwnCopy(Ref.Operator), Ref.State});
     }
 }
 

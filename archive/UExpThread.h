@@ -1,6 +1,6 @@
 #pragma once
 // The statistics scan: walks the dated folders of the main archive in its own thread, loads the
-// records of the days within the range and hands the counted records of each folder to its
+// record heads of the days within the range and hands the counted records of each folder to its
 // receiver in one synchronous call.
 
 #include "ArchiveStatCalls.h"

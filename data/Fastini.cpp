@@ -18,6 +18,11 @@ TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(f
         Load();
 }
 
+TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName)
+{
+    Parse(content);
+}
+
 TFastIniFile::~TFastIniFile()
 {
     if (modified_)
@@ -30,7 +35,11 @@ void TFastIniFile::Load()
     QByteArray bytes;
     if (!file.IsOpen() || !file.ReadAll(bytes))
         error_ = true;
+    Parse(bytes);
+}
 
+void TFastIniFile::Parse(const QByteArray& bytes)
+{
     // One byte is one character in the code page, so byte offsets are character offsets.
     content_ = FromCp1251(bytes);
     const auto text = [this](const char* from, const char* to, const char* base, int pos) {

@@ -12,6 +12,8 @@ class TFastIniFile {
 public:
     // Loads the file unless skipLoad; a missing file is created empty. Callers pass full paths.
     explicit TFastIniFile(const QString& fileName, bool skipLoad = false);
+    // Holds content already read (a file's bytes, or the part of them wanted) as if loaded from fileName.
+    TFastIniFile(const QString& fileName, const QByteArray& content);
     // Writes back when modified.
     ~TFastIniFile();
     TFastIniFile(const TFastIniFile&) = delete;
@@ -61,6 +63,7 @@ public:
 
 private:
     void Load();
+    void Parse(const QByteArray& bytes);
     TIniSection* SectionForWrite(const QString& section);
     void RebuildIndex();
     int FirstIndex(const QString& name) const;   // the first section of that name, -1 when none

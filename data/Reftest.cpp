@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Fastini.h"
+#include "Recordhead.h"
 #include "Rewrite.h"
 
 #include <QFile>
@@ -75,12 +76,17 @@ void REF_TEST::SaveParts(TFastIniFile& ini, const QString* prefix) const
     Curve.Save(ini);
 }
 
-void REF_TEST::LoadParts(TFastIniFile& ini, const QString* prefix)
+void REF_TEST::LoadHeadParts(TFastIniFile& ini, const QString* prefix)
 {
     ini.CurrentSection = PartName(prefix, "TEST");
     LoadInfo(ini);
     ini.CurrentSection = PartName(prefix, "PROFILE");
     Profile.Load(ini);
+}
+
+void REF_TEST::LoadParts(TFastIniFile& ini, const QString* prefix)
+{
+    LoadHeadParts(ini, prefix);
     ini.CurrentSection = PartName(prefix, "CURDATA");
     Curve.Load(ini);
 }
@@ -99,6 +105,22 @@ bool REF_TEST::LoadFromFile(const QString& path)
         return false;
     TFastIniFile ini(path);
     LoadParts(ini, nullptr);
+    return true;
+}
+
+bool REF_TEST::LoadHeadFromFile(const QString& path)
+{
+    Clear();
+    if (!QFile::exists(path))
+        return false;
+    TFastIniFile head(path, ReadRecordHead(path));
+    if (head.SectionExists(QStringLiteral("TEST")) && head.SectionExists(QStringLiteral("PROFILE"))) {
+        LoadHeadParts(head, nullptr);
+        return true;
+    }
+    // Not written in our order (the description may follow the curve): the whole file, as a full load reads it.
+    TFastIniFile whole(path);
+    LoadHeadParts(whole, nullptr);
     return true;
 }
 

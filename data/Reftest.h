@@ -35,6 +35,9 @@ public:
     bool SaveToFile(const QString& path) const;
     // False, with the record cleared, when the file does not exist.
     bool LoadFromFile(const QString& path);
+    // The same without the curve: only the record's head (its "TEST" and "PROFILE") is read when it
+    // holds both, else the whole file.
+    bool LoadHeadFromFile(const QString& path);
     // The record in the sections CurrentSection + "_TEST", "_PROFILE", "_CURDATA" of a shared file.
     void SaveToSection(TFastIniFile& ini) const;
     bool LoadFromSection(TFastIniFile& ini);
@@ -60,4 +63,5 @@ private:
     // prefix nullptr: the sections of a record file of its own.
     void SaveParts(TFastIniFile& ini, const QString* prefix) const;
     void LoadParts(TFastIniFile& ini, const QString* prefix);
+    void LoadHeadParts(TFastIniFile& ini, const QString* prefix);   // "TEST" and "PROFILE"
 };

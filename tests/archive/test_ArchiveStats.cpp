@@ -141,6 +141,33 @@ TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
     EXPECT_EQ(w->StatThread(), nullptr);
 }
 
+TEST_F(Statistics, RowsFollowTheDayFoldersInOrderAndDamagedRecordsAreSkipped)
+{
+    // Several day folders, each handed over whole: rows by day, then by file name, numbered on.
+    WriteRecord(QStringLiteral("B2"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    WriteRecord(QStringLiteral("A1"), 4, QDateTime(QDate(2025, 6, 1), QTime(11, 0)));
+    WriteRecord(QStringLiteral("C1"), 5, QDateTime(QDate(2025, 6, 3), QTime(9, 0)));
+    WriteRecord(QStringLiteral("OLD"), 5, QDateTime(QDate(2025, 5, 1), QTime(10, 0)));
+    const QString day2 = folder.Root() + QStringLiteral("/2025/06/02/");
+    ArchiveFolder::WriteBytes(day2 + QStringLiteral("BAD.ini"), QByteArray("\x00\xff[TEST\r\nState=5", 16));
+    ArchiveFolder::WriteBytes(day2 + QStringLiteral("EMPTY.ini"), QByteArray());
+    // A description without points still counts: its head is the whole file.
+    ArchiveFolder::WriteBytes(day2 + QStringLiteral("NOCURVE.ini"),
+                              "[TEST]\r\nSerNum=N1\r\nEndTime=45810.5\r\nState=5\r\n[PROFILE]\r\nName=Kx\r\n");
+    TFormArchive *w = Open(now);
+    Run(w);
+
+    QStringList rows;
+    for (int r = 1; r < w->StatPaths.size(); ++r)
+        rows << Cell(w, r, 0) + QLatin1Char(' ') + Cell(w, r, 2) + QLatin1Char(' ') + Cell(w, r, 3);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 A1 Стандарт"), QStringLiteral("2 B2 Стандарт"), QStringLiteral("3 N1 Kx"),
+                                 QStringLiteral("4 C1 Стандарт")}));
+    EXPECT_EQ(w->StatRowMark(1), 0);
+    EXPECT_EQ(w->StatRowMark(3), 1);
+    EXPECT_TRUE(w->StatPaths.at(3).endsWith(QStringLiteral("/2025/06/02/NOCURVE.ini")));
+    EXPECT_TRUE(Cell(w, 5, 4).startsWith(QStringLiteral("3 из 4 ")));
+}
+
 TEST_F(Statistics, EmptyRangeGivesNeutralZeroAndRedPeriod)
 {
     TFormArchive *w = Open(now);

@@ -29,6 +29,25 @@ TEST(REF_TEST, WriteBackOfALoadedRecordGivesTheNormalisedFile)
     }
 }
 
+TEST(REF_TEST, HeadLoadGivesTheRecordWithoutItsCurve)
+{
+    DataFolderScope folder;
+    for (const char *input : {"record_cp1251_windows.ini", "record_missing_keys.ini", "record_keys_out_of_order.ini",
+                              "record_odd_points.ini"}) {
+        REF_TEST whole, head;
+        ASSERT_TRUE(whole.LoadFromFile(FixturePath(input)));
+        ASSERT_TRUE(head.LoadHeadFromFile(FixturePath(input)));
+        EXPECT_EQ(head.Curve.Count(), 0) << input;
+        whole.Curve.Clear();
+        ASSERT_TRUE(whole.SaveToFile(folder.Path("whole.ini")));
+        ASSERT_TRUE(head.SaveToFile(folder.Path("head.ini")));
+        EXPECT_EQ(ReadBytes(folder.Path("head.ini")), ReadBytes(folder.Path("whole.ini"))) << input;
+    }
+    REF_TEST missing;
+    EXPECT_FALSE(missing.LoadHeadFromFile(folder.Path("missing.ini")));
+    EXPECT_FALSE(QFile::exists(folder.Path("missing.ini")));
+}
+
 TEST(REF_TEST, WindowsRecordLoadsCyrillicTextsAndSignedStartPressure)
 {
     REF_TEST test;
