@@ -1,48 +1,64 @@
-// The statistics scan over 3,000 record files of 600 points each, all within the range (a busy
-// month): from "Показать" until the summary rows are in the grid, the GUI thread serving the
-// thread's row calls.
+// The statistics page over the last 30 days, year and five years of an archive, as the operator meets
+// it: the window shown on that page, from "Показать" until the summary rows are in the grid and
+// painted. Reference, in the same run: reading the head of every record of the same days.
+//
+//   TAM_BENCH_ARCHIVE   an archive folder to measure (only read); default: a generated one
+//                       (five years, two records a day)
+//   TAM_BENCH_DAYS      the ranges in days, default "30,365,1826"
+//   TAM_BENCH_DUMP      a file to write the grid of the longest range to (texts, marks, paths), to
+//                       compare two builds
+//
+// Prints per range: records counted, both times, their ratio, and the peak resident memory of the run.
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
+#include "Recordhead.h"
 #include "Reftest.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
 #include "UFArchive.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
-constexpr int Records = 3000;
-
+// Five years of two records a day up to 31 January 2026, their states, types and operators varied.
 void MakeArchive(const QString& root)
 {
-    static QTemporaryDir scratch;
-    REF_TEST test;
-    test.SerNum = QStringLiteral("РК-2026/0042");
-    test.Profile.Name = QStringLiteral("Стандарт");
-    test.State = 5;
-    test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
-    test.EndTime = test.StartTime + 0.01;
-    for (int i = 0; i < 600; ++i) {
-        CURDATA_POINT* p = test.Curve.Add();
-        p->M = i;
-        p->P = 22 + (i % 97) * 0.001;
-        p->T = 21.5;
-    }
-    const QString sample = scratch.path() + QStringLiteral("/sample.ini");
-    test.SaveToFile(sample);
-    for (int i = 0; i < Records; ++i) {
-        const QString folder = root + QString::asprintf("/2026/01/%02d", i % 28 + 1);
+    const QDate last(2026, 1, 31);
+    const QStringList types = {QStringLiteral("Стандарт"), QStringLiteral("Котёл 24"), QStringLiteral("Бойлер")};
+    const QStringList operators = {QStringLiteral("Иванов"), QStringLiteral("Петрова")};
+    const int states[4] = {5, 5, 4, 6};
+    int n = 0;
+    for (QDate day = last.addDays(-1825); day <= last; day = day.addDays(1)) {
+        const QString folder = root + day.toString(QStringLiteral("/yyyy/MM/dd"));
         QDir().mkpath(folder);
-        QFile::copy(sample, folder + QString::asprintf("/SN%05d.ini", i));
+        for (int k = 0; k < 2; ++k, ++n) {
+            REF_TEST test;
+            test.SerNum = QStringLiteral("РК-%1").arg(n, 6, 10, QLatin1Char('0'));
+            test.Profile.Name = types.at(n % types.size());
+            test.Operator = operators.at(n / 3 % operators.size());
+            test.State = states[n % 4];
+            test.StartTime = DateTimeToDays(QDateTime(day, QTime(9 + k * 6, 0)));
+            test.Time = 1800;
+            test.EndTime = test.StartTime + test.Time / 86400.0;
+            for (int i = 0; i < 600; ++i) {
+                CURDATA_POINT* p = test.Curve.Add();
+                p->M = i * 3;
+                p->P = 22 + (i % 97) * 0.001;
+                p->T = 21.5;
+            }
+            test.SaveToFile(folder + QStringLiteral("/%1.ini").arg(test.SerNum));
+        }
     }
 }
 
@@ -54,21 +70,81 @@ void Wait(const std::function<bool()>& pred)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void ArchiveStatistics(benchmark::State& state)
+QStringList Entries(const QString& folder, QDir::Filters kind)
 {
-    OpenFormArchive(nullptr, false);
-    Wait([] { return !FormArchive->TreeLoader(); });
-    for (auto _ : state) {
-        FormArchive->BitBtnDateReportClick();
-        Wait([] { return FormArchive->PanelStart->isHidden(); });
-    }
-    if (FormArchive->StringGrid1->rowCount() != Records + 3)
-        state.SkipWithError("not every record was counted");
-    state.counters["records/s"] = benchmark::Counter(Records, benchmark::Counter::kIsIterationInvariantRate);
-    delete FormArchive;
-    Wait([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
+    return QDir(folder).entryList(kind | QDir::NoDotAndDotDot, QDir::Name);
 }
-BENCHMARK(ArchiveStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The last day that has a folder of its own: the end of every range.
+QDate LastDay(const QString& root)
+{
+    QDate last;
+    for (const QString& y : Entries(root, QDir::Dirs))
+        for (const QString& m : Entries(root + QLatin1Char('/') + y, QDir::Dirs))
+            for (const QString& d : Entries(root + QLatin1Char('/') + y + QLatin1Char('/') + m, QDir::Dirs)) {
+                const QDate day(y.toInt(), m.toInt(), d.toInt());
+                if (day.isValid() && (!last.isValid() || day > last))
+                    last = day;
+            }
+    return last;
+}
+
+// The reference: the head of every record in the day folders of [first, last]; the number of records.
+int HeaderScan(const QString& root, QDate first, QDate last)
+{
+    int records = 0;
+    qint64 bytes = 0;
+    for (const QString& y : Entries(root, QDir::Dirs))
+        for (const QString& m : Entries(root + QLatin1Char('/') + y, QDir::Dirs))
+            for (const QString& d : Entries(root + QLatin1Char('/') + y + QLatin1Char('/') + m, QDir::Dirs)) {
+                const QDate day(y.toInt(), m.toInt(), d.toInt());
+                if (!day.isValid() || day < first || day > last)
+                    continue;
+                const QString folder = root + QLatin1Char('/') + y + QLatin1Char('/') + m + QLatin1Char('/') + d;
+                for (const QString& name : Entries(folder, QDir::Files)) {
+                    if (!IsRecordFileName(name))
+                        continue;
+                    bytes += ReadRecordHead(folder + QLatin1Char('/') + name).size();
+                    ++records;
+                }
+            }
+    return bytes > 0 ? records : 0;
+}
+
+// Peak resident memory since the last reset, in MB (Linux).
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double PeakMemoryMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void Dump(const QString& fileName, const QString& root)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QTableWidget* grid = FormArchive->StringGrid1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        cells << QString::number(FormArchive->StatRowMark(r));
+        cells << FormArchive->StatPaths.value(r).mid(root.size());
+        f.write(cells.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
 
 } // namespace
 
@@ -80,12 +156,68 @@ int main(int argc, char** argv)
     qputenv("TAMBEROLIN_DATA_DIR", data.path().toUtf8());
     DataFolder = data.path() + QLatin1Char('/');
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
-    Clock::SetFixed(QDateTime(QDate(2026, 2, 1), QTime(12, 0)));   // "Period" 60 covers January whole
-    IniFile->WriteInteger(QStringLiteral("Archive"), QStringLiteral("Period"), 60);
-    MakeArchive(DataFolder + QStringLiteral("Archive"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+
+    QString archive = qEnvironmentVariable("TAM_BENCH_ARCHIVE");
+    if (archive.isEmpty()) {
+        archive = data.path() + QStringLiteral("/generated");
+        std::printf("generating an archive in %s ...\n", qPrintable(archive));
+        MakeArchive(archive);
+    }
+    archive = QDir(archive).absolutePath();
+    const QDate last = LastDay(archive);
+    if (!last.isValid()) {
+        std::fprintf(stderr, "no dated folder in %s\n", qPrintable(archive));
+        return 1;
+    }
+    QList<int> ranges;
+    for (const QString& days : qEnvironmentVariable("TAM_BENCH_DAYS", QStringLiteral("30,365,1826")).split(QLatin1Char(',')))
+        if (days.toInt() > 0)
+            ranges << days.toInt();
+
+    // The window opens on an empty archive (its tree is not what is measured); then the data folder's
+    // archive becomes a link to the one measured, which nothing here writes to.
+    const QString link = DataFolder + QStringLiteral("Archive");
+    QDir().mkpath(link);
+    Clock::SetFixed(QDateTime(last, QTime(23, 0)));
+    OpenFormArchive(nullptr, false);
+    Wait([] { return !FormArchive->TreeLoader(); });
+    FormArchive->PageControl1->setCurrentIndex(2);
+    QDir().rmdir(link);
+    QFile::link(archive, link);
+
+    std::printf("archive %s, last day %s\n", qPrintable(archive), qPrintable(last.toString(Qt::ISODate)));
+    std::printf("%6s %9s %13s %13s %7s %14s\n", "days", "records", "head scan s", "statistics s", "ratio",
+                "peak RSS MB");
+    for (int days : ranges) {
+        const QDate first = last.addDays(1 - days);
+        // The calendars as the operator picks them: the range covers the days first to last whole.
+        FormArchive->MonthCalendarStart->setSelectedDate(first);
+        FormArchive->MonthCalendarEnd->setSelectedDate(last.addDays(1));
+        HeaderScan(archive, first, last);   // the same files in the page cache for both
+        QElapsedTimer timer;
+        timer.start();
+        const int scanned = HeaderScan(archive, first, last);
+        const double reference = timer.nsecsElapsed() / 1e9;
+
+        ResetPeakMemory();
+        timer.start();
+        FormArchive->BitBtnDateReportClick();
+        Wait([] { return FormArchive->PanelStart->isHidden(); });
+        FormArchive->StringGrid1->viewport()->repaint();
+        const double statistics = timer.nsecsElapsed() / 1e9;
+        const int counted = int(FormArchive->StatPaths.size()) - 1;
+        std::printf("%6d %9d %13.3f %13.3f %6.1fx %14.0f\n", days, counted, reference, statistics,
+                    statistics / std::max(reference, 1e-9), PeakMemoryMb());
+        if (counted > scanned)
+            std::printf("  (%d records counted, %d read by the head scan)\n", counted, scanned);
+        std::fflush(stdout);
+    }
+    if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty())
+        Dump(dump, link);
+
+    delete FormArchive;
+    Wait([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
+    QFile::remove(link);   // the link only, never what it points to
     CloseGlobalIni();
     return 0;
 }
