@@ -312,6 +312,7 @@ void TFormArchive::pmSgReportClick()
     if (row < 0 || row >= StatPaths.size() || StatPaths.at(row).isEmpty())
         return;
     const QString path = StatPaths.at(row);
+    StopSearch();   // the list is the chosen row's alone
     ShowRecord(path);
     EditSerNum->setText(StringGrid1->item(row, 2) ? StringGrid1->item(row, 2)->text() : QString());
     ListBox1->clear();

@@ -50,6 +50,7 @@ void TFormArchive::ReloadTree()
 {
     if (FTreeLoader)
         return;
+    StopSearch();   // its lines follow the options being changed, and the archive may have changed
     TWaitCursor wait;
     ClearTree();
     TreeView->setEnabled(false);

@@ -7,10 +7,10 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
-#include "Recread.h"
 #include "ReportOpener.h"
 #include "StatusPanels.h"
 #include "TimeText.h"
+#include "SearchThread.h"
 #include "UExpDirThread.h"
 #include "UFChart.h"
 #include "UFTable.h"
@@ -176,6 +176,7 @@ void TFormArchive::BitBtnReportClick()
 
 void TFormArchive::ButtonFindClick()
 {
+    StopSearch();
     PanelInfo->hide();
     ListBox1->clear();
     HitPaths.clear();
@@ -191,46 +192,48 @@ void TFormArchive::ButtonFindClick()
     if (text.isEmpty())
         return;
     ShowLoadingPanel();
-    TWaitCursor wait;
-    for (const QString& root : ArchiveRoots())
-        SearchDir(root);
-    HideLoadingPanel();
-}
-
-void TFormArchive::SearchDir(const QString& folder)
-{
+    FSearch = new TSearchThread(SyncHub(), *this);
     // A serial's file name has the characters a file name cannot hold replaced; the text gets the same.
-    const QString text = ArchiveNameChars(EditSerNum->text());
-    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
-        const QString path = folder + QLatin1Char('/') + entry.Name;
-        if (entry.IsDir)
-            SearchDir(path);
-        else if (IsRecordFileName(entry.Name) && entry.Name.contains(text, Qt::CaseSensitive))
-            AddHit(path);
-    }
+    FSearch->Text = OwnCopy(ArchiveNameChars(text));
+    FSearch->Filter = OwnCopy(ComboBoxTypes->currentText());
+    FSearch->ShowTypes = mShowTypes->isChecked();
+    FSearch->ShowStand = mShowAdr->isChecked();
+    for (const QString& root : ArchiveRoots())
+        FSearch->Roots.append(OwnCopy(root));
+    FSearch->Resume();
 }
 
-void TFormArchive::AddHit(const QString& path)
+void TFormArchive::StopSearch()
 {
-    const QString filter = ComboBoxTypes->currentText();
-    const QString type = mShowTypes->isChecked() || !filter.isEmpty() ? ReadRecordName(path) : QString();
-    if (!filter.isEmpty() && !type.isEmpty() && !type.contains(filter, Qt::CaseSensitive))
+    if (!FSearch)
         return;
-    HitPaths.append(path);
-    const double start = ReadRecordStart(path);
-    QString line = RecordBaseName(QFileInfo(path).fileName());
-    if (mShowTypes->isChecked() && !type.isEmpty())
-        line += QStringLiteral(" [") + type + QStringLiteral("] ");
-    if (mShowAdr->isChecked()) {
-        const QString stand = ReadRecordAdr(path);
-        if (!stand.isEmpty())
-            line += QStringLiteral(" s") + stand;
-    }
-    if (start > DateTimeToDays(QDateTime(QDate(2016, 1, 1), QTime(0, 0)))) {
-        const QDate d = DaysToDateTime(start).date();
-        line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
-    }
-    ListBox1->addItem(line);
+    FSearch->Terminate();   // it frees itself; its calls no longer reach this window
+    FSearch = nullptr;
+    if (!FTreeLoader)
+        HideLoadingPanel();
+}
+
+void TFormArchive::AddSearchHits(const TSearchThread* search, QStringList lines, QStringList paths)
+{
+    if (search != FSearch)
+        return;
+    HitPaths += paths;
+    ListBox1->addItems(lines);
+}
+
+void TFormArchive::SearchDone(const TSearchThread* search)
+{
+    if (search != FSearch)
+        return;
+    FSearch = nullptr;
+    if (!FTreeLoader)
+        HideLoadingPanel();
+}
+
+void TFormArchive::SearchThreadGone(const TSearchThread* search)
+{
+    if (FSearch == search)
+        FSearch = nullptr;
 }
 
 void TFormArchive::ListBox1Click()

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "SettingKeys.h"
 #include "StatusPanels.h"
+#include "SearchThread.h"
 #include "UExpDirThread.h"
 #include "UFMessage.h"
 #include "UFrChart.h"
@@ -87,7 +88,13 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     CreateLayout();
     CreateEditCommands();
     BindStatistics();
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    // Esc stops a running search first (what was found stays listed); otherwise it closes the window.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (FSearch)
+            StopSearch();
+        else
+            close();
+    });
     TWorkstation &station = Workstation();
     connect(&station, &TWorkstation::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
     connect(&station, &TWorkstation::ChartGradientChanged, FrameChart, &TFrameChart::LoadGradient);
@@ -100,6 +107,8 @@ TFormArchive::~TFormArchive()
     CloseSync();
     if (FTreeLoader)
         FTreeLoader->Terminate();   // destroyed by its owner without closing
+    if (FSearch)
+        FSearch->Terminate();
     StopStatistics();
     if (FormArchive == this)
         FormArchive = nullptr;
@@ -356,6 +365,7 @@ void TFormArchive::FormClose()
         FTreeLoader->Terminate();   // it frees itself; its calls no longer reach this window
         FTreeLoader = nullptr;
     }
+    StopSearch();
     StopStatistics();
     IniFile->WriteBool(Section, QStringLiteral("ShowTypes"), mShowTypes->isChecked());
     WriteGridColumns(*IniFile, objectName(), StringGrid1);

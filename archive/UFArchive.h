@@ -2,6 +2,7 @@
 // The archive browser: the dated tree of record files (loaded in the background), the search by
 // serial number and the record view with its chart. At most one exists; FormArchive holds it.
 
+#include "ArchiveSearchCalls.h"
 #include "ArchiveStatCalls.h"
 #include "ArchiveTreeCalls.h"
 #include "Reftest.h"
@@ -33,10 +34,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TExpDirThread;
 class TExpThread;
+class TSearchThread;
 class TFrameChart;
 class TStatusPanels;
 
-class TFormArchive : public QMainWindow, public TSyncReceiver, public TArchiveTreeCalls, public TArchiveStatCalls {
+class TFormArchive : public QMainWindow,
+                     public TSyncReceiver,
+                     public TArchiveTreeCalls,
+                     public TArchiveStatCalls,
+                     public TArchiveSearchCalls {
     Q_OBJECT
 public:
     explicit TFormArchive(QWidget* owner = nullptr);
@@ -65,6 +71,15 @@ public:
     // Record path of a node; empty for a folder node.
     static QString NodePath(const QTreeWidgetItem* node);
     static int NodeImage(const QTreeWidgetItem* node);
+
+    // The search by serial number (ArchiveView.cpp): it runs in its own thread and fills the hit list
+    // as it goes; a search other than SearchThread() is ignored.
+    void AddSearchHits(const TSearchThread* search, QStringList lines, QStringList paths) override;
+    void SearchDone(const TSearchThread* search) override;
+    void SearchThreadGone(const TSearchThread* search) override;
+    TSearchThread* SearchThread() const { return FSearch; }
+    // Ends a running search; the hits found so far stay listed.
+    void StopSearch();
 
     // Handlers, public so that the main window and tests drive them as a user would.
     void ButtonFindClick();
@@ -192,8 +207,6 @@ private:
     void FormClose();
     void ExpandToday();
     void ClearTree();
-    void SearchDir(const QString& folder);
-    void AddHit(const QString& path);
     void ShowPage(int index);
     void pmTableClick();
     void BindStatistics();
@@ -205,6 +218,7 @@ private:
 
     TExpDirThread* FTreeLoader = nullptr;
     TExpThread* FStatThread = nullptr;
+    TSearchThread* FSearch = nullptr;
     QList<QIcon> FImages;
     QDateTime FPeriodStart;
     QDateTime FPeriodEnd;

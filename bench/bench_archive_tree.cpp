@@ -1,6 +1,6 @@
 // The archive window's tree over 20,000 record files of 600 points each (about a year of a busy
 // workstation): from opening the window until the loader reports the count, with the GUI thread
-// serving the loader's node calls. Beside it the serial-number search over the same files.
+// serving the loader's node calls. The search over such an archive: bench_archive_search.
 #include "Fastini.h"
 #include "Func.h"
 #include "Reftest.h"
@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -68,21 +66,6 @@ void ArchiveTreeLoad(benchmark::State& state)
     state.counters["records/s"] = benchmark::Counter(Records, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(ArchiveTreeLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void ArchiveSearch(benchmark::State& state)
-{
-    OpenFormArchive(nullptr, false);
-    Wait([] { return !FormArchive->TreeLoader(); });
-    for (auto _ : state) {
-        FormArchive->EditSerNum->setText(QStringLiteral("SN1234"));   // 10 hits of 20,000
-        FormArchive->ButtonFindClick();
-    }
-    if (FormArchive->ListBox1->count() != 10)
-        state.SkipWithError(("unexpected hits: " + std::to_string(FormArchive->ListBox1->count())).c_str());
-    FormArchive->close();
-    Wait([] { return TExpDirThread::Alive() == 0; });
-}
-BENCHMARK(ArchiveSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

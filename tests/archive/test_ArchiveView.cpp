@@ -4,6 +4,7 @@
 #include "Func.h"
 #include "Numtext.h"
 #include "ReportOpener.h"
+#include "SearchThread.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -49,11 +51,21 @@ protected:
         EXPECT_TRUE(CloseArchiveWindow());
     }
 
+    // The running search has found hits and waits for the window to take them.
+    void WaitForHitsInFlight()
+    {
+        const TThread *search = w->SearchThread();
+        ASSERT_NE(search, nullptr);
+        w->SyncHub()->WaitPending(search, 10000);
+    }
+
     QStringList Find(const QString &serial, const QString &filter = QString())
     {
         w->EditSerNum->setText(serial);
         w->ComboBoxTypes->setEditText(filter);
         w->ButtonFindClick();
+        EXPECT_TRUE(WaitUntil([this] { return !w->SearchThread(); }));
+        EXPECT_TRUE(w->PanelMsg->isHidden());
         QStringList lines;
         for (int i = 0; i < w->ListBox1->count(); ++i)
             lines << w->ListBox1->item(i)->text();
@@ -85,6 +97,79 @@ TEST_F(ArchiveView, SearchMatchesTheFileNameWithCase)
     EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("A123"));
     EXPECT_EQ(Find(QStringLiteral("  ")), QStringList());
     EXPECT_EQ(w->EditSerNum->text(), QString());
+}
+
+// Enough hits that a search is still running, or has calls in flight, when the next step comes.
+QStringList WriteManyHits(int count)
+{
+    const QByteArray bytes = "[TEST]\r\nStartTime=45366.5\r\nAdr=2\r\n[PROFILE]\r\nName=Series\r\n";
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::asprintf("M%04d 10-00", i);
+        ArchiveFolder::WriteBytes(DataFolder + QString::asprintf("Archive/2024/%02d/%02d/", i / 28 % 12 + 1, i % 28 + 1) +
+                                      name + QStringLiteral(".ini"),
+                                  bytes);
+        lines << QStringLiteral("15/03/2024   ") + name + QStringLiteral(" [Series]  s2");
+    }
+    // listed as the archive is walked: month, then day
+    std::sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        const int i = a.mid(14, 4).toInt(), j = b.mid(14, 4).toInt();
+        return std::pair(i / 28 % 12, i % 28 * 1000 + i) < std::pair(j / 28 % 12, j % 28 * 1000 + j);
+    });
+    return lines;
+}
+
+TEST_F(ArchiveView, HitsComeInArchiveOrderAndANewSearchDropsTheRunningOne)
+{
+    const QStringList many = WriteManyHits(400);
+    EXPECT_EQ(Find(QStringLiteral("M0")), many);
+    w->EditSerNum->setText(QStringLiteral("M0"));
+    w->ButtonFindClick();
+    ASSERT_NE(w->SearchThread(), nullptr);
+    EXPECT_FALSE(w->PanelMsg->isHidden());
+    WaitForHitsInFlight();
+    const QStringList line{QStringLiteral("15/03/2024   A123 10-15 [Стандарт]  s3")};
+    EXPECT_EQ(Find(QStringLiteral("A123")), line);
+    ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
+    EXPECT_EQ(w->ListBox1->count(), 1) << "no stale hits of the dropped search";
+    EXPECT_EQ(w->HitPaths, QStringList{a123});
+}
+
+TEST_F(ArchiveView, EscStopsTheSearchThenClosesTheWindow)
+{
+    WriteManyHits(400);
+    w->EditSerNum->setText(QStringLiteral("M"));
+    w->ButtonFindClick();
+    WaitForHitsInFlight();
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(w->SearchThread(), nullptr);
+    EXPECT_TRUE(w->PanelMsg->isHidden());
+    ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
+    EXPECT_EQ(w->ListBox1->count(), 0) << "hits in flight at the stop are dropped";
+    EXPECT_EQ(FormArchive, w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(FormArchive, nullptr);
+}
+
+TEST_F(ArchiveView, WindowGoesMidSearch)
+{
+    WriteManyHits(400);
+    for (const bool closed : {true, false}) {
+        if (!FormArchive) {
+            OpenFormArchive(nullptr, false);
+            w = FormArchive;
+            ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
+        }
+        w->EditSerNum->setText(QStringLiteral("M"));
+        w->ButtonFindClick();
+        ASSERT_NE(w->SearchThread(), nullptr);
+        if (closed)
+            w->close();
+        else
+            delete w;   // by its owner, without closing
+        EXPECT_EQ(FormArchive, nullptr);
+        EXPECT_TRUE(CloseArchiveWindow()) << "the search ended and freed itself";
+    }
 }
 
 TEST_F(ArchiveView, SearchTextGetsTheFileNameReplacement)

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Func.h"
 #include "Reftest.h"
+#include "SearchThread.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 
@@ -76,7 +77,7 @@ bool CloseArchiveWindow()
 {
     if (FormArchive)
         FormArchive->close();
-    const bool ended = WaitUntil([] { return TExpDirThread::Alive() == 0; });
+    const bool ended = WaitUntil([] { return TExpDirThread::Alive() == 0 && TSearchThread::Alive() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ended;
 }

@@ -1,0 +1,95 @@
+#include "SearchThread.h"
+
+#include "Clock.h"
+#include "Recread.h"
+#include "UExpDirThread.h"
+
+#include <QDate>
+
+namespace {
+
+// Hits wait at most this long for their hand-over: the list grows smoothly without a call per hit.
+constexpr int HandOverMs = 50;
+
+}  // namespace
+
+std::atomic<int> TSearchThread::s_alive{0};
+
+TSearchThread::TSearchThread(std::shared_ptr<TSyncHub> hub, TArchiveSearchCalls& receiver)
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver)
+{
+    ++s_alive;
+}
+
+TSearchThread::~TSearchThread()
+{
+    Stop();
+    --s_alive;
+}
+
+void TSearchThread::Execute()
+{
+    FSinceHandOver.start();
+    FDatedFrom = DateTimeToDays(QDateTime(QDate(2016, 1, 1), QTime(0, 0)));
+    for (const QString& root : std::as_const(Roots)) {
+        if (Terminated())
+            break;
+        SearchFolder(root);
+    }
+    if (!Terminated()) {
+        HandOver();
+        Synchronize([this] { FReceiver.SearchDone(this); });
+    }
+    FreeInGuiThread(this, FHub, [this] { FReceiver.SearchThreadGone(this); });
+}
+
+void TSearchThread::SearchFolder(const QString& folder)
+{
+    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
+        if (Terminated())
+            return;
+        const QString path = folder + QLatin1Char('/') + entry.Name;
+        if (entry.IsDir)
+            SearchFolder(path);
+        else if (IsRecordFileName(entry.Name) && entry.Name.contains(Text, Qt::CaseSensitive))
+            AddHit(path, entry.Name);
+    }
+    if (!FLines.isEmpty() && FSinceHandOver.elapsed() >= HandOverMs)
+        HandOver();
+}
+
+void TSearchThread::AddHit(const QString& path, const QString& name)
+{
+    const QString type = ShowTypes || !Filter.isEmpty() ? ReadRecordName(path) : QString();
+    // A record whose type cannot be read passes any filter.
+    if (!Filter.isEmpty() && !type.isEmpty() && !type.contains(Filter, Qt::CaseSensitive))
+        return;
+    const double start = ReadRecordStart(path);
+    QString line = RecordBaseName(name);
+    if (ShowTypes && !type.isEmpty())
+        line += QStringLiteral(" [") + type + QStringLiteral("] ");
+    if (ShowStand) {
+        const QString stand = ReadRecordAdr(path);
+        if (!stand.isEmpty())
+            line += QStringLiteral(" s") + stand;
+    }
+    if (start > FDatedFrom) {
+        const QDate d = DaysToDateTime(start).date();
+        line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
+    }
+    FLines.append(line);
+    FPaths.append(path);
+    if (FSinceHandOver.elapsed() >= HandOverMs)
+        HandOver();
+}
+
+void TSearchThread::HandOver()
+{
+    if (FLines.isEmpty())
+        return;
+    // The lists move to the receiver while this thread waits: the two sides never share them.
+    Synchronize([this] { FReceiver.AddSearchHits(this, std::exchange(FLines, {}), std::exchange(FPaths, {})); });
+    FLines.clear();
+    FPaths.clear();
+    FSinceHandOver.restart();
+}
