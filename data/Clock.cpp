@@ -11,6 +11,37 @@ std::function<QDateTime()> clockSource;   // empty: the system clock
 const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
+double FieldsToDays(QDate date, QTime time)
+{
+    const qint64 day = kDayZero.daysTo(date);
+    const double fraction = double(time.msecsSinceStartOfDay()) / kMsPerDay;
+    // Before day zero the whole part counts back and the time of day still adds.
+    return day >= 0 ? day + fraction : day - fraction;
+}
+
+// Both invalid when the day count lies outside the years 1 to 9999.
+void DaysToFields(double days, QDate& date, QTime& time)
+{
+    date = QDate();
+    time = QTime();
+    // Years 1 to 9999 are what a date text can show; anything else is a missing date (and a day
+    // count far outside would not even fit the integer it is converted to).
+    if (!std::isfinite(days) || std::fabs(days) > 1e7)
+        return;
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
+    qint64 day = qint64(whole);
+    if (ms >= kMsPerDay) {   // rounding reached midnight
+        ms -= kMsPerDay;
+        day += days < 0 ? -1 : 1;
+    }
+    const QDate d = kDayZero.addDays(day);
+    if (d.year() < 1 || d.year() > 9999)
+        return;
+    date = d;
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
 } // namespace
 
 QDateTime Clock::Now()
@@ -39,27 +70,50 @@ void Clock::Reset() { SetSource(nullptr); }
 double DateTimeToDays(const QDateTime& dateTime)
 {
     const QDateTime local = dateTime.toLocalTime();
-    const qint64 day = kDayZero.daysTo(local.date());
-    const double fraction = double(local.time().msecsSinceStartOfDay()) / kMsPerDay;
-    // Before day zero the whole part counts back and the time of day still adds.
-    return day >= 0 ? day + fraction : day - fraction;
+    return FieldsToDays(local.date(), local.time());
 }
 
 QDateTime DaysToDateTime(double days)
 {
-    // Years 1 to 9999 are what a date text can show; anything else is a missing date (and a day
-    // count far outside would not even fit the integer it is converted to).
-    if (!std::isfinite(days) || std::fabs(days) > 1e7)
-        return {};
-    const double whole = std::trunc(days);
-    qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
-    qint64 day = qint64(whole);
-    if (ms >= kMsPerDay) {   // rounding reached midnight
-        ms -= kMsPerDay;
-        day += days < 0 ? -1 : 1;
+    QDate date;
+    QTime time;
+    DaysToFields(days, date, time);
+    return date.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+double TLocalTimeRun::ToDays(QDate date, QTime time)
+{
+    if (date.isValid() && time.isValid() && Even(date, time.hour()))
+        return FieldsToDays(date, time);
+    return DateTimeToDays(QDateTime(date, time));
+}
+
+void TLocalTimeRun::ToDateAndTime(double days, QDate& date, QTime& time)
+{
+    DaysToFields(days, date, time);
+    if (date.isValid() && !Even(date, time.hour())) {
+        const QDateTime local = DaysToDateTime(days);
+        date = local.date();
+        time = local.time();
     }
-    const QDate date = kDayZero.addDays(day);
-    if (date.year() < 1 || date.year() > 9999)
-        return {};
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+bool TLocalTimeRun::Even(QDate date, int hour)
+{
+    if (date == evenDate_ && hour == evenHour_)
+        return even_;
+    const Boundary start = At(date, hour);
+    last_ = hour < 23 ? At(date, hour + 1) : At(date.addDays(1), 0);
+    evenDate_ = date;
+    evenHour_ = hour;
+    even_ = start.exists && last_.exists && start.offset == last_.offset;
+    return even_;
+}
+
+TLocalTimeRun::Boundary TLocalTimeRun::At(QDate date, int hour)
+{
+    if (date == last_.date && hour == last_.hour)
+        return last_;
+    const QDateTime local(date, QTime(hour, 0));
+    return {date, hour, local.isValid(), local.isValid() ? local.offsetFromUtc() : 0};
 }

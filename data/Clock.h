@@ -20,3 +20,31 @@ public:
 // 9999 (or not a number) gives an invalid date-time: the date is missing.
 double DateTimeToDays(const QDateTime& dateTime);
 QDateTime DaysToDateTime(double days);
+
+// The many conversions of one run (the samples of a day file) with the results of DateTimeToDays
+// and DaysToDateTime, asking the system's time zone at the ends of each hour of local time met
+// instead of at every call, which reads the zone's file each time. Within an hour whose ends have
+// the same offset from UTC local time runs evenly and the conversion is arithmetic; an hour that
+// holds a clock change (a skipped or repeated hour) is converted call by call as before.
+class TLocalTimeRun {
+public:
+    double ToDays(QDate date, QTime time);   // DateTimeToDays(QDateTime(date, time))
+    // DaysToDateTime(days).date() and .time(), both invalid for a missing date.
+    void ToDateAndTime(double days, QDate& date, QTime& time);
+
+private:
+    // The offset at the start of a local hour; invalid when that moment does not exist.
+    struct Boundary {
+        QDate date;
+        int hour = -1;
+        bool exists = false;
+        int offset = 0;
+    };
+    bool Even(QDate date, int hour);
+    Boundary At(QDate date, int hour);
+
+    QDate evenDate_;
+    int evenHour_ = -1;
+    bool even_ = false;
+    Boundary last_;   // the end of the hour checked last: the start of the next one
+};

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -43,14 +44,29 @@ int IntAt(QStringView text, qsizetype offset)
     return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0;
 }
 
-// The text after the first occurrence of tag, at most limit characters; null when the tag is absent.
-QStringView AfterTag(QStringView line, QStringView tag, qsizetype limit = -1)
+// Where the value of each tag "DA=", "TM=", "T=", "P=", "H=" begins at its first occurrence in the
+// line, -1 for a missing tag; one pass instead of a search per tag.
+std::array<qsizetype, 5> TagValues(QStringView line)
 {
-    const qsizetype at = line.indexOf(tag);
-    if (at < 0)
-        return QStringView();
-    const QStringView rest = line.mid(at + tag.size());
-    return limit < 0 ? rest : rest.left(limit);
+    std::array<qsizetype, 5> at;
+    at.fill(-1);
+    const auto set = [&at](int k, qsizetype value) {
+        if (at[size_t(k)] < 0)
+            at[size_t(k)] = value;
+    };
+    for (qsizetype eq = 1; eq < line.size(); ++eq) {
+        if (line[eq] != u'=')
+            continue;
+        switch (line[eq - 1].unicode()) {
+        case u'A': if (eq >= 2 && line[eq - 2] == u'D') set(0, eq + 1); break;
+        case u'M': if (eq >= 2 && line[eq - 2] == u'T') set(1, eq + 1); break;
+        case u'T': set(2, eq + 1); break;
+        case u'P': set(3, eq + 1); break;
+        case u'H': set(4, eq + 1); break;
+        default: break;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -77,9 +93,16 @@ bool ENVIRONMENT_POINT::IsValid() const
 
 QString ENVIRONMENT_POINT::ToString() const
 {
-    const QDateTime at = DaysToDateTime(Time);
-    const QTime t = at.time();
-    return QStringLiteral("DA=") + NumericDate(at.date())
+    TLocalTimeRun run;
+    return ToString(run);
+}
+
+QString ENVIRONMENT_POINT::ToString(TLocalTimeRun& run) const
+{
+    QDate d;
+    QTime t;
+    run.ToDateAndTime(Time, d, t);
+    return QStringLiteral("DA=") + NumericDate(d)
         + QStringLiteral(",TM=%1:%2:%3:%4,T=")
               .arg(TwoDigits(t.hour()), TwoDigits(t.minute()), TwoDigits(t.second()),
                    QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0')))
@@ -88,22 +111,33 @@ QString ENVIRONMENT_POINT::ToString() const
 
 void ENVIRONMENT_POINT::FromString(QStringView line)
 {
+    TLocalTimeRun run;
+    FromString(line, run);
+}
+
+void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
+{
     *this = ENVIRONMENT_POINT();
+    const auto at = TagValues(line);
     QDate date;
     QTime timeOfDay(0, 0);
-    if (const QStringView v = AfterTag(line, u"DA=", 31); !v.isNull())
+    if (at[0] >= 0) {
+        const QStringView v = line.mid(at[0], 31);
         date = QDate(IntAt(v, 6), IntAt(v, 3), IntAt(v, 0));
-    if (const QStringView v = AfterTag(line, u"TM=", 31); !v.isNull())
+    }
+    if (at[1] >= 0) {
+        const QStringView v = line.mid(at[1], 31);
         timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
+    }
     // A year no date text can show is no time either, so the point is written back as it was read.
     if (date.isValid() && timeOfDay.isValid() && date.year() >= 1 && date.year() <= 9999)
-        Time = DateTimeToDays(QDateTime(date, timeOfDay));
-    if (const QStringView v = AfterTag(line, u"T="); !v.isNull())
-        T = StrToFloatDot(v);
-    if (const QStringView v = AfterTag(line, u"P="); !v.isNull())
-        P = StrToFloatDot(v);
-    if (const QStringView v = AfterTag(line, u"H="); !v.isNull())
-        H = StrToFloatDot(v);
+        Time = run.ToDays(date, timeOfDay);
+    if (at[2] >= 0)
+        T = StrToFloatDot(line.mid(at[2]));
+    if (at[3] >= 0)
+        P = StrToFloatDot(line.mid(at[3]));
+    if (at[4] >= 0)
+        H = StrToFloatDot(line.mid(at[4]));
 }
 
 QString ENVIRONMENT_POINT::DateText() const
@@ -166,7 +200,8 @@ void ENVIRONMENT_POINTS_LIST::AssignValid(const ENVIRONMENT_POINTS_LIST& other)
 bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
 {
     Clear();
-    if (!LoadLines(ini))
+    TLocalTimeRun run;
+    if (!LoadLines(ini, run))
         return false;
     lastSampleTime_ = items_.back()->Time;
     return true;
@@ -176,7 +211,8 @@ bool ENVIRONMENT_POINTS_LIST::SaveToFile(const QString& fileName) const
 {
     TFastIniFile ini(fileName.isEmpty() ? DefaultHistoryFile() : fileName, true);
     ini.CurrentSection = HistorySection;
-    Save(ini);
+    TLocalTimeRun run;
+    Save(ini, run);
     return RewriteIniFile(ini);
 }
 

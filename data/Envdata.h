@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+class TLocalTimeRun;
+
 // Ambient values of one moment; the "none" values mark a missing reading.
 struct ENVIRONMENT_DATA {
     static constexpr double NoTemperature = -100;
@@ -31,6 +33,9 @@ struct ENVIRONMENT_POINT : ENVIRONMENT_DATA {
     QString ToString() const;
     // A date or time of day that does not exist leaves the sample without a time (not valid).
     void FromString(QStringView line);
+    // The same within a run over many samples.
+    QString ToString(TLocalTimeRun& run) const;
+    void FromString(QStringView line, TLocalTimeRun& run);
     void Save(TFastIniFile& ini, int n) const { SaveLine(*this, ini, n); }   // key n of CurrentSection
     bool Load(const TFastIniFile& ini, int n) { return LoadLine(*this, ini, n); }
     void Assign(const ENVIRONMENT_POINT& other) { *this = other; }

@@ -1,6 +1,7 @@
 #pragma once
 // Lists kept as one line per element under the keys "0", "1", ... of an ini section (curve points,
-// ambient samples). T provides ToString() and FromString(QStringView).
+// ambient samples). T provides ToString() and FromString(QStringView); a list may pass extra arguments
+// shared by all the lines of one save or load (T's ToString(run...) and FromString(line, run...)).
 
 #include "Fastini.h"
 #include "Numtext.h"
@@ -10,10 +11,10 @@
 #include <charconv>
 
 // The element under key n of the ini file's CurrentSection.
-template <class T>
-void SaveLine(const T& item, TFastIniFile& ini, int n)
+template <class T, class... Run>
+void SaveLine(const T& item, TFastIniFile& ini, int n, Run&... run)
 {
-    ini.WriteString(IntToText(n), item.ToString());
+    ini.WriteString(IntToText(n), item.ToString(run...));
 }
 
 template <class T>
@@ -39,15 +40,17 @@ class TIndexedLines : public TOwnedList<T, Max> {
 public:
     T* Add() { return this->Append(); }
 
-    void Save(TFastIniFile& ini) const
+    template <class... Run>
+    void Save(TFastIniFile& ini, Run&... run) const
     {
         for (int n = 0; n < this->Count(); ++n)
-            SaveLine(*this->items_[size_t(n)], ini, n);
+            SaveLine(*this->items_[size_t(n)], ini, n, run...);
     }
 
 protected:
     // Clears, then reads keys 0, 1, ... until one is missing or the list is full; false without key "0".
-    bool LoadLines(const TFastIniFile& ini)
+    template <class... Run>
+    bool LoadLines(const TFastIniFile& ini, Run&... run)
     {
         this->items_.clear();
         const TIniSection* section = ini.FindSection(ini.CurrentSection);
@@ -65,7 +68,7 @@ protected:
             }
             if (!entry)
                 break;
-            Add()->FromString(entry->ValueView());
+            Add()->FromString(entry->ValueView(), run...);
         }
         return true;
     }

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,57 @@ TEST(Clock, DayCountsBothWays)
     for (double days : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
                         -1e300, 9.3e18, 2958466.0, -693594.5})
         EXPECT_FALSE(DaysToDateTime(days).isValid()) << days;
+}
+
+// Every minute of the days around each clock change, the skipped and the repeated hour included,
+// converted within one run in order and backwards, against the one-by-one conversions.
+TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
+{
+    const struct { const char* zone; QList<QDate> changes; } zones[] = {
+        {"Europe/Berlin", {QDate(2026, 3, 29), QDate(2026, 10, 25)}},
+        {"America/New_York", {QDate(2026, 3, 8), QDate(2026, 11, 1)}},
+        {"Australia/Lord_Howe", {QDate(2026, 4, 5), QDate(2026, 10, 4)}},   // half-hour changes
+        {"UTC", {QDate(2026, 3, 29)}},
+    };
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        const ZoneScope scope(z.zone);
+        for (const QDate& change : z.changes) {
+            const bool changes = QDateTime(change, QTime(0, 0)).offsetFromUtc()
+                != QDateTime(change.addDays(1), QTime(0, 0)).offsetFromUtc();
+            EXPECT_EQ(changes, QByteArray(z.zone) != "UTC") << "the table names a day without a change";
+            QList<QPair<QDate, QTime>> minutes;
+            for (QDate d = change.addDays(-1); d <= change.addDays(1); d = d.addDays(1))
+                for (int m = 0; m < 1440; ++m)
+                    minutes.append({d, QTime(m / 60, m % 60, m % 7, m % 3 * 499)});
+            for (const bool backwards : {false, true}) {
+                TLocalTimeRun run;
+                for (qsizetype i = 0; i < minutes.size(); ++i) {
+                    const auto [date, time] = minutes[backwards ? minutes.size() - 1 - i : i];
+                    const double days = run.ToDays(date, time);
+                    ASSERT_EQ(days, DateTimeToDays(QDateTime(date, time))) << date.toString().toStdString() << " "
+                                                                           << time.toString().toStdString();
+                    QDate d;
+                    QTime t;
+                    run.ToDateAndTime(days, d, t);
+                    const QDateTime one = DaysToDateTime(days);
+                    ASSERT_EQ(d, one.date()) << days;
+                    ASSERT_EQ(t, one.time()) << days;
+                }
+            }
+        }
+    }
+    // The edges of what a date shows, and a missing date.
+    TLocalTimeRun run;
+    QDate d;
+    QTime t;
+    for (const double days : {-693593.0, 2958465.999, 2958466.0, std::numeric_limits<double>::quiet_NaN()}) {
+        run.ToDateAndTime(days, d, t);
+        EXPECT_EQ(d, DaysToDateTime(days).date()) << days;
+        EXPECT_EQ(t, DaysToDateTime(days).time()) << days;
+    }
+    EXPECT_EQ(run.ToDays(QDate(1, 1, 1), QTime(0, 0)), DateTimeToDays(QDateTime(QDate(1, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(run.ToDays(QDate(2026, 5, 1), QTime()), DateTimeToDays(QDateTime(QDate(2026, 5, 1), QTime())));
 }
 
 TEST(Clock, TestsSetNow)

@@ -2,6 +2,7 @@
 #include "DataFolderScope.h"
 #include "Envdata.h"
 #include "FileBytes.h"
+#include "ZoneScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +234,38 @@ TEST(ENVIRONMENT_POINTS_LIST, FilesLoadUpToTheFirstGapAndEmptyListRemovesItsFile
     valid.Clear();
     ASSERT_TRUE(valid.SaveToFile());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// Day files as the sampler writes them on the days the clock changes: no sample in the skipped hour,
+// the repeated hour sampled twice. Every sample reads as its own date and time, and the file is
+// written back unchanged.
+TEST(ENVIRONMENT_POINTS_LIST, DayFilesAcrossClockChangesReadAndWriteEverySample)
+{
+    const ZoneScope zone("Europe/Berlin");
+    DataFolderScope folder;
+    for (const QDate day : {QDate(2026, 3, 29), QDate(2026, 10, 25)}) {
+        SCOPED_TRACE(day.toString().toStdString());
+        QList<QTime> times;
+        for (QDateTime t(day, QTime(0, 0)); t.date() == day; t = t.addSecs(60))
+            times.append(t.time());
+        ASSERT_EQ(times.size(), day.month() == 3 ? 1380 : 1500);
+        QByteArray bytes = "[ENV]\r\n";
+        for (qsizetype n = 0; n < times.size(); ++n)
+            bytes += QStringLiteral("%1=DA=%2,TM=%3:0000,T=%4.5,P=745.0,H=40.0\r\n")
+                         .arg(n).arg(day.toString(QStringLiteral("dd/MM/yyyy")), times[n].toString(QStringLiteral("hh:mm:ss")))
+                         .arg(n % 30).toLatin1();
+        const QString file = folder.Path("day.ini");
+        WriteBytes(file, bytes);
+
+        ENVIRONMENT_POINTS_LIST list;
+        ASSERT_EQ(list.LoadFromFile(file), times.size());
+        for (qsizetype n = 0; n < times.size(); ++n) {
+            ASSERT_EQ(list.Get(int(n))->Time, DateTimeToDays(QDateTime(day, times[n]))) << n;
+            ASSERT_DOUBLE_EQ(list.Get(int(n))->T, n % 30 + 0.5) << n;
+        }
+        ASSERT_TRUE(list.SaveToFile(file));
+        EXPECT_EQ(ReadBytes(file), bytes);
+    }
 }
 
 } // namespace
