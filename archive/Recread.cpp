@@ -1,66 +1,111 @@
 #include "Recread.h"
 
 #include "Codepage.h"
-#include "File.h"
 #include "Numtext.h"
+#include "Recordhead.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-bool StartsWith(const char* line, const char* key) { return std::strncmp(line, key, std::strlen(key)) == 0; }
+// These values were read with a line reader of 256 bytes (128 for the start time) that split a longer
+// line into pieces, each taken as a line of its own; a key still counts at the start of a piece.
+constexpr qsizetype Piece = 255;
+constexpr qsizetype StartPiece = 127;
 
-// The rest of the first line that begins with key; a line longer than the buffer continues as a
-// line of its own, so a key in its continuation counts too.
-template <int Size>
-bool FindValue(const QString& path, const char* key, QByteArray& value)
+// The rest of piece after key when it begins with it, ended by a NUL as the line buffer's text was.
+bool ValueOf(QByteArrayView piece, QByteArrayView key, QByteArrayView& value)
 {
-    TFile file;
-    if (!file.Open(path, GENERIC_READ, FILE_ATTRIBUTE_NORMAL, OPEN_EXISTING, 0))
+    if (!piece.startsWith(key))
         return false;
-    char buffer[Size];
-    const size_t keyLength = std::strlen(key);
-    while (file.ReadLine(buffer, Size)) {
-        if (StartsWith(buffer, key)) {
-            value = QByteArray(buffer + keyLength);
-            return true;
+    value = piece.sliced(key.size());
+    if (const qsizetype nul = value.indexOf('\0'); nul >= 0)
+        value.truncate(nul);
+    return true;
+}
+
+int IntOf(QByteArrayView value) { return StrToIntDef0(QString::fromLatin1(value)); }
+
+class TSummaryReader {
+public:
+    void Line(QByteArrayView line)
+    {
+        for (qsizetype at = 0; at < line.size(); at += Piece)
+            PieceOf(line.sliced(at, std::min(Piece, line.size() - at)));
+        for (qsizetype at = 0; !FStartSeen && at < line.size(); at += StartPiece) {
+            QByteArrayView value;
+            if (ValueOf(line.sliced(at, std::min(StartPiece, line.size() - at)), "StartTime=", value)) {
+                FSummary.Start = StrToFloatDot(value.toByteArray().constData());
+                FStartSeen = true;
+            }
         }
     }
-    return false;
-}
+    bool Complete() const { return FNameSeen && FAdrSeen && FStartSeen && FVerdictSeen; }
+    TRecordSummary Finish()
+    {
+        if (!FVerdictSeen)
+            FSummary.Good = FState == 5;
+        return FSummary;
+    }
 
-QString FindText(const QString& path, const char* key)
-{
-    QByteArray value;
-    return FindValue<256>(path, key, value) ? FromCp1251(value) : QString();
-}
+private:
+    void PieceOf(QByteArrayView piece)
+    {
+        QByteArrayView value;
+        if (ValueOf(piece, "Name=", value)) {
+            if (!FNameSeen)
+                FSummary.Name = FromCp1251(value);
+            FNameSeen = true;
+        } else if (ValueOf(piece, "Adr=", value)) {
+            if (!FAdrSeen)
+                FSummary.Adr = FromCp1251(value);
+            FAdrSeen = true;
+            if (!FVerdictSeen)   // the verdict is read no further than the stand
+                FinishVerdict(FState == 5);
+        } else if (!FVerdictSeen && ValueOf(piece, "UserResult=", value)) {
+            FinishVerdict(IntOf(value) != 0);
+        } else if (!FVerdictSeen && ValueOf(piece, "State=", value)) {
+            FState = IntOf(value);
+        }
+    }
+    void FinishVerdict(bool good)
+    {
+        FSummary.Good = good;
+        FVerdictSeen = true;
+    }
+
+    TRecordSummary FSummary;
+    int FState = 0;
+    bool FNameSeen = false, FAdrSeen = false, FStartSeen = false, FVerdictSeen = false;
+};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-QString ReadRecordName(const QString& path) { return FindText(path, "Name="); }
-
-QString ReadRecordAdr(const QString& path) { return FindText(path, "Adr="); }
-
-double ReadRecordStart(const QString& path)
+TRecordSummary ReadRecordSummary(const QString& path)
 {
-    QByteArray value;
-    return FindValue<128>(path, "StartTime=", value) ? StrToFloatDot(value.constData()) : 0.0;
-}
-
-bool ReadRecordGood(const QString& path)
-{
-    TFile file;
-    if (!file.Open(path, GENERIC_READ, FILE_ATTRIBUTE_NORMAL, OPEN_EXISTING, 0))
-        return false;
-    char buffer[256];
-    int state = 0;
-    while (file.ReadLine(buffer, sizeof buffer)) {
-        if (StartsWith(buffer, "UserResult="))
-            return StrToIntDef0(QString::fromLatin1(buffer + 11)) != 0;
-        if (StartsWith(buffer, "Adr="))
-            break;
-        if (StartsWith(buffer, "State="))
-            state = StrToIntDef0(QString::fromLatin1(buffer + 6));
+    const QByteArray head = ReadRecordHead(path);
+    TSummaryReader reader;
+    const char* p = head.constData();
+    const char* const end = p + head.size();
+    while (p < end && !reader.Complete()) {
+        if (IsLineEnd(*p)) {
+            ++p;
+            continue;
+        }
+        const char* lineEnd = p;
+        while (lineEnd < end && !IsLineEnd(*lineEnd))
+            ++lineEnd;
+        reader.Line(QByteArrayView(p, lineEnd - p));
+        p = lineEnd;
     }
-    return state == 5;
+    return reader.Finish();
 }
+
+QString ReadRecordName(const QString& path) { return ReadRecordSummary(path).Name; }
+
+QString ReadRecordAdr(const QString& path) { return ReadRecordSummary(path).Adr; }
+
+double ReadRecordStart(const QString& path) { return ReadRecordSummary(path).Start; }

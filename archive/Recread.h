@@ -1,15 +1,21 @@
 #pragma once
-// Single values read straight from a record file, line by line, without loading it: the tree loader
-// and the search look at thousands of files and must never reach the long curve section.
+// Values read from a record's head (the lines before its curve) without loading the record: the tree
+// loader and the search look at thousands of files and must never reach the long curve section.
 
 #include <QString>
 
-// The rest of the first line beginning "Name=" (the test type); "" when unreadable or missing.
+// What the tree and the search show of a record, from one read of its head.
+struct TRecordSummary {
+    QString Name;        // rest of the first line beginning "Name=" (the test type); "" when none
+    QString Adr;         // rest of the first line beginning "Adr=" (the stand number as written)
+    double Start = 0;    // the first "StartTime=" value (days since 30 December 1899); 0 when none
+    // Passed: a "UserResult=" line before "Adr=" decides by being non-zero; else the last "State="
+    // seen before "Adr=" (or the end of the head) equals 5.
+    bool Good = false;
+};
+// Keys match case-sensitively at a line's start. A file that cannot be read gives the defaults.
+TRecordSummary ReadRecordSummary(const QString& path);
+
 QString ReadRecordName(const QString& path);
-// The rest of the first line beginning "Adr=" (the stand number as written); "" otherwise.
 QString ReadRecordAdr(const QString& path);
-// The first "StartTime=" value (days since 30 December 1899); 0 when unreadable or missing.
 double ReadRecordStart(const QString& path);
-// Passed: a "UserResult=" line before "Adr=" decides by being non-zero; else the last "State=" seen
-// before "Adr=" (or the end) equals 5. False when the file cannot be opened.
-bool ReadRecordGood(const QString& path);

@@ -101,21 +101,16 @@ void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, b
                 LoadFolder(path, Node, true, depth + 1);
         } else if (IsRecordFileName(entry.Name)) {
             ++RecordCount;
+            const TRecordSummary record = ReadRecordSummary(path);
             NodeData = path;
             NodeText = RecordBaseName(entry.Name);
-            if (ShowTypes) {
-                const QString type = ReadRecordName(path);
-                if (!type.isEmpty())
-                    NodeText += QStringLiteral(" [") + type + QLatin1Char(']');
-            }
-            if (ShowStand) {
-                const QString stand = ReadRecordAdr(path);
-                if (!stand.isEmpty())
-                    NodeText += QStringLiteral(" s") + stand;
-            }
+            if (ShowTypes && !record.Name.isEmpty())
+                NodeText += QStringLiteral(" [") + record.Name + QLatin1Char(']');
+            if (ShowStand && !record.Adr.isEmpty())
+                NodeText += QStringLiteral(" s") + record.Adr;
             Node = parent;
             Synchronize([this] { SyncAddChild(); });
-            ImageIndex = ReadRecordGood(path) ? 7 : 6;
+            ImageIndex = record.Good ? 7 : 6;
             SelectedIndex = 0;
             Synchronize([this] { SyncSetImages(); });
         }

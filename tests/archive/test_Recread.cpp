@@ -20,11 +20,11 @@ class RecordReaders : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(RecordReaders, ReadTheFirstMatchingLineOnly)
 {
     const ReadCase &c = GetParam();
-    const QString path = Fixture(c.file);
-    EXPECT_EQ(ReadRecordName(path), QString::fromUtf8(c.name));
-    EXPECT_EQ(ReadRecordAdr(path), QString::fromUtf8(c.adr));
-    EXPECT_DOUBLE_EQ(ReadRecordStart(path), c.start);
-    EXPECT_EQ(ReadRecordGood(path), c.good);
+    const TRecordSummary summary = ReadRecordSummary(Fixture(c.file));
+    EXPECT_EQ(summary.Name, QString::fromUtf8(c.name));
+    EXPECT_EQ(summary.Adr, QString::fromUtf8(c.adr));
+    EXPECT_DOUBLE_EQ(summary.Start, c.start);
+    EXPECT_EQ(summary.Good, c.good);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"keys_lower_case.ini", "", "", 0, false},
         // Over-long lines continue as lines of their own: 255 bytes for most readers, 127 for the start.
         ReadCase{"key_in_long_line_continuation.ini", "Tail", "", 2.5, false},
+        // Bare line feeds end lines too; nothing after the curve section's line is looked at.
+        ReadCase{"lf_only_name_after_curve.ini", "", "7", 45366.5, true},
         ReadCase{"does_not_exist.ini", "", "", 0, false}),
     [](const auto &info) {
         std::string n = info.param.file;
