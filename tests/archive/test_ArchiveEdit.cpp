@@ -341,8 +341,9 @@ TEST_F(ArchiveEdit, ExportWritesEveryRecordUnderItsPathWithCp866Names)
         const QByteArray raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         names << raw;
         // A name without the UTF-8 flag comes back converted under the strict reading.
-        if (raw.startsWith("2024/03"))
+        if (raw.startsWith("2024/03")) {
             EXPECT_NE(QByteArray(zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_STRICT)), raw);
+        }
     }
     zip_discard(z);
     std::sort(names.begin(), names.end());

@@ -84,7 +84,7 @@ static void ShowFramedAndClose(QWidget &form)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 10000)) << "never framed";
     QTest::qWait(100);
     form.close();
 }

@@ -153,8 +153,8 @@ TEST_F(UpdateCheck, AvailableOnlyWithTwoHttpAddresses)
     const struct {
         const char *notes, *file;
         bool available;
-    } rows[] = {{"", "http://h/s"}, {"http://h/n", ""}, {"ftp://h/n", "http://h/s"},
-                {"file:///etc/passwd", "http://h/s"}, {"http://h/n", "https://h/s", true}};
+    } rows[] = {{"", "http://h/s", false}, {"http://h/n", "", false}, {"ftp://h/n", "http://h/s", false},
+                {"file:///etc/passwd", "http://h/s", false}, {"http://h/n", "https://h/s", true}};
     for (const auto &row : rows) {
         SetUrls(row.notes, row.file);
         EXPECT_EQ(UpdateCheckAvailable(), row.available) << row.notes << " " << row.file;
