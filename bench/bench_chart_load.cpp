@@ -1,5 +1,8 @@
-// Loading a 50,000-point record into the test chart (series filled and the first paint done), next to
-// loading the record file alone, and the cost of one live point on a chart of a full controller curve.
+// A 50,000-point record shown in the test chart as the archive shows it (the file read, the series
+// filled, the first paint done) against the floor any reader pays, reading the file and parsing its
+// numbers; loading into the chart alone; and the cost of one live point on a chart of a full
+// controller curve.
+#include "BenchRatio.h"
 #include "ChartPlot.h"
 #include "Mstruct.h"
 #include "UFrChart.h"
@@ -7,7 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -43,6 +46,52 @@ void BM_LoadRecordFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
+
+// Reference: the file read, split into lines, and every number after a "=" parsed.
+void BM_ReadAndParseRecord(benchmark::State& state)
+{
+    const QString path = RecordFile();
+    for (auto _ : state) {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        double sum = 0;
+        for (const QByteArray& line : bytes.split('\n')) {
+            const char* end = line.constData() + line.size();
+            for (const char* p = line.constData(); p < end; ++p) {
+                if (*p != '=')
+                    continue;
+                double v = 0;
+                const auto r = std::from_chars(p + 1, end, v);
+                sum += v;
+                if (r.ptr > p + 1)
+                    p = r.ptr - 1;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadAndParseRecord)->Unit(benchmark::kMillisecond);
+
+// As the archive shows a record: the file read into the record, then the chart loaded and painted.
+void BM_RecordViewShown(benchmark::State& state)
+{
+    const QString path = RecordFile();
+    REF_TEST test;
+    TFrameChart chart;
+    chart.resize(1009, 562);
+    chart.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        test.LoadFromFile(path);
+        chart.LoadTest(&test, path);
+        chart.repaint();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecordViewShown)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRecordIntoChart(benchmark::State& state)
 {
@@ -122,7 +171,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TRatioReporter reporter({{"BM_RecordViewShown", "BM_ReadAndParseRecord"}, {"BM_LoadRecordFile", "BM_ReadAndParseRecord"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

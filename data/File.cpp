@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +188,9 @@ bool TFile::ReadAll(QByteArray& out)
         error_ = true;
         return false;
     }
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+        out.reserve(qsizetype(st.st_size));   // one allocation for a whole file, not one per doubling
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd_, chunk, sizeof chunk);

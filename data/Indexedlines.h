@@ -27,12 +27,18 @@ bool LoadLine(T& item, const TFastIniFile& ini, int n)
     return entry != nullptr;
 }
 
-// True when the entry's key is exactly the decimal text of n.
+// True when the entry's key is exactly the decimal text of n; compared in place, as it runs per line.
 inline bool IsKeyOf(const TIniParam& entry, int n)
 {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return entry.KeyView() == QLatin1String(digits, end);
+    const QStringView key = entry.KeyView();
+    if (key.size() != end - digits)
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (key[i] != QLatin1Char(digits[i]))
+            return false;
+    return true;
 }
 
 template <class T, int Max>
@@ -54,11 +60,11 @@ protected:
     {
         this->items_.clear();
         const TIniSection* section = ini.FindSection(ini.CurrentSection);
-        if (!section || !section->FindParam(QStringLiteral("0")))
+        if (!section)
             return false;
         this->items_.reserve(size_t(std::min(section->Count(), Max)));
         // The keys normally stand in order: while entry n is key n it is also the first of its
-        // name, so the lookup can be skipped.
+        // name, so the lookup (and the key index it builds over the whole section) can be skipped.
         bool inOrder = true;
         for (int n = 0; n < Max; ++n) {
             const TIniParam* entry = inOrder ? section->GetParam(n) : nullptr;
@@ -67,7 +73,7 @@ protected:
                 entry = section->FindParam(IntToText(n));
             }
             if (!entry)
-                break;
+                return n > 0;
             Add()->FromString(entry->ValueView(), run...);
         }
         return true;
