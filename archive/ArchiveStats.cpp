@@ -29,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -77,16 +78,18 @@ private:
     TFormArchive* m_form;
 };
 
-// "dd/mm/yyyy" with the date separator of the user's short date format.
-QString StatDateText(double days)
+// The date separator of the user's short date format.
+QChar DateSeparator()
 {
-    QChar separator = QLatin1Char('/');
     for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (c.isPunct()) {
-            separator = c;
-            break;
-        }
-    const QDate d = DaysToDateTime(days).date();
+        if (c.isPunct())
+            return c;
+    return QLatin1Char('/');
+}
+
+// "dd/mm/yyyy" with that separator.
+QString StatDateText(const QDate& d, QChar separator)
+{
     return QStringLiteral("%1%2%3%2%4")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(separator)
@@ -121,6 +124,10 @@ void TFormArchive::BindStatistics()
     StringGrid1->addAction(pmSgReport);
     connect(pmSgReport, &QAction::triggered, this, &TFormArchive::pmSgReportClick);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pmSgReportClick(); });
+    FStatAppend = new QTimer(this);
+    FStatAppend->setSingleShot(true);
+    FStatAppend->setInterval(100);
+    connect(FStatAppend, &QTimer::timeout, this, &TFormArchive::AppendStatRows);
     connect(BitBtnDateReport, &QPushButton::clicked, this, &TFormArchive::BitBtnDateReportClick);
     connect(ButtonExport, &QPushButton::clicked, this, &TFormArchive::ButtonExportClick);
     connect(BitBtnPrint, &QPushButton::clicked, this, &TFormArchive::BitBtnPrintClick);
@@ -142,6 +149,8 @@ void TFormArchive::BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* valu
 
 void TFormArchive::StopStatistics()
 {
+    FStatAppend->stop();
+    FStatPending.clear();
     if (FStatThread) {
         FStatThread->Terminate();   // it frees itself; its calls no longer reach this window
         FStatThread = nullptr;
@@ -194,6 +203,7 @@ void TFormArchive::BitBtnDateReportClick()
             StringGrid1->setItem(1, c, new QTableWidgetItem);
         SetStatRowMark(1, -1);
         StatPaths = QStringList{QString()};
+        FStatNames.clear();
     }
     PanelStart->show();
     PanelStart->raise();
@@ -204,26 +214,47 @@ void TFormArchive::BitBtnDateReportClick()
 
 void TFormArchive::AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows)
 {
-    if (scan != FStatThread || rows.isEmpty())
+    if (scan != FStatThread)
         return;
-    // The grid grows once for the whole folder; its cells are new items apart from the first row's.
+    // Rows come a folder at a time; the grid takes them a few times a second, so that a long scan is
+    // not spent repainting it.
+    FStatPending.append(std::move(rows));
+    if (!FStatAppend->isActive())
+        FStatAppend->start();
+}
+
+void TFormArchive::AppendStatRows()
+{
+    FStatAppend->stop();
+    if (FStatPending.isEmpty())
+        return;
     const int first = StatNextRow;
-    StatNextRow += int(rows.size());
+    StatNextRow += int(FStatPending.size());
     if (StatNextRow > StringGrid1->rowCount())
         StringGrid1->setRowCount(StatNextRow);
+    // New items for every cell, the first row's too: each row's texts and mark are set whole. Rows
+    // of a day share one date text, and every type and operator name is held once.
+    const QChar separator = DateSeparator();
+    QDate day;
+    QString dayText;
     int row = first;
-    for (TStatRow& record : rows) {
+    for (TStatRow& record : FStatPending) {
+        if (const QDate date = DaysToDateTime(record.EndTime).date(); row == first || date != day) {
+            day = date;
+            dayText = StatDateText(day, separator);
+        }
         auto* number = new QTableWidgetItem(QString::number(row));
         number->setData(MarkRole, REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1);
         StringGrid1->setItem(row, 0, number);
-        StringGrid1->setItem(row, 1, new QTableWidgetItem(StatDateText(record.EndTime)));
+        StringGrid1->setItem(row, 1, new QTableWidgetItem(dayText));
         StringGrid1->setItem(row, 2, new QTableWidgetItem(record.SerNum));
-        StringGrid1->setItem(row, 3, new QTableWidgetItem(record.Type));
+        StringGrid1->setItem(row, 3, new QTableWidgetItem(*FStatNames.insert(record.Type)));
         StringGrid1->setItem(row, 4, new QTableWidgetItem(REF_TEST::StateToText(record.State)));
-        StringGrid1->setItem(row, 5, new QTableWidgetItem(record.Operator));
+        StringGrid1->setItem(row, 5, new QTableWidgetItem(*FStatNames.insert(record.Operator)));
         StatPaths.append(std::move(record.Path));
         ++row;
     }
+    FStatPending.clear();
     StringGrid1->show();
 }
 
@@ -231,6 +262,7 @@ void TFormArchive::FinishStat(const TExpThread* scan, int total, int good)
 {
     if (scan != FStatThread)
         return;
+    AppendStatRows();
     int row = GrowStatGrid();
     SetStatCell(row, 3, QStringLiteral("ИСПРАВНО:"));
     SetStatCell(row, 4, total > 0 ? QStringLiteral("%1 из %2 (%3 %)").arg(good).arg(total).arg(

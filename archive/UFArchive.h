@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class QAction;
@@ -28,6 +29,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QTableWidget;
 class QToolButton;
 class QTreeWidget;
@@ -214,11 +216,15 @@ private:
     void StopStatistics();
     void SetStatRowMark(int row, int mark);
     void SetStatCell(int row, int column, const QString& text);
+    void AppendStatRows();
     int GrowStatGrid();
 
     TExpDirThread* FTreeLoader = nullptr;
     TExpThread* FStatThread = nullptr;
     TSearchThread* FSearch = nullptr;
+    QList<TStatRow> FStatPending;   // rows received, not yet in the grid
+    QTimer* FStatAppend = nullptr;
+    QSet<QString> FStatNames;   // the type and operator names of the run's rows, each held once
     QList<QIcon> FImages;
     QDateTime FPeriodStart;
     QDateTime FPeriodEnd;
