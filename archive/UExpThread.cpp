@@ -35,7 +35,7 @@ void TExpThread::ScanFolder(const QString& folder)
     // Once per folder, not per entry: enough to keep the machine responsive during a long scan.
     std::this_thread::yield();
     ScanEntries(folder);
-    // One call per folder: the grid grows and repaints once per day, not once per record.
+    // One call per folder, not one per record.
     if (!Rows.isEmpty() && !Terminated())
         Synchronize([this] { SyncAddRows(); });
     Rows.clear();
@@ -59,7 +59,9 @@ void TExpThread::ScanEntries(const QString& folder)
             } else if (Depth == 3) {
                 Day = number;
             }
-            ScanFolder(path);
+            // A day folder outside the range would be left at its first record: not even listed.
+            if (Depth != 3 || InRange(QDate(Year, Month, Day)))
+                ScanFolder(path);
             --Depth;
             if (Terminated())
                 return;
@@ -71,8 +73,7 @@ void TExpThread::ScanEntries(const QString& folder)
         const QDate date(Year, Month, Day);
         if (Depth != 3 || !date.isValid())
             continue;
-        const double noon = QDate(1899, 12, 30).daysTo(date) + 0.5;
-        if (noon < From || noon > To)
+        if (!InRange(date))
             return;   // every record of a day folder shares its date
         // The rows show only the description: the curve stays unread.
         if (!Ref.LoadHeadFromFile(path))
@@ -87,6 +88,12 @@ void TExpThread::ScanEntries(const QString& folder)
             return;
         Rows.append({path, Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name), OwnCopy(Ref.Operator), Ref.State});
     }
+}
+
+bool TExpThread::InRange(const QDate& day) const
+{
+    const double noon = QDate(1899, 12, 30).daysTo(day) + 0.5;
+    return day.isValid() && noon >= From && noon <= To;
 }
 
 void TExpThread::SyncAddRows() { FReceiver.AddStatRows(this, std::move(Rows)); }

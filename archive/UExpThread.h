@@ -7,6 +7,7 @@
 #include "Reftest.h"
 #include "Thread.h"
 
+#include <QDate>
 #include <QString>
 #include <atomic>
 
@@ -37,6 +38,8 @@ protected:
 private:
     void ScanFolder(const QString& folder);
     void ScanEntries(const QString& folder);
+    // The day's noon lies within [From, To].
+    bool InRange(const QDate& day) const;
     void SyncAddRows();
     void SyncFinish();
 

@@ -111,9 +111,11 @@ bool REF_TEST::LoadFromFile(const QString& path)
 bool REF_TEST::LoadHeadFromFile(const QString& path)
 {
     Clear();
-    if (!QFile::exists(path))
+    bool read = false;
+    const QByteArray bytes = ReadRecordHead(path, &read);
+    if (!read)
         return false;
-    TFastIniFile head(path, ReadRecordHead(path));
+    TFastIniFile head(path, bytes);
     if (head.SectionExists(QStringLiteral("TEST")) && head.SectionExists(QStringLiteral("PROFILE"))) {
         LoadHeadParts(head, nullptr);
         return true;

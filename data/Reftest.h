@@ -36,7 +36,7 @@ public:
     // False, with the record cleared, when the file does not exist.
     bool LoadFromFile(const QString& path);
     // The same without the curve: only the record's head (its "TEST" and "PROFILE") is read when it
-    // holds both, else the whole file.
+    // holds both, else the whole file. False also when the file cannot be read.
     bool LoadHeadFromFile(const QString& path);
     // The record in the sections CurrentSection + "_TEST", "_PROFILE", "_CURDATA" of a shared file.
     void SaveToSection(TFastIniFile& ini) const;
