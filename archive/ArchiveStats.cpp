@@ -50,6 +50,27 @@ private:
     TFormArchive* m_form;
 };
 
+// A cell of a record's row. Its text (and in the first column the row's mark) is kept here rather than
+// in the item's list of role values: a long run holds six cells for each of many thousand records.
+// A value set on the item afterwards still wins.
+class TStatCell : public QTableWidgetItem {
+public:
+    TStatCell(const QString& text, int mark) : QTableWidgetItem(UserType), m_text(text), m_mark(mark) {}
+    QVariant data(int role) const override
+    {
+        QVariant value = QTableWidgetItem::data(role);
+        if (value.isValid())
+            return value;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_text;
+        return role == MarkRole ? QVariant(m_mark) : value;
+    }
+
+private:
+    QString m_text;
+    int m_mark;
+};
+
 // The header row of the grid: drawn as the fixed cells are, it stays in place while the rows scroll,
 // cannot be selected, and its column borders can be dragged.
 class TStatGridHeader : public QHeaderView {
@@ -243,14 +264,13 @@ void TFormArchive::AppendStatRows()
             day = date;
             dayText = StatDateText(day, separator);
         }
-        auto* number = new QTableWidgetItem(QString::number(row));
-        number->setData(MarkRole, REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1);
-        StringGrid1->setItem(row, 0, number);
-        StringGrid1->setItem(row, 1, new QTableWidgetItem(dayText));
-        StringGrid1->setItem(row, 2, new QTableWidgetItem(record.SerNum));
-        StringGrid1->setItem(row, 3, new QTableWidgetItem(*FStatNames.insert(record.Type)));
-        StringGrid1->setItem(row, 4, new QTableWidgetItem(REF_TEST::StateToText(record.State)));
-        StringGrid1->setItem(row, 5, new QTableWidgetItem(*FStatNames.insert(record.Operator)));
+        const int mark = REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1;
+        StringGrid1->setItem(row, 0, new TStatCell(QString::number(row), mark));
+        StringGrid1->setItem(row, 1, new TStatCell(dayText, mark));
+        StringGrid1->setItem(row, 2, new TStatCell(record.SerNum, mark));
+        StringGrid1->setItem(row, 3, new TStatCell(*FStatNames.insert(record.Type), mark));
+        StringGrid1->setItem(row, 4, new TStatCell(REF_TEST::StateToText(record.State), mark));
+        StringGrid1->setItem(row, 5, new TStatCell(*FStatNames.insert(record.Operator), mark));
         StatPaths.append(std::move(record.Path));
         ++row;
     }

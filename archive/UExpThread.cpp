@@ -86,7 +86,9 @@ void TExpThread::ScanEntries(const QString& folder)
             ++Good;
         if (Terminated())
             return;
-        Rows.append({path, Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name), OwnCopy(Ref.Operator), Ref.State});
+        // Copies of their own size: the grid keeps them for the life of the rows.
+        Rows.append({OwnCopy(path), Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name),
+                     OwnCopy(Ref.Operator), Ref.State});
     }
 }
 
