@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -247,20 +248,25 @@ void TFormArchive::AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows)
 void TFormArchive::AppendStatRows()
 {
     FStatAppend->stop();
-    if (FStatPending.isEmpty())
+    // Taken whole, with their rows and paths, before any further row is taken in (see below).
+    QList<TStatRow> rows = std::exchange(FStatPending, {});
+    if (rows.isEmpty())
         return;
     const int first = StatNextRow;
-    StatNextRow += int(FStatPending.size());
+    StatNextRow += int(rows.size());
     if (StatNextRow > StringGrid1->rowCount())
         StringGrid1->setRowCount(StatNextRow);
+    for (TStatRow& record : rows)
+        StatPaths.append(std::move(record.Path));
     // New items for every cell, the first row's too: each row's texts and mark are set whole. Rows
     // of a day share one date text, and every type and operator name is held once.
     const QChar separator = DateSeparator();
     QDate day;
     QString dayText;
-    int row = first;
-    for (TStatRow& record : FStatPending) {
-        if (const QDate date = DaysToDateTime(record.EndTime).date(); row == first || date != day) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const TStatRow& record = rows.at(i);
+        const int row = first + i;
+        if (const QDate date = DaysToDateTime(record.EndTime).date(); i == 0 || date != day) {
             day = date;
             dayText = StatDateText(day, separator);
         }
@@ -271,10 +277,11 @@ void TFormArchive::AppendStatRows()
         StringGrid1->setItem(row, 3, new TStatCell(*FStatNames.insert(record.Type), mark));
         StringGrid1->setItem(row, 4, new TStatCell(REF_TEST::StateToText(record.State), mark));
         StringGrid1->setItem(row, 5, new TStatCell(*FStatNames.insert(record.Operator), mark));
-        StatPaths.append(std::move(record.Path));
-        ++row;
+        // The scan waits for the GUI thread with its next folder: served here, it reads on while the
+        // grid fills. Its rows go after these, its end (summary rows included) too.
+        if (i % 256 == 255 && FStatThread)
+            SyncHub()->RunPending(static_cast<const TThread*>(FStatThread));
     }
-    FStatPending.clear();
     StringGrid1->show();
 }
 

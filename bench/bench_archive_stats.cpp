@@ -5,10 +5,11 @@
 //   TAM_BENCH_ARCHIVE   an archive folder to measure (only read); default: a generated one
 //                       (five years, two records a day)
 //   TAM_BENCH_DAYS      the ranges in days, default "30,365,1826"
+//   TAM_BENCH_REPEAT    runs of each range, the best taken (default 1)
 //   TAM_BENCH_DUMP      a file to write the grid of the longest range to (texts, marks, paths), to
 //                       compare two builds
 //
-// Prints per range: records counted, both times, their ratio, and the peak resident memory of the run.
+// Prints per range: records counted, both times, their ratio, and the peak resident memory of a run.
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
@@ -27,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -169,6 +171,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no dated folder in %s\n", qPrintable(archive));
         return 1;
     }
+    const int repeat = std::max(1, qEnvironmentVariableIntValue("TAM_BENCH_REPEAT"));
     QList<int> ranges;
     for (const QString& days : qEnvironmentVariable("TAM_BENCH_DAYS", QStringLiteral("30,365,1826")).split(QLatin1Char(',')))
         if (days.toInt() > 0)
@@ -194,20 +197,26 @@ int main(int argc, char** argv)
         FormArchive->MonthCalendarStart->setSelectedDate(first);
         FormArchive->MonthCalendarEnd->setSelectedDate(last.addDays(1));
         HeaderScan(archive, first, last);   // the same files in the page cache for both
-        QElapsedTimer timer;
-        timer.start();
-        const int scanned = HeaderScan(archive, first, last);
-        const double reference = timer.nsecsElapsed() / 1e9;
+        // The best of a few runs of each: other work on the machine only ever adds time.
+        double reference = 1e9, statistics = 1e9, peak = 0;
+        int scanned = 0;
+        for (int run = 0; run < repeat; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            scanned = HeaderScan(archive, first, last);
+            reference = std::min(reference, timer.nsecsElapsed() / 1e9);
 
-        ResetPeakMemory();
-        timer.start();
-        FormArchive->BitBtnDateReportClick();
-        Wait([] { return FormArchive->PanelStart->isHidden(); });
-        FormArchive->StringGrid1->viewport()->repaint();
-        const double statistics = timer.nsecsElapsed() / 1e9;
+            ResetPeakMemory();
+            timer.start();
+            FormArchive->BitBtnDateReportClick();
+            Wait([] { return FormArchive->PanelStart->isHidden(); });
+            FormArchive->StringGrid1->viewport()->repaint();
+            statistics = std::min(statistics, timer.nsecsElapsed() / 1e9);
+            peak = std::max(peak, PeakMemoryMb());
+        }
         const int counted = int(FormArchive->StatPaths.size()) - 1;
         std::printf("%6d %9d %13.3f %13.3f %6.1fx %14.0f\n", days, counted, reference, statistics,
-                    statistics / std::max(reference, 1e-9), PeakMemoryMb());
+                    statistics / std::max(reference, 1e-9), peak);
         if (counted > scanned)
             std::printf("  (%d records counted, %d read by the head scan)\n", counted, scanned);
         std::fflush(stdout);
