@@ -116,7 +116,9 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
     }
     m_client.Flush();  // a late reply of an earlier request must not be taken for this one
     m_client.Send(request, length);
-    LogText(QStringLiteral("Послано байтов: %1").arg(length));
+    const bool tracing = Tracing();  // the counts are formatted only for the log
+    if (tracing)
+        LogText(QStringLiteral("Послано байтов: %1").arg(length));
     LogBytes(request, length);
 
     const auto receive = [&](int n) {
@@ -136,12 +138,14 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
         if (m_linkState == Broken)
             return false;
         if (k >= expected) {
-            LogText(QStringLiteral("Получено байтов: %1").arg(k));
+            if (tracing)
+                LogText(QStringLiteral("Получено байтов: %1").arg(k));
             return receive(expected);
         }
     }
     if (k > 0) {
-        LogText(QStringLiteral("Получено байтов: %1").arg(k));
+        if (tracing)
+            LogText(QStringLiteral("Получено байтов: %1").arg(k));
         receive(std::min(k, expected));
     }
     return false;

@@ -1,5 +1,7 @@
 #include "Sync.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <algorithm>
@@ -8,19 +10,22 @@
 
 namespace {
 
-// The wake carries no data of ours: Qt builds and frees the queued call itself, and the slot only
-// looks at the queue, under the hub's own lock.
+const QEvent::Type WakeEvent = QEvent::Type(QEvent::registerEventType());
+
+// The wake carries no data of ours: Qt frees the event itself, and the handler only looks at the
+// queue, under the hub's own lock.
 class SyncWaker : public QObject
 {
-    Q_OBJECT
 public:
     explicit SyncWaker(std::weak_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
 
-public slots:
-    void RunPending()
+    bool event(QEvent* e) override
     {
+        if (e->type() != WakeEvent)
+            return QObject::event(e);
         if (auto hub = m_hub.lock())
-            hub->RunPending();
+            hub->RunWoken();
+        return true;
     }
 
 private:
@@ -46,24 +51,42 @@ bool TSyncHub::Call(const void* caller, const std::function<void()>& fn)
     std::unique_lock lock(m_mutex);
     if (m_closed)
         return false;
-    Pending p{caller, &fn};
-    m_queue.push_back(&p);
-    QMetaObject::invokeMethod(m_waker, "RunPending", Qt::QueuedConnection);
+    const auto p = std::make_shared<Pending>(caller, &fn);
+    m_queue.push_back(p);
+    PostWakeLocked();
     m_cv.notify_all();
     // A call already taken must finish: fn lives on this stack while the GUI runs it.
-    m_cv.wait(lock, [&] { return p.done || (m_closed && !p.taken); });
-    if (!p.done)
-        m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), &p), m_queue.end());
-    return p.done;
+    p->cv.wait(lock, [&] { return p->done || (m_closed && !p->taken); });
+    if (!p->done)
+        m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), p), m_queue.end());
+    return p->done;
 }
 
-TSyncHub::Pending* TSyncHub::TakeLocked(const void* caller)
+void TSyncHub::PostWakeLocked()
+{
+    // Many workers polling at once share one wake of the GUI thread.
+    if (m_wakePosted || m_closed)
+        return;
+    m_wakePosted = true;
+    QCoreApplication::postEvent(m_waker, new QEvent(WakeEvent));
+}
+
+void TSyncHub::RunWoken()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_wakePosted = false;  // a call queued from now on posts a wake of its own
+    }
+    RunPending();
+}
+
+std::shared_ptr<TSyncHub::Pending> TSyncHub::TakeLocked(const void* caller)
 {
     auto it = std::find_if(m_queue.begin(), m_queue.end(),
-                           [&](Pending* p) { return !caller || p->caller == caller; });
+                           [&](const auto& p) { return !caller || p->caller == caller; });
     if (it == m_queue.end())
         return nullptr;
-    Pending* p = *it;
+    auto p = std::move(*it);
     m_queue.erase(it);
     p->taken = true;
     return p;
@@ -71,12 +94,13 @@ TSyncHub::Pending* TSyncHub::TakeLocked(const void* caller)
 
 void TSyncHub::RunPending(const void* caller)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_closed) {
-        Pending* p = TakeLocked(caller);
-        if (!p)
-            break;
-        lock.unlock();
+    for (;;) {
+        std::shared_ptr<Pending> p;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_closed || !(p = TakeLocked(caller)))
+                return;
+        }
         // A call that throws still releases its worker; the exception then goes on to the GUI's handler.
         std::exception_ptr error;
         try {
@@ -84,13 +108,17 @@ void TSyncHub::RunPending(const void* caller)
         } catch (...) {
             error = std::current_exception();
         }
-        lock.lock();
-        p->done = true;  // the worker may free p as soon as it sees this
-        m_cv.notify_all();
-        if (error) {
-            lock.unlock();
-            std::rethrow_exception(error);
+        {
+            std::lock_guard lock(m_mutex);
+            p->done = true;
+            // The calls still queued need a wake of their own when this one ends here.
+            if (error && !m_queue.empty())
+                PostWakeLocked();
         }
+        // Outside the lock, so the worker wakes to a free mutex; p is kept alive by this copy.
+        p->cv.notify_one();
+        if (error)
+            std::rethrow_exception(error);
     }
 }
 
@@ -101,7 +129,7 @@ void TSyncHub::WaitPending(const void* caller, int ms)
     m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
         return m_wakes != wakes || m_closed
             || std::any_of(m_queue.begin(), m_queue.end(),
-                           [&](Pending* p) { return !caller || p->caller == caller; });
+                           [&](const auto& p) { return !caller || p->caller == caller; });
     });
 }
 
@@ -123,6 +151,8 @@ void TSyncHub::Close()
         waker = m_waker;
         m_waker = nullptr;
         m_cv.notify_all();
+        for (const auto& p : m_queue)
+            p->cv.notify_one();
     }
     // Close may run inside one of the waker's own events, so its deletion is left to its event loop.
     if (waker)
@@ -147,4 +177,3 @@ void TSyncReceiver::CloseSync()
     m_hub->Close();
 }
 
-#include "Sync.moc"

@@ -26,6 +26,8 @@ public:
 
     // GUI side: run the queued calls (of one caller, or of all when caller is null).
     void RunPending(const void* caller = nullptr);
+    // GUI side, from the wake event: run every queued call.
+    void RunWoken();
     // GUI side: wait up to ms until a call of caller is queued or Wake() is called.
     void WaitPending(const void* caller, int ms);
     // Any thread: end a WaitPending early (a worker that has finished).
@@ -36,18 +38,24 @@ public:
 
 private:
     TSyncHub() = default;
+    // Shared by the waiting worker and the GUI thread running it, so the GUI can wake that worker
+    // alone, after letting go of the lock.
     struct Pending {
+        Pending(const void* caller, const std::function<void()>* fn) : caller(caller), fn(fn) {}
         const void* caller;
         const std::function<void()>* fn;
         bool taken = false;
         bool done = false;
+        std::condition_variable cv;
     };
-    Pending* TakeLocked(const void* caller);
+    std::shared_ptr<Pending> TakeLocked(const void* caller);
+    void PostWakeLocked();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<Pending*> m_queue;
+    std::condition_variable m_cv;  // the GUI thread's WaitPending
+    std::deque<std::shared_ptr<Pending>> m_queue;
     bool m_closed = false;
+    bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
     unsigned m_wakes = 0;
     QObject* m_waker = nullptr;  // lives in the GUI thread; only posted to while not closed
 };

@@ -77,11 +77,15 @@ bool TThreadMB::ConnectPhase()
 void TThreadMB::PollCycle()
 {
     ++m_pollCount;
-    Status(2, QStringLiteral("Опросов: %1").arg(m_pollCount));
     m_holdingValid = ReadHoldingRegisters(0, 7, m_holding);
     m_inputValid = ReadInputRegisters(0, 16, m_input);
     m_firmware.store(m_inputValid ? 0x10000u | m_input[0] : 0u);
-    Synchronize([&] { m_calls->StandPolled(m_frame); });
+    // The count rides on the poll's hand-over: one wake of the GUI per poll instead of two.
+    m_statusText = QStringLiteral("Опросов: %1").arg(m_pollCount);
+    Synchronize([&] {
+        m_calls->StandStatusText(m_frame, 2, m_statusText);
+        m_calls->StandPolled(m_frame);
+    });
     if (m_inputValid && m_input[1] == 3)
         FetchPoints();
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,36 @@ TEST(Synchronize, RunsInTheGuiThreadFromItsEventLoopWhileTheWorkerWaits)
     EXPECT_EQ(ran, 5);
     EXPECT_TRUE(allInGui);
     EXPECT_TRUE(sawOwnWrite);
+}
+
+// Workers calling at once share the GUI's wake-ups; none of their calls may be left waiting.
+TEST(Synchronize, ManyWorkersAtOnceAreEachServedInTheirOrder)
+{
+    Receiver receiver;
+    constexpr int Workers = 16, Calls = 200;
+    std::vector<int> ran(Workers, 0);
+    bool inOrder = true;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int k = 0; k < Workers; ++k)
+        workers.push_back(std::make_unique<Worker>(receiver.SyncHub(), [&, k](Worker& w) {
+            for (int i = 0; i < Calls; ++i)
+                w.Synchronize([&, k, i] {
+                    inOrder = inOrder && ran[k] == i;
+                    ++ran[k];
+                });
+        }));
+    Watchdog dog(std::chrono::seconds(30));
+    for (auto& w : workers)
+        w->Resume();
+    const auto allFinished = [&] {
+        return std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w->Finished(); });
+    };
+    while (!allFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (auto& w : workers)
+        w->WaitFor();
+    EXPECT_EQ(ran, std::vector<int>(Workers, Calls));
+    EXPECT_TRUE(inOrder);
 }
 
 TEST(Synchronize, SkipsEveryCallOnceTheReceiverIsGone)
