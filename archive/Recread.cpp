@@ -103,9 +103,3 @@ TRecordSummary ReadRecordSummary(const QString& path)
     }
     return reader.Finish();
 }
-
-QString ReadRecordName(const QString& path) { return ReadRecordSummary(path).Name; }
-
-QString ReadRecordAdr(const QString& path) { return ReadRecordSummary(path).Adr; }
-
-double ReadRecordStart(const QString& path) { return ReadRecordSummary(path).Start; }

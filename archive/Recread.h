@@ -15,7 +15,3 @@ struct TRecordSummary {
 };
 // Keys match case-sensitively at a line's start. A file that cannot be read gives the defaults.
 TRecordSummary ReadRecordSummary(const QString& path);
-
-QString ReadRecordName(const QString& path);
-QString ReadRecordAdr(const QString& path);
-double ReadRecordStart(const QString& path);

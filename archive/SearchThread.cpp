@@ -60,21 +60,17 @@ void TSearchThread::SearchFolder(const QString& folder)
 
 void TSearchThread::AddHit(const QString& path, const QString& name)
 {
-    const QString type = ShowTypes || !Filter.isEmpty() ? ReadRecordName(path) : QString();
+    const TRecordSummary record = ReadRecordSummary(path);
     // A record whose type cannot be read passes any filter.
-    if (!Filter.isEmpty() && !type.isEmpty() && !type.contains(Filter, Qt::CaseSensitive))
+    if (!Filter.isEmpty() && !record.Name.isEmpty() && !record.Name.contains(Filter, Qt::CaseSensitive))
         return;
-    const double start = ReadRecordStart(path);
     QString line = RecordBaseName(name);
-    if (ShowTypes && !type.isEmpty())
-        line += QStringLiteral(" [") + type + QStringLiteral("] ");
-    if (ShowStand) {
-        const QString stand = ReadRecordAdr(path);
-        if (!stand.isEmpty())
-            line += QStringLiteral(" s") + stand;
-    }
-    if (start > FDatedFrom) {
-        const QDate d = DaysToDateTime(start).date();
+    if (ShowTypes && !record.Name.isEmpty())
+        line += QStringLiteral(" [") + record.Name + QStringLiteral("] ");
+    if (ShowStand && !record.Adr.isEmpty())
+        line += QStringLiteral(" s") + record.Adr;
+    if (record.Start > FDatedFrom) {
+        const QDate d = DaysToDateTime(record.Start).date();
         line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
     }
     FLines.append(line);
