@@ -120,17 +120,19 @@ void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
     *this = ENVIRONMENT_POINT();
     const auto at = TagValues(line);
     QDate date;
+    int year = 0;
     QTime timeOfDay(0, 0);
     if (at[0] >= 0) {
         const QStringView v = line.mid(at[0], 31);
-        date = QDate(IntAt(v, 6), IntAt(v, 3), IntAt(v, 0));
+        year = IntAt(v, 6);
+        date = QDate(year, IntAt(v, 3), IntAt(v, 0));
     }
     if (at[1] >= 0) {
         const QStringView v = line.mid(at[1], 31);
         timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
     }
     // A year no date text can show is no time either, so the point is written back as it was read.
-    if (date.isValid() && timeOfDay.isValid() && date.year() >= 1 && date.year() <= 9999)
+    if (date.isValid() && timeOfDay.isValid() && year >= 1 && year <= 9999)
         Time = run.ToDays(date, timeOfDay);
     if (at[2] >= 0)
         T = StrToFloatDot(line.mid(at[2]));

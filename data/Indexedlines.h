@@ -64,10 +64,13 @@ protected:
             return false;
         this->items_.reserve(size_t(std::min(section->Count(), Max)));
         // The keys normally stand in order: while entry n is key n it is also the first of its
-        // name, so the lookup (and the key index it builds over the whole section) can be skipped.
+        // name, and once the entries run out every one was a smaller key, so the lookup (and the
+        // key index it builds over the whole section) is not needed at all.
         bool inOrder = true;
         for (int n = 0; n < Max; ++n) {
             const TIniParam* entry = inOrder ? section->GetParam(n) : nullptr;
+            if (inOrder && !entry)
+                return n > 0;
             if (!entry || !IsKeyOf(*entry, n)) {
                 inOrder = false;
                 entry = section->FindParam(IntToText(n));
