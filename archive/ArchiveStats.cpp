@@ -148,7 +148,7 @@ void TFormArchive::BindStatistics()
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pmSgReportClick(); });
     FStatAppend = new QTimer(this);
     FStatAppend->setSingleShot(true);
-    FStatAppend->setInterval(100);
+    FStatAppend->setInterval(250);
     connect(FStatAppend, &QTimer::timeout, this, &TFormArchive::AppendStatRows);
     connect(BitBtnDateReport, &QPushButton::clicked, this, &TFormArchive::BitBtnDateReportClick);
     connect(ButtonExport, &QPushButton::clicked, this, &TFormArchive::ButtonExportClick);
@@ -261,12 +261,16 @@ void TFormArchive::AppendStatRows()
     // New items for every cell, the first row's too: each row's texts and mark are set whole. Rows
     // of a day share one date text, and every type and operator name is held once.
     const QChar separator = DateSeparator();
+    TLocalTimeRun times;
     QDate day;
     QString dayText;
     for (int i = 0; i < rows.size(); ++i) {
         const TStatRow& record = rows.at(i);
         const int row = first + i;
-        if (const QDate date = DaysToDateTime(record.EndTime).date(); i == 0 || date != day) {
+        QDate date;
+        QTime time;
+        times.ToDateAndTime(record.EndTime, date, time);
+        if (i == 0 || date != day) {
             day = date;
             dayText = StatDateText(day, separator);
         }
