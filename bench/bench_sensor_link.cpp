@@ -110,6 +110,25 @@ void BM_RtuRead13RegistersOverPty(benchmark::State &state)
 }
 BENCHMARK(BM_RtuRead13RegistersOverPty)->Unit(benchmark::kMillisecond);
 
+// A silent sensor: every read waits out its reply time-out (here 100 ms), as the address probe
+// does 247 times in a row; the CPU column is what the wait costs.
+void BM_RtuReadNoReplyOverPty(benchmark::State &state)
+{
+    PtyDevice device({});
+    COM port;
+    port.SetDevice(device.path);
+    if (!port.Open()) {
+        state.SkipWithError("pty did not open");
+        return;
+    }
+    COM_MODBUS master(1, 100, &port, nullptr);
+    uint16_t words[13];
+    for (auto _ : state)
+        if (master.ReadHoldingRegisters(0, 13, words))
+            state.SkipWithError("a reply from a silent device");
+}
+BENCHMARK(BM_RtuReadNoReplyOverPty)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // Time from the stop request to the thread's end, while a half reply holds an exchange open
 // (reply time-out 1 s) or while the port cannot be opened.
 void StopLatency(benchmark::State &state, const QString &device)

@@ -118,6 +118,12 @@ bool COM_MODBUS::Waiting(Clock::time_point start) const
     return Clock::now() - start < std::chrono::milliseconds(ClampedTimeout()) && !(abort && abort());
 }
 
+int COM_MODBUS::LeftMs(Clock::time_point start) const
+{
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return std::max(int(ClampedTimeout() - passed), 1);
+}
+
 bool COM_MODBUS::Transact(uint8_t *request, int requestLength, int expectedLength)
 {
     const int sent = rtu::AppendCrc(request, requestLength);
@@ -125,7 +131,8 @@ bool COM_MODBUS::Transact(uint8_t *request, int requestLength, int expectedLengt
 
     LogText(QStringLiteral("Сброс буферов приема/передачи..."));
     Discard();
-    LogText(QStringLiteral(" Посылаем запрос длиной: %1, ждем в ответ %2 байтов...").arg(sent).arg(expectedWithCrc));
+    if (log)  // formatted only for a log that takes it
+        LogText(QStringLiteral(" Посылаем запрос длиной: %1, ждем в ответ %2 байтов...").arg(sent).arg(expectedWithCrc));
 
     LogText(QStringLiteral("Передача блока..."));
     if (log)
@@ -192,9 +199,9 @@ bool COM_MODBUS::WaitBytes(int k)
     }
     while (Waiting(start)) {
         if (port) {
-            if (port->InQueue() >= k)
+            // Blocks on the port, in slices short enough for the abort check.
+            if (port->WaitInQueue(k, std::min(LeftMs(start), 10)))
                 return true;
-            SleepMs(1);
             continue;
         }
         if (socket->Select(true, false, false, 10)) {
@@ -239,7 +246,7 @@ bool COM_MODBUS::ReceiveByte(uint8_t &byte)
     if (port) {
         const auto start = Clock::now();
         while (Waiting(start)) {
-            if (port->InQueue() > 0) {
+            if (port->WaitInQueue(1, std::min(LeftMs(start), 10))) {
                 if (!port->GetByte(byte)) {
                     LogText(QStringLiteral("Не удалось выбрать из приемного буфера..."));
                     return false;
@@ -248,7 +255,6 @@ bool COM_MODBUS::ReceiveByte(uint8_t &byte)
                     log->WriteRxBlock(&byte, 1);
                 return true;
             }
-            SleepMs(1);
         }
         LogText(QStringLiteral("Не удалось принять..."));
         return false;

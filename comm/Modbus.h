@@ -53,6 +53,7 @@ private:
     bool Transact(uint8_t *request, int requestLength, int expectedLength);
     bool Fail(int code);
     bool Waiting(std::chrono::steady_clock::time_point start) const;
+    int LeftMs(std::chrono::steady_clock::time_point start) const;  // of the reply time-out, at least 1
     int ClampedTimeout() const;
     void Discard();
     bool Send(const uint8_t *bytes, int n);

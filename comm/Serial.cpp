@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -25,13 +26,15 @@ int MsSince(Clock::time_point start)
 }
 
 // Waits for the descriptor to become ready; false on time-out or error.
-bool WaitReady(int fd, short events, int ms)
+bool WaitReady(int fd, short events, int ms, short *revents = nullptr)
 {
     pollfd p{fd, events, 0};
     int r;
     do {
         r = ::poll(&p, 1, std::max(ms, 0));
     } while (r < 0 && errno == EINTR);
+    if (revents)
+        *revents = r > 0 ? p.revents : 0;
     return r > 0 && (p.revents & events);
 }
 
@@ -158,6 +161,7 @@ bool COM::Close()
     SetRTS(false);
     const bool closed = ::close(handle) == 0;
     handle = -1;
+    ahead.clear();
     return closed;
 }
 
@@ -211,7 +215,9 @@ bool COM::Write(const uint8_t *bytes, int n)
 
 bool COM::ReadWithin(uint8_t *buffer, int n, int &got)
 {
-    got = 0;
+    got = std::min(n, int(ahead.size()));
+    std::copy_n(ahead.begin(), got, buffer);
+    ahead.erase(ahead.begin(), ahead.begin() + got);
     const auto start = Clock::now();
     auto lastByte = start;
     const int total = readConstantMs + readMultiplierMs * n;
@@ -249,6 +255,43 @@ bool COM::Read(uint8_t *buffer, int n)
     return !errorFlag;
 }
 
+bool COM::ReadAhead()
+{
+    uint8_t chunk[256];
+    for (;;) {
+        const ssize_t r = ::read(handle, chunk, sizeof chunk);
+        if (r > 0) {
+            ahead.insert(ahead.end(), chunk, chunk + r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        // Raw mode without a minimum count reads 0 bytes when none wait; an error means the line is gone.
+        return r == 0 || errno == EAGAIN;
+    }
+}
+
+bool COM::WaitInQueue(int n, int ms)
+{
+    if (!IsOpened())
+        return false;
+    const auto start = Clock::now();
+    for (;;) {
+        const bool lineUp = ReadAhead();
+        if (int(ahead.size()) >= n)
+            return true;
+        const int left = ms - MsSince(start);
+        if (left <= 0)
+            return false;
+        short revents = 0;
+        // A hung-up line reports itself ready at once and for ever: sit the time out instead of spinning.
+        if (!lineUp || (!WaitReady(handle, POLLIN, left, &revents) && revents != 0)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            return false;
+        }
+    }
+}
+
 bool COM::GetByte(uint8_t &byte)
 {
     return Read(&byte, 1);
@@ -259,6 +302,8 @@ bool COM::Purge(uint32_t flags)
     if (!IsOpened())
         return false;
     const bool rx = flags & PURGE_RXCLEAR, tx = flags & PURGE_TXCLEAR;
+    if (rx)
+        ahead.clear();
     if (!rx && !tx)
         return true;
     const int which = rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH;
@@ -283,7 +328,7 @@ bool COM::ClearError()
     if (::ioctl(handle, TIOCOUTQ, &out) != 0)
         out = 0;
     errorWord = 0;
-    status.cbInQue = uint32_t(in);
+    status.cbInQue = uint32_t(in) + uint32_t(ahead.size());
     status.cbOutQue = uint32_t(out);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Queue state of the last ClearError.
 struct COMSTAT {
@@ -47,6 +48,8 @@ public:
     QString DevicePath() const;
     bool ApplyTimeouts();
     int InQueue();
+    // Blocks on the port until n bytes wait (true) or ms pass; reads them ahead for the next Read.
+    bool WaitInQueue(int n, int ms);
     bool PurgeAll();
     void SetDTR(bool on);
     void SetRTS(bool on);
@@ -71,8 +74,11 @@ private:
     bool SetLine();
     void SetModemLine(int bit, bool on, bool &state);
     bool ReadWithin(uint8_t *buffer, int n, int &got);
+    bool ReadAhead(); // false when the line is gone
 
     int handle = -1;
+    // Bytes taken off the descriptor by WaitInQueue, so that poll() blocks until more arrive.
+    std::vector<uint8_t> ahead;
     QString device;
     int readIntervalMs = 0, readMultiplierMs = 0, readConstantMs = 0;
     int writeMultiplierMs = 0, writeConstantMs = 0;

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 TEST(ComPortNaming, NumberOrConfiguredDevice)
 {
@@ -106,6 +108,42 @@ TEST(ComPort, ReadWriteAndQueues)
     usleep(20000);
     EXPECT_TRUE(port.PurgeAll());
     EXPECT_EQ(port.InQueue(), 0);
+}
+
+// A reply awaited by count: the wait blocks on the port until the whole count is there, and the
+// bytes it took off the line still come out of the next Read, in order, or go with a purge.
+TEST(ComPort, WaitForACountOfBytes)
+{
+    PtyLine line;
+    COM port;
+    port.SetDevice(line.SlavePath());
+    ASSERT_TRUE(port.Open());
+    EXPECT_FALSE(port.WaitInQueue(1, 20)) << "nothing sent";
+
+    line.Write({1, 2});
+    EXPECT_FALSE(port.WaitInQueue(4, 50)) << "half a frame";
+    EXPECT_EQ(port.InQueue(), 2);
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        line.Write({3, 4, 5});
+    });
+    EXPECT_TRUE(port.WaitInQueue(4, 5000));
+    rest.join();
+    EXPECT_TRUE(port.WaitInQueue(5, 5000));
+    uint8_t in[4] = {};
+    ASSERT_TRUE(port.Read(in, 4));
+    EXPECT_EQ(std::vector<uint8_t>(in, in + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(port.InQueue(), 1);
+
+    line.Write({6});
+    ASSERT_TRUE(port.WaitInQueue(2, 5000));
+    EXPECT_TRUE(port.PurgeAll());
+    EXPECT_EQ(port.InQueue(), 0);
+    EXPECT_FALSE(port.WaitInQueue(1, 20));
+
+    line.HangUp();
+    EXPECT_FALSE(port.WaitInQueue(1, 50)) << "a line that is gone";
+    EXPECT_TRUE(port.IsOpened());
 }
 
 TEST(ComPort, SettingAnotherPortClosesTheOpenOne)

@@ -56,3 +56,10 @@ void PtyLine::Write(const std::vector<uint8_t> &bytes)
         done += size_t(w);
     }
 }
+
+void PtyLine::HangUp()
+{
+    if (master >= 0)
+        ::close(master);
+    master = -1;
+}

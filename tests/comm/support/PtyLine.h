@@ -20,6 +20,8 @@ public:
     // Reads up to n bytes, waiting at most ms for them all.
     std::vector<uint8_t> Read(int n, int ms);
     void Write(const std::vector<uint8_t> &bytes);
+    // Closes the device side, as an unplugged adapter leaves the line.
+    void HangUp();
 
 private:
     int master = -1;
