@@ -70,7 +70,9 @@ void TSearchThread::AddHit(const QString& path, const QString& name)
     if (ShowStand && !record.Adr.isEmpty())
         line += QStringLiteral(" s") + record.Adr;
     if (record.Start > FDatedFrom) {
-        const QDate d = DaysToDateTime(record.Start).date();
+        QDate d;
+        QTime time;
+        FTimes.ToDateAndTime(record.Start, d, time);
         line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
     }
     FLines.append(line);

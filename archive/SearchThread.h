@@ -4,6 +4,7 @@
 // shows them as they come and answers throughout.
 
 #include "ArchiveSearchCalls.h"
+#include "Clock.h"
 #include "Thread.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ private:
     QStringList FPaths;
     QElapsedTimer FSinceHandOver;
     double FDatedFrom = 0;   // a hit's line shows its start date from 1 January 2016 on
+    TLocalTimeRun FTimes;
 
     static std::atomic<int> s_alive;
 };
