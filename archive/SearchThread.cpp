@@ -5,6 +5,7 @@
 #include "UExpDirThread.h"
 
 #include <QDate>
+#include <cstdio>
 
 namespace {
 
@@ -73,7 +74,9 @@ void TSearchThread::AddHit(const QString& path, const QString& name)
         QDate d;
         QTime time;
         FTimes.ToDateAndTime(record.Start, d, time);
-        line = QString::asprintf("%02d/%02d/%04d   ", d.day(), d.month(), d.year()) + line;
+        char date[32];
+        std::snprintf(date, sizeof date, "%02d/%02d/%04d   ", d.day(), d.month(), d.year());
+        line.prepend(QLatin1String(date));
     }
     FLines.append(line);
     FPaths.append(path);
