@@ -149,9 +149,12 @@ void ThreadDorvanD::PollAddress(int address)
     if (Terminated())
         return; // an exchange cut short by the stop says nothing about the sensor
     if (ok) {
-        Message(QString());
+        // The cleared message and the answer share one hand-over.
         const uint8_t dataAddress = uint8_t(address);
-        Synchronize([&] { receiver->SensorData(dataAddress, data, answersTotal); });
+        Synchronize([&] {
+            receiver->ShowSensorMessage(QString());
+            receiver->SensorData(dataAddress, data, answersTotal);
+        });
         ++answersThisCycle;
         ++answersTotal;
         return;
