@@ -6,6 +6,9 @@ namespace {
 
 constexpr char kCurveSection[] = "[curdata]";
 constexpr qsizetype kCurveSectionLength = sizeof kCurveSection - 1;
+// A record's head is a few hundred bytes: the first read of one page mostly holds it whole, and
+// a longer file is read on in larger steps.
+constexpr qsizetype kFirstChunk = 4 * 1024;
 constexpr qsizetype kChunk = 16 * 1024;
 
 bool IsCurveSectionAt(const QByteArray& data, qsizetype at)
@@ -42,7 +45,8 @@ qsizetype FindCurveSection(const QByteArray& data, qsizetype from, bool complete
 QByteArray ReadRecordHead(const QString& path, bool* ok)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the device's own buffer would copy every byte once more.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (ok)
             *ok = false;
         return {};
@@ -50,7 +54,7 @@ QByteArray ReadRecordHead(const QString& path, bool* ok)
     QByteArray head;
     qsizetype searched = 0;
     for (;;) {
-        const QByteArray chunk = file.read(kChunk);
+        const QByteArray chunk = file.read(head.isEmpty() ? kFirstChunk : kChunk);
         const bool complete = chunk.isEmpty() || head.size() + chunk.size() >= kRecordHeadLimit;
         head.append(chunk);
         const qsizetype curve = FindCurveSection(head, searched, complete);
