@@ -1,6 +1,7 @@
 // The archive window's tree: its background rebuild, the loader's node operations and the loading panel.
 #include "UFArchive.h"
 
+#include "ArchiveNode.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int PathRole = Qt::UserRole;
-constexpr int ImageRole = Qt::UserRole + 1;
-
 // The first child of node with exactly that text, expanded one level.
 QTreeWidgetItem* ExpandChild(QTreeWidgetItem* node, const QString& text)
 {
@@ -30,21 +28,29 @@ QTreeWidgetItem* ExpandChild(QTreeWidgetItem* node, const QString& text)
     return nullptr;
 }
 
-void ExpandFully(QTreeWidgetItem* node)
+// The node and every node below it expanded, the view laid out once rather than once per node.
+void ExpandFully(QTreeWidget* tree, QTreeWidgetItem* node)
 {
-    node->setExpanded(true);
-    for (int i = 0; i < node->childCount(); ++i)
-        ExpandFully(node->child(i));
+    QList<int> rows;
+    for (QTreeWidgetItem* n = node; n; n = n->parent())
+        rows.prepend(n->parent() ? n->parent()->indexOfChild(n) : tree->indexOfTopLevelItem(n));
+    QModelIndex index;
+    for (int row : rows)
+        index = tree->model()->index(row, 0, index);
+    tree->expandRecursively(index);
 }
 
 } // namespace
 
 QString TFormArchive::NodePath(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, PathRole).toString() : QString();
+    return node ? node->data(0, TArchiveNode::PathRole).toString() : QString();
 }
 
-int TFormArchive::NodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : -1; }
+int TFormArchive::NodeImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, TArchiveNode::ImageRole).toInt() : -1;
+}
 
 void TFormArchive::ReloadTree()
 {
@@ -72,36 +78,24 @@ void TFormArchive::LoaderGone(const TExpDirThread* loader)
 
 void TFormArchive::ClearTree() { TreeView->clear(); }
 
-QTreeWidgetItem* TFormArchive::AddTreeChild(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& text,
-                                            const QString& data)
+QList<QTreeWidgetItem*> TFormArchive::AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent,
+                                                  const QString& folder, const QList<TArchiveNodeData>& nodes)
 {
+    QList<QTreeWidgetItem*> made;
     if (loader != FTreeLoader)
-        return nullptr;
-    auto* node = new QTreeWidgetItem(QStringList{text});
-    if (!data.isEmpty())
-        node->setData(0, PathRole, data);
+        return made;
+    LabelDir->setText(OwnCopy(folder));
+    // Nodes and texts made here keep all of the tree in the GUI thread's heap: left in the loader's,
+    // a reload's loader could draw on another heap while the first one's stayed held.
+    made.reserve(nodes.size());
+    for (const TArchiveNodeData& n : nodes)
+        made.append(new TArchiveNode(OwnCopy(n.Text), OwnCopy(n.Path), n.Image, n.SelectedImage));
+    // All at once: the view takes a folder's nodes in one insertion.
     if (parent)
-        parent->addChild(node);
+        parent->addChildren(made);
     else
-        TreeView->addTopLevelItem(node);
-    return node;
-}
-
-void TFormArchive::SetNodeImages(const TExpDirThread* loader, QTreeWidgetItem* node, int imageIndex, int selectedIndex)
-{
-    if (loader != FTreeLoader || !node)
-        return;
-    QIcon icon = FImages.value(imageIndex);
-    if (selectedIndex != imageIndex)
-        icon.addPixmap(FImages.value(selectedIndex).pixmap(16, 16), QIcon::Selected);
-    node->setIcon(0, icon);
-    node->setData(0, ImageRole, imageIndex);
-}
-
-void TFormArchive::ShowLoadingDir(const TExpDirThread* loader, const QString& folder)
-{
-    if (loader == FTreeLoader)
-        LabelDir->setText(folder);
+        TreeView->addTopLevelItems(made);
+    return made;
 }
 
 void TFormArchive::TreeLoaded(const TExpDirThread* loader, int count)
@@ -129,7 +123,7 @@ void TFormArchive::ExpandToday()
     year->setExpanded(true);
     if (QTreeWidgetItem* month = ExpandChild(year, QString::asprintf("%02d", today.month())))
         if (QTreeWidgetItem* day = ExpandChild(month, QString::asprintf("%02d", today.day())))
-            ExpandFully(day);
+            ExpandFully(TreeView, day);
 }
 
 void TFormArchive::ShowLoadingPanel()

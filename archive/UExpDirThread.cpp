@@ -4,10 +4,41 @@
 #include "Recread.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 
 std::atomic<int> TExpDirThread::s_alive{0};
+
+namespace {
+
+// Wakes the GUI thread for a queued hand-over. The wake carries no data of ours (Qt builds and frees
+// the queued call itself); the hand-overs wait in the loader's queue, under its own lock.
+class TLoaderPump : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLoaderPump(std::function<void()> take) : FTake(std::move(take)) {}
+
+public slots:
+    void Take() { FTake(); }
+
+private:
+    std::function<void()> FTake;
+};
+
+// The folder's real path, every link resolved; empty when it has none.
+QByteArray RealPath(const QByteArray& path)
+{
+    char* real = ::realpath(path.constData(), nullptr);
+    const QByteArray resolved(real);
+    ::free(real);
+    return resolved;
+}
+
+} // namespace
 
 // A text handed between the threads goes as a copy of its own: the two sides never share a
 // buffer, so neither frees what the other still counts.
@@ -16,18 +47,35 @@ QString OwnCopy(const QString& text) { return QString(text.constData(), text.siz
 QList<TArchiveEntry> ListArchiveFolder(const QString& folder)
 {
     QList<TArchiveEntry> entries;
-    const QDir dir(folder);
-    if (!dir.exists())
+    const QByteArray local = QFile::encodeName(folder);
+    DIR* dir = ::opendir(local.constData());
+    if (!dir)
         return entries;
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    const QString here = dir.canonicalPath() + QLatin1Char('/');
-    for (const QFileInfo& info : infos) {
-        // A link back to this folder or above it would be walked without end.
-        if (info.isSymLink() && info.isDir() && here.startsWith(info.canonicalFilePath() + QLatin1Char('/')))
+    QByteArray here;   // this folder's real path with a "/", looked up at the first link to a folder
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        entries.append({info.fileName(), info.isDir()});
+        unsigned char type = e->d_type;
+        bool isDir = type == DT_DIR;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            const QByteArray path = local + '/' + name;
+            struct stat st {};
+            if (type == DT_UNKNOWN && ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                type = DT_LNK;
+            isDir = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            // A link back to this folder or above it would be walked without end.
+            if (isDir && type == DT_LNK) {
+                if (here.isEmpty())
+                    here = RealPath(local) + '/';
+                const QByteArray target = RealPath(path);
+                if (!target.isEmpty() && here.startsWith(target + '/'))
+                    continue;
+            }
+        }
+        entries.append({QFile::decodeName(name), isDir});
     }
+    ::closedir(dir);
     // The archive is browsed by date: "2024" before "2025", "01" before "02", as the operator expects.
     std::stable_sort(entries.begin(), entries.end(), [](const TArchiveEntry& a, const TArchiveEntry& b) {
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
@@ -48,7 +96,7 @@ QString RecordBaseName(const QString& name)
 }
 
 TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub, TArchiveTreeCalls& receiver)
-    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver)
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new TLoaderPump([this] { TakeBatch(); }))
 {
     ++s_alive;
 }
@@ -63,9 +111,12 @@ void TExpDirThread::Execute()
 {
     RecordCount = 0;
     while (!Roots.isEmpty() && !Terminated())
-        LoadFolder(Roots.takeFirst(), nullptr, true, 1);
+        LoadFolder(Roots.takeFirst(), true, 1);
+    // The count comes after every node.
+    while (FHandOvers.load() > 0 && Pause(1000)) {
+    }
     if (!Terminated())
-        Synchronize([this] { SyncLoaded(); });
+        Synchronize([this] { FReceiver.TreeLoaded(this, RecordCount); });
     FreeInGuiThread(this, FHub, [this] { FReceiver.LoaderGone(this); });
 }
 
@@ -79,48 +130,95 @@ void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::functi
         }, Qt::QueuedConnection);
 }
 
-void TExpDirThread::LoadFolder(const QString& folder, QTreeWidgetItem* parent, bool recursive, int depth)
+struct TExpDirThread::TBatch {
+    QString Folder;
+    bool Top = false;                                   // the nodes are top nodes
+    QList<TArchiveNodeData> Nodes;
+    QList<std::pair<qsizetype, QString>> Subfolders;   // node index, folder path
+};
+
+void TExpDirThread::LoadFolder(const QString& folder, bool recursive, int depth)
 {
-    Folder = folder;
-    Synchronize([this] { SyncShowDir(); });
-    const QString mainRoot = DataFolder + QStringLiteral("Archive");
+    // A top folder of an added root names its root.
+    const bool topOfAddedRoot = depth == 1 && folder != DataFolder + QStringLiteral("Archive");
+    TBatch batch{folder, depth == 1, {}, {}};
+    QStringList subfolders;
     for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
         if (Terminated())
-            break;
+            return;
         const QString path = folder + QLatin1Char('/') + entry.Name;
         if (entry.IsDir) {
-            NodeData.clear();
-            Node = parent;
-            // A top folder of an added root names its root.
-            const bool topOfAddedRoot = !parent && depth == 1 && folder != mainRoot;
-            NodeText = topOfAddedRoot ? entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')') : entry.Name;
-            Synchronize([this] { SyncAddChild(); });
-            ImageIndex = SelectedIndex = depth;
-            Synchronize([this] { SyncSetImages(); });
-            if (recursive)
-                LoadFolder(path, Node, true, depth + 1);
+            subfolders.append(path);
+            batch.Subfolders.append({batch.Nodes.size(), OwnCopy(path)});
+            batch.Nodes.append({topOfAddedRoot ? entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')') : entry.Name,
+                                QString(), depth, depth});
         } else if (IsRecordFileName(entry.Name)) {
             ++RecordCount;
-            const TRecordSummary record = ReadRecordSummary(path);
-            NodeData = path;
-            NodeText = RecordBaseName(entry.Name);
-            if (ShowTypes && !record.Name.isEmpty())
-                NodeText += QStringLiteral(" [") + record.Name + QLatin1Char(']');
-            if (ShowStand && !record.Adr.isEmpty())
-                NodeText += QStringLiteral(" s") + record.Adr;
-            Node = parent;
-            Synchronize([this] { SyncAddChild(); });
-            ImageIndex = record.Good ? 7 : 6;
-            SelectedIndex = 0;
-            Synchronize([this] { SyncSetImages(); });
+            batch.Nodes.append(RecordNode(path, entry.Name));
         }
+    }
+    if (!HandOver(std::move(batch)) || !recursive)
+        return;
+    for (const QString& path : subfolders) {
+        if (Terminated())
+            return;
+        LoadFolder(path, true, depth + 1);
     }
 }
 
-void TExpDirThread::SyncAddChild() { Node = FReceiver.AddTreeChild(this, Node, OwnCopy(NodeText), OwnCopy(NodeData)); }
+bool TExpDirThread::HandOver(TBatch&& batch)
+{
+    // At most a few hand-overs wait at a time: the GUI thread never meets a flood of them.
+    while (FHandOvers.load() >= 4 && Pause(1000)) {
+    }
+    if (Terminated())
+        return false;
+    ++FHandOvers;
+    {
+        std::lock_guard lock(FBatchMutex);
+        FBatches.push_back(std::make_unique<TBatch>(std::move(batch)));
+    }
+    QMetaObject::invokeMethod(FPump.get(), "Take", Qt::QueuedConnection);
+    return true;
+}
 
-void TExpDirThread::SyncSetImages() { FReceiver.SetNodeImages(this, Node, ImageIndex, SelectedIndex); }
+void TExpDirThread::TakeBatch()
+{
+    std::unique_ptr<TBatch> batch;
+    {
+        std::lock_guard lock(FBatchMutex);
+        if (FBatches.empty())
+            return;
+        batch = std::move(FBatches.front());
+        FBatches.pop_front();
+    }
+    if (!FHub->IsClosed())
+        AddBatch(*batch);
+    --FHandOvers;
+    Wake();
+}
 
-void TExpDirThread::SyncShowDir() { FReceiver.ShowLoadingDir(this, OwnCopy(Folder)); }
+void TExpDirThread::AddBatch(const TBatch& batch)
+{
+    QTreeWidgetItem* parent = batch.Top ? nullptr : FFolderNodes.value(batch.Folder);
+    if (!batch.Top && !parent)
+        return;   // the folder's own node was not taken
+    const QList<QTreeWidgetItem*> made = FReceiver.AddTreeNodes(this, parent, batch.Folder, batch.Nodes);
+    if (made.size() != batch.Nodes.size())
+        return;
+    for (const auto& [index, path] : batch.Subfolders)
+        FFolderNodes.insert(path, made[index]);
+}
 
-void TExpDirThread::SyncLoaded() { FReceiver.TreeLoaded(this, RecordCount); }
+TArchiveNodeData TExpDirThread::RecordNode(const QString& path, const QString& name) const
+{
+    const TRecordSummary record = ReadRecordSummary(path);
+    TArchiveNodeData node{RecordBaseName(name), path, record.Good ? 7 : 6, 0};
+    if (ShowTypes && !record.Name.isEmpty())
+        node.Text += QStringLiteral(" [") + record.Name + QLatin1Char(']');
+    if (ShowStand && !record.Adr.isEmpty())
+        node.Text += QStringLiteral(" s") + record.Adr;
+    return node;
+}
+
+#include "UExpDirThread.moc"

@@ -1,15 +1,21 @@
 #pragma once
-// The background loader of the archive tree. It lists the archive roots and reads the record files
-// in its own thread; every node is made in the GUI thread by a synchronous call to its receiver.
+// The background loader of the archive tree. It lists the archive roots and reads the record heads in
+// its own thread; each folder's nodes go to the tree in one call run in the GUI thread, queued without
+// waiting for it, which keeps the window answering however large the archive.
 
 #include "ArchiveTreeCalls.h"
 #include "Thread.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
+class QObject;
 class QTreeWidgetItem;
 
 class TExpDirThread : public TThread {
@@ -22,12 +28,6 @@ public:
     // Loaders not yet freed (tests wait for them to be gone).
     static int Alive() { return s_alive.load(); }
 
-    QTreeWidgetItem* Node = nullptr;   // in: parent of the next node; out: the node just added
-    QString NodeText;
-    QString NodeData;                  // record path; empty for a folder node
-    int ImageIndex = 0;
-    int SelectedIndex = 0;
-    QString Folder;
     int RecordCount = 0;
     bool ShowTypes = true;
     bool ShowStand = true;
@@ -37,14 +37,26 @@ protected:
     void Execute() override;
 
 private:
-    void LoadFolder(const QString& folder, QTreeWidgetItem* parent, bool recursive, int depth);
-    void SyncAddChild();
-    void SyncSetImages();
-    void SyncShowDir();
-    void SyncLoaded();
+    struct TBatch;
+    // depth 1: a root, its folders top nodes.
+    void LoadFolder(const QString& folder, bool recursive, int depth);
+    // Queues a folder's nodes to the tree without waiting for them to be made; false once told to stop.
+    // The next folder is read meanwhile; the loader waits only while several are queued.
+    bool HandOver(TBatch&& batch);
+    // GUI thread: the oldest queued hand-over, its nodes made under their folder's node.
+    void TakeBatch();
+    void AddBatch(const TBatch& batch);
+    TArchiveNodeData RecordNode(const QString& path, const QString& name) const;
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveTreeCalls& FReceiver;
+    std::unique_ptr<QObject> FPump;   // lives in the GUI thread; wakes it for each hand-over
+    std::mutex FBatchMutex;
+    std::deque<std::unique_ptr<TBatch>> FBatches;   // under FBatchMutex
+    std::atomic<int> FHandOvers{0};                 // queued, not yet taken
+    // GUI thread only: the node made for each folder path, to find the parent of a folder's nodes
+    // (a root listed twice makes its folders anew, after the first copy's are all made).
+    QHash<QString, QTreeWidgetItem*> FFolderNodes;
 
     static std::atomic<int> s_alive;
 };

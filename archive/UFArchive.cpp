@@ -40,28 +40,6 @@ namespace {
 
 const QString Section = QStringLiteral("Archive");
 
-// The tree's eight images by role: start mark, blue tag, month, day, building, green tag, red and green marks.
-QList<QIcon> MakeTreeImages()
-{
-    const QColor colors[8] = {QColor(0, 120, 215), QColor(40, 90, 200), QColor(200, 140, 40), QColor(230, 180, 60),
-                              QColor(120, 120, 120), QColor(40, 160, 70), QColor(210, 40, 40), QColor(30, 170, 60)};
-    QList<QIcon> images;
-    for (int i = 0; i < 8; ++i) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(colors[i]);
-        p.setPen(colors[i].darker());
-        if (i == 2 || i == 3 || i == 4)
-            p.drawRect(2, 2, 12, 12);
-        else
-            p.drawEllipse(2, 2, 12, 12);
-        images.append(QIcon(pixmap));
-    }
-    return images;
-}
-
 } // namespace
 
 void OpenFormArchive(QWidget* owner, bool onTop)
@@ -83,7 +61,6 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Архив результатов проверок герметичности"));
     resize(1013, 609);
-    FImages = MakeTreeImages();
     CreateMenus();
     CreateLayout();
     CreateEditCommands();

@@ -61,11 +61,8 @@ public:
     void ApplyChartColors();
 
     // Calls of the tree loader; a loader other than TreeLoader() is ignored.
-    QTreeWidgetItem* AddTreeChild(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& text,
-                                  const QString& data) override;
-    void SetNodeImages(const TExpDirThread* loader, QTreeWidgetItem* node, int imageIndex,
-                       int selectedIndex) override;
-    void ShowLoadingDir(const TExpDirThread* loader, const QString& folder) override;
+    QList<QTreeWidgetItem*> AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& folder,
+                                         const QList<TArchiveNodeData>& nodes) override;
     void TreeLoaded(const TExpDirThread* loader, int count) override;
     void LoaderGone(const TExpDirThread* loader) override;
     TExpDirThread* TreeLoader() const { return FTreeLoader; }
@@ -225,7 +222,6 @@ private:
     QList<TStatRow> FStatPending;   // rows received, not yet in the grid
     QTimer* FStatAppend = nullptr;
     QSet<QString> FStatNames;   // the type and operator names of the run's rows, each held once
-    QList<QIcon> FImages;
     QDateTime FPeriodStart;
     QDateTime FPeriodEnd;
     bool FShown = false;

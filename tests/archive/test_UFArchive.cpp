@@ -123,6 +123,47 @@ TEST_F(ArchiveWindow, TreeOfYearsMonthsDaysWithTodayExpanded)
     EXPECT_FALSE(w->TreeView->topLevelItem(3)->isExpanded());   // today under an extra root
 }
 
+// A folder's entries in case-blind name order, folders among the records, each under its own
+// parent: hidden files count, a link to a folder elsewhere is walked, one back up is not.
+TEST_F(ArchiveWindow, NodesInCaseBlindOrderUnderTheirFolders)
+{
+    const QString day = folder.Root() + QStringLiteral("/2024/03/15/");
+    const QByteArray bytes = "[TEST]\r\nState=5\r\n";
+    for (const char *name : {"b.ini", "A.ini", "Zeta/x.ini", "c.INI", ".hidden.ini", "Zeta/Inner/y.ini"})
+        ArchiveFolder::WriteBytes(day + QLatin1String(name), bytes);
+    ArchiveFolder::WriteBytes(folder.Path(QStringLiteral("elsewhere/far.ini")), bytes);
+    QFile::link(folder.Path(QStringLiteral("elsewhere")), day + QStringLiteral("linked"));
+    QFile::link(folder.Root() + QStringLiteral("/2024/03"), day + QStringLiteral("Zeta/up"));
+
+    TFormArchive *w = OpenLoaded();
+    QStringList lines;
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *node, int depth) {
+        lines << QString(depth, QLatin1Char(' ')) + node->text(0) + QLatin1Char(' ') +
+                     QString::number(TFormArchive::NodeImage(node));
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(w->TreeView->topLevelItem(0), 0);
+    EXPECT_EQ(lines, (QStringList{"2024 1", " 03 2", "  15 3", "   .hidden 7", "   A 7", "   b 7", "   c 7",
+                                  "   linked 4", "    far 7", "   Zeta 4", "    Inner 5", "     y 7", "    x 7"}));
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 7"));
+    EXPECT_EQ(TFormArchive::NodePath(Find(w, QStringLiteral("y"))), day + QStringLiteral("Zeta/Inner/y.ini"));
+}
+
+TEST_F(ArchiveWindow, ARootListedTwiceIsLoadedTwiceEachCopyWhole)
+{
+    folder.Write(QStringLiteral("A123 10-15.ini"), {});
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), folder.Root());
+    TFormArchive *w = OpenLoaded();
+    EXPECT_EQ(TopTexts(w), (QStringList{QStringLiteral("2024"), QStringLiteral("2024")}));
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 2"));
+    for (int i = 0; i < 2; ++i) {
+        const QTreeWidgetItem *day = w->TreeView->topLevelItem(i)->child(0)->child(0);
+        ASSERT_EQ(day->childCount(), 1);
+        EXPECT_EQ(day->child(0)->text(0), QStringLiteral("A123 10-15 [Стандарт] s3"));
+    }
+}
+
 TEST_F(ArchiveWindow, LabelOptionsRebuildTheTreeAndAreStored)
 {
     folder.Write(QStringLiteral("A123 10-15.ini"), {});
