@@ -13,19 +13,18 @@ namespace {
 const QEvent::Type WakeEvent = QEvent::Type(QEvent::registerEventType());
 
 // The wake carries no data of ours: Qt frees the event itself, and the handler only looks at the
-// queue, under the hub's own lock.
+// queue, under the hub's own lock. Only wake events are custom ones here, and the handler does not
+// read the event: Qt's locks that hand it over are invisible to ThreadSanitizer.
 class SyncWaker : public QObject
 {
 public:
     explicit SyncWaker(std::weak_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
 
-    bool event(QEvent* e) override
+protected:
+    void customEvent(QEvent*) override
     {
-        if (e->type() != WakeEvent)
-            return QObject::event(e);
         if (auto hub = m_hub.lock())
             hub->RunWoken();
-        return true;
     }
 
 private:
