@@ -30,7 +30,6 @@ TSearchThread::~TSearchThread()
 
 void TSearchThread::Execute()
 {
-    FSinceHandOver.start();
     FDatedFrom = DateTimeToDays(QDateTime(QDate(2016, 1, 1), QTime(0, 0)));
     for (const QString& root : std::as_const(Roots)) {
         if (Terminated())
@@ -55,8 +54,14 @@ void TSearchThread::SearchFolder(const QString& folder)
         else if (IsRecordFileName(entry.Name) && entry.Name.contains(Text, Qt::CaseSensitive))
             AddHit(path, entry.Name);
     }
-    if (!FLines.isEmpty() && FSinceHandOver.elapsed() >= HandOverMs)
+    if (!FLines.isEmpty() && HandOverDue())
         HandOver();
+}
+
+bool TSearchThread::HandOverDue() const
+{
+    // The first hit goes at once: the list shows that something was found as soon as it was.
+    return !FSinceHandOver.isValid() || FSinceHandOver.elapsed() >= HandOverMs;
 }
 
 void TSearchThread::AddHit(const QString& path, const QString& name)
@@ -80,7 +85,7 @@ void TSearchThread::AddHit(const QString& path, const QString& name)
     }
     FLines.append(line);
     FPaths.append(path);
-    if (FSinceHandOver.elapsed() >= HandOverMs)
+    if (HandOverDue())
         HandOver();
 }
 
@@ -92,5 +97,5 @@ void TSearchThread::HandOver()
     Synchronize([this] { FReceiver.AddSearchHits(this, std::exchange(FLines, {}), std::exchange(FPaths, {})); });
     FLines.clear();
     FPaths.clear();
-    FSinceHandOver.restart();
+    FSinceHandOver.start();
 }

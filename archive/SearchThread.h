@@ -34,6 +34,7 @@ protected:
 private:
     void SearchFolder(const QString& folder);
     void AddHit(const QString& path, const QString& name);
+    bool HandOverDue() const;
     void HandOver();
 
     std::shared_ptr<TSyncHub> FHub;
