@@ -15,6 +15,7 @@
 #include "UFChart.h"
 #include "UFTable.h"
 #include "UFrChart.h"
+#include "UniformRows.h"
 #include "WaitCursor.h"
 
 #include <QBoxLayout>
@@ -81,6 +82,7 @@ QWidget* TFormArchive::CreateSearchPage()
     layout->addLayout(row);
     ListBox1 = new QListWidget(TabSheetSerNum);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    HitRows = new TUniformRows(ListBox1);
     layout->addWidget(ListBox1, 1);
     connect(ButtonFind, &QToolButton::clicked, this, &TFormArchive::ButtonFindClick);
     connect(EditSerNum, &QLineEdit::returnPressed, this, &TFormArchive::ButtonFindClick);
@@ -179,6 +181,7 @@ void TFormArchive::ButtonFindClick()
     StopSearch();
     PanelInfo->hide();
     ListBox1->clear();
+    HitRows->Clear();
     HitPaths.clear();
     // Blanks and control characters at either end: what Trim() removes, everything up to a blank.
     QString text = EditSerNum->text();
@@ -218,6 +221,7 @@ void TFormArchive::AddSearchHits(const TSearchThread* search, QStringList lines,
     if (search != FSearch)
         return;
     HitPaths += paths;
+    HitRows->Include(lines);
     ListBox1->addItems(lines);
 }
 

@@ -39,6 +39,7 @@ class TExpThread;
 class TSearchThread;
 class TFrameChart;
 class TStatusPanels;
+class TUniformRows;
 
 class TFormArchive : public QMainWindow,
                      public TSyncReceiver,
@@ -183,6 +184,7 @@ public:
     QAction* pmSgReport;
 
     QStringList HitPaths;
+    TUniformRows* HitRows;   // the hit list's rows, all of the widest hit's size
     int RecordCount = 0;
     REF_TEST ShownRecord;
     QString ShownPath;

@@ -179,6 +179,8 @@ int main(int argc, char** argv)
     OpenFormArchive(nullptr, false);
     Wait([] { return !FormArchive->TreeLoader(); });
     std::printf("tree loaded: %d records, %.0f ms\n", FormArchive->RecordCount, clock.nsecsElapsed() / 1e6);
+    // The hits are laid out only while their list is on the screen, as the user has it.
+    FormArchive->PageControl1->setCurrentWidget(FormArchive->TabSheetSerNum);
     ReferenceScan(QFile::encodeName(archive), rawText.constData());   // the page cache warm for both
 
     std::vector<double> reference, total, first, stall;
