@@ -11,8 +11,33 @@ TUniformRows::TUniformRows(QListView* list) : QStyledItemDelegate(list), FList(l
 void TUniformRows::Include(const QStringList& texts)
 {
     const QFontMetrics metrics = FList->fontMetrics();
-    for (const QString& text : texts)
-        FWidest = std::max(FWidest, metrics.horizontalAdvance(text));
+    if (FDigitExtra < 0) {
+        int widest = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+        FDigitExtra = widest - metrics.horizontalAdvance(QLatin1Char('0'));
+    }
+    for (const QString& text : texts) {
+        QString pattern = text;
+        int digits = 0;
+        for (QChar& c : pattern) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                c = QLatin1Char('0');
+                ++digits;
+            }
+        }
+        auto width = FPatternWidths.constFind(pattern);
+        if (width == FPatternWidths.cend())
+            width = FPatternWidths.insert(pattern, metrics.horizontalAdvance(pattern));
+        FWidest = std::max(FWidest, *width + digits * FDigitExtra);
+    }
+}
+
+void TUniformRows::Clear()
+{
+    FWidest = 0;
+    FPatternWidths.clear();
+    FDigitExtra = -1;   // the list's font may have changed
 }
 
 QSize TUniformRows::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -3,6 +3,7 @@
 // row already there (a list of a hundred thousand hits would otherwise lay them all out at each
 // batch). The size is as wide as the widest text the list was told of, so no row is cut.
 
+#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -15,11 +16,15 @@ public:
 
     // Tell of rows' texts before they are added; Clear when the list is emptied.
     void Include(const QStringList& texts);
-    void Clear() { FWidest = 0; }
+    void Clear();
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     QListView* FList;
     int FWidest = 0;
+    // Long lists differ mostly in their digits: each text is measured as its pattern, every digit a
+    // "0", plus what the widest digit has over "0" for each digit. One measure per pattern.
+    QHash<QString, int> FPatternWidths;
+    int FDigitExtra = -1;
 };

@@ -30,6 +30,19 @@ TEST(UniformRows, EveryRowIsAsWideAsTheWidestText)
         EXPECT_GE(list.visualItemRect(list.item(row)).width(), wideAdvance) << row;
     EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), wideAdvance);
 
+    // Texts alike but for their digits: the widest digits still fit.
+    QChar narrow = QLatin1Char('0'), broad = QLatin1Char('0');
+    for (char d = '0'; d <= '9'; ++d) {
+        const QChar digit = QLatin1Char(d);
+        if (list.fontMetrics().horizontalAdvance(digit) < list.fontMetrics().horizontalAdvance(narrow))
+            narrow = digit;
+        if (list.fontMetrics().horizontalAdvance(digit) > list.fontMetrics().horizontalAdvance(broad))
+            broad = digit;
+    }
+    const QString broadDigits = wide + QString(80, broad);
+    Add(list, *rows, {wide + QString(80, narrow), broadDigits});
+    EXPECT_GE(list.visualItemRect(list.item(0)).width(), list.fontMetrics().horizontalAdvance(broadDigits));
+
     list.clear();
     rows->Clear();
     Add(list, *rows, {QStringLiteral("a")});
