@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -275,13 +276,18 @@ TEST(RtuOverTcp, PeerClosingWhileAReplyIsAwaitedMarksTheLinkLost)
 TEST(RtuOverTcp, FailedSendMarksTheLinkLost)
 {
     RtuPeer server("127.0.2.4", 4502);
-    server.Run([](int fd) {
+    std::promise<void> connected;
+    server.Run([seen = connected.get_future().share()](int fd) {
+        // Only once the client saw the link up: a reset before would fail the connect instead.
+        seen.wait();
         // Reset rather than close, as a serial server does when it drops an idle client.
         linger hard{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     });
     TTCPClient client;
-    ASSERT_TRUE(ConnectTo(client, "127.0.2.4", 4502));
+    const bool up = ConnectTo(client, "127.0.2.4", 4502);
+    connected.set_value();
+    ASSERT_TRUE(up);
     ASSERT_TRUE(ResetArrived(client));
     COM_MODBUS master(1, 100, nullptr, &client);
     uint16_t word = 0;

@@ -131,8 +131,9 @@ TEST(AskYesNo, EnterAnswersTheFocusedButtonEscNo)
         bool noPressed = false;
         OnNextModal([&](QWidget *w) {
             QObject::connect(FOkDialog->sBitBtnCancel, &QPushButton::clicked, [&] { noPressed = true; });
+            // The box's own focus, which holds before the window system makes the box active.
             for (Qt::Key k : r.keys)
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, k);
+                QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
         });
         EXPECT_EQ(AskYesNo(nullptr, QStringLiteral("Вопрос ?"), QStringLiteral("Внимание")), r.answer) << r.keys.size();
         EXPECT_EQ(noPressed, !r.answer) << "Esc and the second button answer through \"Нет\"";
