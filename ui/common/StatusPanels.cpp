@@ -37,7 +37,9 @@ void TStatusPanels::SetPanelText(int index, const QString &text)
 {
     if (QLabel *p = FPanels.value(index)) {
         p->setText(text);
-        LayOut();
+        // Panels only grow, so a text that fits its panel leaves every geometry as it is.
+        if (NeededWidth(index) > FWidths[index])
+            LayOut();
     }
 }
 
@@ -50,16 +52,22 @@ void TStatusPanels::SetIndicator(int index, QWidget *indicator)
     LayOut();
 }
 
+int TStatusPanels::NeededWidth(qsizetype index) const
+{
+    const QLabel *p = FPanels[index];
+    // The frame is drawn inside the margins; the indicator sits inside the frame, right of the text.
+    const QWidget *led = FIndicators[index];
+    const int reserve = led ? led->width() + 2 * IndicatorGap : 0;
+    return p->fontMetrics().horizontalAdvance(p->text()) + 2 * TextMargin + 2 * p->frameWidth() + reserve;
+}
+
 void TStatusPanels::LayOut()
 {
     int x = 0;
     for (qsizetype i = 0; i < FPanels.size(); ++i) {
         QLabel *p = FPanels[i];
-        // The frame is drawn inside the margins; the indicator sits inside the frame, right of the text.
         QWidget *led = FIndicators[i];
-        const int reserve = led ? led->width() + 2 * IndicatorGap : 0;
-        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + 2 * TextMargin + 2 * p->frameWidth() + reserve;
-        FWidths[i] = std::max(FWidths[i], needed);   // panels only grow, so that they do not jump as values change
+        FWidths[i] = std::max(FWidths[i], NeededWidth(i));   // panels only grow, so that they do not jump as values change
         const int w = i + 1 < FPanels.size() ? FWidths[i] : std::max(FWidths[i], width() - x);
         p->setGeometry(x, 1, w, 20);
         if (led)

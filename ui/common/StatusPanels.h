@@ -28,6 +28,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    int NeededWidth(qsizetype index) const;
     void LayOut();
 
     QList<QLabel *> FPanels;
