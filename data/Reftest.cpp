@@ -17,14 +17,16 @@ QString PartName(const QString* prefix, const char* part)
 
 } // namespace
 
-void REF_TEST::Clear()
+void REF_TEST::Clear() { ClearAt(DateTimeToDays(Clock::Now())); }
+
+void REF_TEST::ClearAt(double now)
 {
     Profile.Clear();
     Curve.Clear();
     SerNum.clear();
     Operator.clear();
-    StartTime = DateTimeToDays(Clock::Now());
-    EndTime = StartTime;
+    StartTime = now;
+    EndTime = now;
     State = 1;
     Time = 0;
     Ambient = ENVIRONMENT_DATA();
@@ -110,11 +112,14 @@ bool REF_TEST::LoadFromFile(const QString& path)
 
 bool REF_TEST::LoadHeadFromFile(const QString& path)
 {
-    Clear();
     bool read = false;
     const QByteArray bytes = ReadRecordHead(path, &read);
-    if (!read)
+    if (!read) {
+        Clear();
         return false;
+    }
+    // Both times are read below, present or not: asking the clock (a time-zone lookup) would be lost work.
+    ClearAt(0);
     TFastIniFile head(path, bytes);
     if (head.SectionExists(QStringLiteral("TEST")) && head.SectionExists(QStringLiteral("PROFILE"))) {
         LoadHeadParts(head, nullptr);

@@ -64,4 +64,5 @@ private:
     void SaveParts(TFastIniFile& ini, const QString* prefix) const;
     void LoadParts(TFastIniFile& ini, const QString* prefix);
     void LoadHeadParts(TFastIniFile& ini, const QString* prefix);   // "TEST" and "PROFILE"
+    void ClearAt(double now);
 };
