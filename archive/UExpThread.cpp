@@ -76,7 +76,7 @@ void TExpThread::ScanEntries(const QString& folder)
         if (!InRange(date))
             return;   // every record of a day folder shares its date
         // The rows show only the description: the curve stays unread.
-        if (!Ref.LoadHeadFromFile(path))
+        if (!Ref.LoadHeadKeysFromFile(path))
             continue;
         // A record that ended outside the range is passed over; later ones of the day may still count.
         if (Ref.EndTime < From || Ref.EndTime > To)

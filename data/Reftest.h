@@ -38,6 +38,9 @@ public:
     // The same without the curve: only the record's head (its "TEST" and "PROFILE") is read when it
     // holds both, else the whole file. False also when the file cannot be read.
     bool LoadHeadFromFile(const QString& path);
+    // What a list of records shows: "SerNum", "Operator", "EndTime", "State" and the type's name, as
+    // LoadHeadFromFile reads them; every other field as cleared, the start time 0. Skips the settings reader's parse.
+    bool LoadHeadKeysFromFile(const QString& path);
     // The record in the sections CurrentSection + "_TEST", "_PROFILE", "_CURDATA" of a shared file.
     void SaveToSection(TFastIniFile& ini) const;
     bool LoadFromSection(TFastIniFile& ini);

@@ -48,6 +48,47 @@ TEST(REF_TEST, HeadLoadGivesTheRecordWithoutItsCurve)
     EXPECT_FALSE(QFile::exists(folder.Path("missing.ini")));
 }
 
+TEST(REF_TEST, HeadKeysLoadReadsTheListedKeysAsTheHeadLoad)
+{
+    DataFolderScope folder;
+    const QString longLine = QStringLiteral("Junk=") + QString(1100, QLatin1Char('x')) + QStringLiteral("\r\n");
+    const QByteArray heads[] = {
+        // case-blind names, first section and first key win, blanks around "=", a comma decimal
+        "Operator=before any section\r\n[test]\r\n SERNUM = A-1 \r\nsernum=second\r\nEndTime=46000,5\r\n"
+        "State=5x\r\n[TEST\r\nOperator=still test\r\n[Profile]\r\nNAME=\xCA\xEE\xF2\xB8\xEB\r\n"
+        "[TEST]\r\nState=4\r\nSerNum=late\r\n[CURDATA]\r\nCount=0\r\n",
+        // a value of blanks, a NUL ending a line's text, a profile without a name, keys missing
+        "[TEST]\r\nSerNum=   \r\nOperator=ab\0cd\r\n=x\r\nState\r\n[PROFILE]\r\nTime=5\r\n",
+        // the head without a profile: the whole file is read
+        "[TEST]\r\nSerNum=B-2\r\nEndTime=1.25\r\n[CURDATA]\r\nCount=0\r\n[PROFILE]\r\nName=after\r\n",
+        // a line longer than a read takes goes on as a line of its own; LF and CR CR LF ends
+        "[TEST]\nSerNum=C-3\r\r\n" + longLine.toLatin1().replace("Junk=x", "State=7") + "[PROFILE]\nName=P\n",
+        "[TEST]\r\n" + QByteArray("SerNum=") + QByteArray(1030, 'y') + "\r\nState=3\r\n[PROFILE]\r\nName=Q\r\n",
+    };
+    QStringList paths;
+    for (const char* input : {"record_cp1251_windows.ini", "record_missing_keys.ini", "record_keys_out_of_order.ini",
+                              "record_odd_points.ini"})
+        paths.append(FixturePath(input));
+    for (const QByteArray& head : heads) {
+        paths.append(folder.Path(QStringLiteral("head%1.ini").arg(paths.size())));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(head);
+    }
+    for (const QString& path : paths) {
+        REF_TEST head, keys;
+        ASSERT_TRUE(head.LoadHeadFromFile(path));
+        ASSERT_TRUE(keys.LoadHeadKeysFromFile(path));
+        EXPECT_EQ(keys.SerNum, head.SerNum) << path.toStdString();
+        EXPECT_EQ(keys.Operator, head.Operator) << path.toStdString();
+        EXPECT_EQ(keys.EndTime, head.EndTime) << path.toStdString();
+        EXPECT_EQ(keys.State, head.State) << path.toStdString();
+        EXPECT_EQ(keys.Profile.Name, head.Profile.Name) << path.toStdString();
+    }
+    REF_TEST missing;
+    EXPECT_FALSE(missing.LoadHeadKeysFromFile(folder.Path("missing.ini")));
+}
+
 TEST(REF_TEST, WindowsRecordLoadsCyrillicTextsAndSignedStartPressure)
 {
     REF_TEST test;
