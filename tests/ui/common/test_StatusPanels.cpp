@@ -28,8 +28,9 @@ TEST(StatusPanels, TextsAreNeverCutNorCoveredByTheirIndicator)
     for (int i = 0; i < bar.PanelCount(); ++i) {
         const QLabel *p = bar.Panel(i);
         EXPECT_LE(TextRight(p), p->contentsRect().right() + 1) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(p->x(), bar.Panel(i - 1)->geometry().right() + 1) << i;
+        }
     }
     EXPECT_GE(led->x(), TextRight(bar.Panel(3)));
     EXPECT_LE(led->geometry().right(), bar.Panel(3)->width());
