@@ -1,16 +1,8 @@
 #include "Fastini.h"
 
 #include "Codepage.h"
-#include "File.h"
 #include "Safewrite.h"
 
-#include <cstring>
-
-namespace {
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-} // namespace
 
 TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(fileName)
 {
@@ -42,49 +34,16 @@ void TFastIniFile::Parse(const QByteArray& bytes)
 {
     // One byte is one character in the code page, so byte offsets are character offsets.
     content_ = FromCp1251(bytes);
-    const auto text = [this](const char* from, const char* to, const char* base, int pos) {
-        return QString::fromRawData(content_.constData() + pos + (from - base), to - from);
+    const auto text = [&](QByteArrayView part) {
+        return QString::fromRawData(content_.constData() + (part.data() - bytes.constData()), part.size());
     };
-    const char* data = bytes.constData();
-    const int size = int(bytes.size());
     TIniSection* current = nullptr;
-    for (int pos = 0; pos < size;) {
-        // Lines as a read of at most IniMaxLine bytes takes them; a NUL ends the text.
-        const int length = LineLength(data + pos, std::min(IniMaxLine, size - pos));
-        const char* line = data + pos;
-        const int linePos = pos;
-        int end = int(strnlen(line, size_t(LineTextLength(line, length))));
-        pos += length;
-
-        while (end > 0 && IsLineEnd(line[end - 1]))
-            --end;
-        int begin = 0;
-        while (begin < end && line[begin] == ' ')
-            ++begin;
-        if (begin == end)
-            continue;
-
-        if (line[begin] == '[') {
-            const char* close = static_cast<const char*>(memchr(line + begin + 1, ']', size_t(end - begin - 1)));
-            if (!close || close == line + begin + 1)
-                continue;
-            current = AddSection(FromCp1251(QByteArrayView(line + begin + 1, close)));
-            continue;
-        }
-        if (!current)
-            continue;
-        const char* eq = static_cast<const char*>(memchr(line + begin, '=', size_t(end - begin)));
-        if (!eq || eq == line + begin)
-            continue;
-        const char* keyEnd = eq;
-        while (keyEnd > line + begin && keyEnd[-1] == ' ')
-            --keyEnd;
-        const char* value = eq + 1;
-        const char* valueEnd = line + end;
-        while (valueEnd - value > 1 && valueEnd[-1] == ' ')   // a value of blanks keeps one
-            --valueEnd;
-        current->AddLoadedParam(text(line + begin, keyEnd, line, linePos), text(value, valueEnd, line, linePos));
-    }
+    ForEachIniLine(
+        bytes, [&](QByteArrayView name) { current = AddSection(FromCp1251(name)); },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (current)
+                current->AddLoadedParam(text(key), text(value));
+        });
     modified_ = false;
 }
 

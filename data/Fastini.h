@@ -2,11 +2,55 @@
 // A settings or data file held wholly in memory, Windows-1251 on disk, written back whole with the
 // checked write. Lookups ignore ASCII letter case and take the first match; duplicates stay.
 
+#include "File.h"
 #include "Iniparam.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+// The lines of a settings text as the reader takes them: a read of at most IniMaxLine bytes makes a
+// line, a NUL ends its text, blanks lead and trail. A section line gives its name to onSection, an
+// entry its key and value to onEntry (a value of blanks keeps one); any other line is passed over.
+template <class OnSection, class OnEntry>
+void ForEachIniLine(QByteArrayView bytes, OnSection onSection, OnEntry onEntry)
+{
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const char* data = bytes.data();
+    const int size = int(bytes.size());
+    for (int pos = 0; pos < size;) {
+        const int length = LineLength(data + pos, std::min(IniMaxLine, size - pos));
+        const char* line = data + pos;
+        int end = int(strnlen(line, size_t(LineTextLength(line, length))));
+        pos += length;
+        while (end > 0 && isLineEnd(line[end - 1]))
+            --end;
+        int begin = 0;
+        while (begin < end && line[begin] == ' ')
+            ++begin;
+        if (begin == end)
+            continue;
+        if (line[begin] == '[') {
+            const char* close = static_cast<const char*>(memchr(line + begin + 1, ']', size_t(end - begin - 1)));
+            if (close && close != line + begin + 1)
+                onSection(QByteArrayView(line + begin + 1, close));
+            continue;
+        }
+        const char* eq = static_cast<const char*>(memchr(line + begin, '=', size_t(end - begin)));
+        if (!eq || eq == line + begin)
+            continue;
+        const char* keyEnd = eq;
+        while (keyEnd > line + begin && keyEnd[-1] == ' ')
+            --keyEnd;
+        const char* value = eq + 1;
+        const char* valueEnd = line + end;
+        while (valueEnd - value > 1 && valueEnd[-1] == ' ')
+            --valueEnd;
+        onEntry(QByteArrayView(line + begin, keyEnd), QByteArrayView(value, valueEnd));
+    }
+}
 
 class TFastIniFile {
 public:

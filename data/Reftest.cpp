@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "Fastini.h"
-#include "File.h"
 #include "Numtext.h"
 #include "Recordhead.h"
 #include "Rewrite.h"
@@ -20,13 +19,13 @@ QString PartName(const QString* prefix, const char* part)
 }
 
 // A name as the settings reader matches it: ASCII letters in either case.
-bool SameName(const char* text, const char* end, const char* name)
+bool SameName(QByteArrayView text, const char* name)
 {
     const size_t length = strlen(name);
-    if (size_t(end - text) != length)
+    if (size_t(text.size()) != length)
         return false;
     for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
+        char c = text[qsizetype(i)];
         if (c >= 'A' && c <= 'Z')
             c = char(c + ('a' - 'A'));
         if (c != name[i])
@@ -159,56 +158,31 @@ bool REF_TEST::LoadHeadKeysFromFile(const QString& path)
         Clear();
         return false;
     }
-    // The lines taken as TFastIniFile::Parse takes them; in the first "TEST" and the first "PROFILE"
-    // section the first entry of each key wins.
+    // The lines as the settings reader takes them; in the first "TEST" and the first "PROFILE" section
+    // the first entry of each key wins.
     enum { Other, Test, Profile_ } section = Other;
     bool seenTest = false, seenProfile = false;
     const char* keys[5] = {"sernum", "operator", "endtime", "state", "name"};
     QByteArrayView values[5];
     bool found[5] = {};
-    const char* data = bytes.constData();
-    const int size = int(bytes.size());
-    for (int pos = 0; pos < size;) {
-        const int length = LineLength(data + pos, std::min(IniMaxLine, size - pos));
-        const char* line = data + pos;
-        int end = int(strnlen(line, size_t(LineTextLength(line, length))));
-        pos += length;
-        while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == '\n'))
-            --end;
-        int begin = 0;
-        while (begin < end && line[begin] == ' ')
-            ++begin;
-        if (begin == end)
-            continue;
-        if (line[begin] == '[') {
-            const char* close = static_cast<const char*>(memchr(line + begin + 1, ']', size_t(end - begin - 1)));
-            if (!close || close == line + begin + 1)
-                continue;
+    ForEachIniLine(
+        bytes,
+        [&](QByteArrayView name) {
             section = Other;
-            if (!seenTest && SameName(line + begin + 1, close, "test"))
+            if (!seenTest && SameName(name, "test"))
                 section = Test, seenTest = true;
-            else if (!seenProfile && SameName(line + begin + 1, close, "profile"))
+            else if (!seenProfile && SameName(name, "profile"))
                 section = Profile_, seenProfile = true;
-            continue;
-        }
-        if (section == Other)
-            continue;
-        const char* eq = static_cast<const char*>(memchr(line + begin, '=', size_t(end - begin)));
-        if (!eq || eq == line + begin)
-            continue;
-        const char* keyEnd = eq;
-        while (keyEnd > line + begin && keyEnd[-1] == ' ')
-            --keyEnd;
-        const char* value = eq + 1;
-        const char* valueEnd = line + end;
-        while (valueEnd - value > 1 && valueEnd[-1] == ' ')   // a value of blanks keeps one
-            --valueEnd;
-        for (int k = section == Test ? 0 : 4; k < (section == Test ? 4 : 5); ++k)
-            if (!found[k] && SameName(line + begin, keyEnd, keys[k])) {
-                found[k] = true;
-                values[k] = QByteArrayView(value, valueEnd);
-            }
-    }
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (section == Other)
+                return;
+            for (int k = section == Test ? 0 : 4; k < (section == Test ? 4 : 5); ++k)
+                if (!found[k] && SameName(key, keys[k])) {
+                    found[k] = true;
+                    values[k] = value;
+                }
+        });
     if (!seenTest || !seenProfile)
         return LoadHeadFromFile(path);   // not in our order: read as a full load does
     ClearAt(0);
