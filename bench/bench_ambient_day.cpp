@@ -1,6 +1,7 @@
 // One ambient day file of 1,440 samples shown in the ambient history window (read, converted, the
 // three curves filled and painted), and the same file read alone, next to the floor any reader pays:
 // reading the file and parsing its numbers. An ordinary day and a day with a clock change.
+#include "BenchSupport.h"
 #include "BenchRatio.h"
 #include "ChartPlot.h"
 #include "Clock.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -78,20 +78,7 @@ void ReadAndParse(benchmark::State& state)
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
-        double sum = 0;
-        for (const QByteArray& line : bytes.split('\n')) {
-            const char* end = line.constData() + line.size();
-            for (const char* p = line.constData(); p < end; ++p) {
-                if (*p != '=' && *p != '/' && *p != ':')
-                    continue;
-                double v = 0;
-                const auto r = std::from_chars(p + 1, end, v);
-                sum += v;
-                if (r.ptr > p + 1)
-                    p = r.ptr - 1;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(SumNumbersAfter(bytes, "=/:"));
     }
 }
 BENCHMARK(ReadAndParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 //   TAM_BENCH_ARCHIVE  an archive folder to search, only read (default: 20,000 generated records)
 //   TAM_BENCH_SERIAL   the search text (default "SN": every generated record)
 //   TAM_BENCH_DUMP     a file that gets the hit lines, one a line, to compare two builds
+#include "BenchSupport.h"
 #include "Archive.h"
 #include "Clock.h"
 #include "Func.h"
@@ -141,14 +142,6 @@ SearchRun TimedSearch(const QString& text)
     return run;
 }
 
-void Wait(const std::function<bool()>& pred)
-{
-    QTimer tick;
-    tick.start(2);
-    while (!pred())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -162,9 +155,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    qputenv("TAMBEROLIN_DATA_DIR", data.path().toUtf8());
-    DataFolder = data.path() + QLatin1Char('/');
-    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    UseDataFolder(data.path());
     const QString archive = DataFolder + QStringLiteral("Archive");
     const QString given = qEnvironmentVariable("TAM_BENCH_ARCHIVE");
     if (given.isEmpty())
@@ -177,7 +168,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     OpenFormArchive(nullptr, false);
-    Wait([] { return !FormArchive->TreeLoader(); });
+    WaitUntil([] { return !FormArchive->TreeLoader(); });
     std::printf("tree loaded: %d records, %.0f ms\n", FormArchive->RecordCount, clock.nsecsElapsed() / 1e6);
     // The hits are laid out only while their list is on the screen, as the user has it.
     FormArchive->PageControl1->setCurrentWidget(FormArchive->TabSheetSerNum);
@@ -209,7 +200,7 @@ int main(int argc, char** argv)
     std::printf("  reference       %9.1f ms (listing and the hits' head lines)\n", Median(reference));
     std::printf("  ratio           %9.2f\n", Median(total) / Median(reference));
     FormArchive->close();
-    Wait([] { return TExpDirThread::Alive() == 0 && TSearchThread::Alive() == 0; });
+    WaitUntil([] { return TExpDirThread::Alive() == 0 && TSearchThread::Alive() == 0; });
     CloseGlobalIni();
     return hits == referenceHits ? 0 : 2;
 }

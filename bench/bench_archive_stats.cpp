@@ -10,6 +10,7 @@
 //                       compare two builds
 //
 // Prints per range: records counted, both times, their ratio, and the peak resident memory of a run.
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
@@ -27,7 +28,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -62,14 +62,6 @@ void MakeArchive(const QString& root)
             test.SaveToFile(folder + QStringLiteral("/%1.ini").arg(test.SerNum));
         }
     }
-}
-
-void Wait(const std::function<bool()>& pred)
-{
-    QTimer tick;
-    tick.start(2);
-    while (!pred())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QStringList Entries(const QString& folder, QDir::Filters kind)
@@ -155,9 +147,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    qputenv("TAMBEROLIN_DATA_DIR", data.path().toUtf8());
-    DataFolder = data.path() + QLatin1Char('/');
-    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    UseDataFolder(data.path());
 
     QString archive = qEnvironmentVariable("TAM_BENCH_ARCHIVE");
     if (archive.isEmpty()) {
@@ -183,7 +173,7 @@ int main(int argc, char** argv)
     QDir().mkpath(link);
     Clock::SetFixed(QDateTime(last, QTime(23, 0)));
     OpenFormArchive(nullptr, false);
-    Wait([] { return !FormArchive->TreeLoader(); });
+    WaitUntil([] { return !FormArchive->TreeLoader(); });
     FormArchive->PageControl1->setCurrentIndex(2);
     QDir().rmdir(link);
     QFile::link(archive, link);
@@ -209,7 +199,7 @@ int main(int argc, char** argv)
             ResetPeakMemory();
             timer.start();
             FormArchive->BitBtnDateReportClick();
-            Wait([] { return FormArchive->PanelStart->isHidden(); });
+            WaitUntil([] { return FormArchive->PanelStart->isHidden(); });
             FormArchive->StringGrid1->viewport()->repaint();
             statistics = std::min(statistics, timer.nsecsElapsed() / 1e9);
             peak = std::max(peak, PeakMemoryMb());
@@ -225,7 +215,7 @@ int main(int argc, char** argv)
         Dump(dump, link);
 
     delete FormArchive;
-    Wait([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
+    WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
     QFile::remove(link);   // the link only, never what it points to
     CloseGlobalIni();
     return 0;

@@ -7,6 +7,7 @@
 // it), else 20,000 generated records. $TAM_BENCH_DUMP names a file that gets the loaded tree node by
 // node (text, record path, images, nesting, expansion), to compare two builds over one archive.
 // $TAM_BENCH_RUNS: tree loads (default 3).
+#include "BenchSupport.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Reftest.h"
@@ -62,14 +63,6 @@ void MakeArchive(const QString& root)
         QDir().mkpath(folder);
         QFile::copy(samples[i % 4], folder + QString::asprintf("/SN%05d 10-%02d.ini", i, i % 60));
     }
-}
-
-void Wait(const std::function<bool()>& pred)
-{
-    QTimer tick;
-    tick.start(2);
-    while (!pred())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The reference: every folder listed, every record's bytes read up to its "[CURDATA]" line.
@@ -203,7 +196,7 @@ TreeRun LoadTree(const QString& dump)
     });
     sinceTick.start();
     tick.start(5);
-    Wait([] { return !FormArchive->TreeLoader(); });
+    WaitUntil([] { return !FormArchive->TreeLoader(); });
     run.StallMs = std::max(run.StallMs, sinceTick.nsecsElapsed() / 1e6);
     tick.stop();
     run.LoadMs = clock.nsecsElapsed() / 1e6;
@@ -213,7 +206,7 @@ TreeRun LoadTree(const QString& dump)
         DumpTree(dump);
     clock.restart();
     FormArchive->close();
-    Wait([] { return TExpDirThread::Alive() == 0; });
+    WaitUntil([] { return TExpDirThread::Alive() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     run.CloseMs = clock.nsecsElapsed() / 1e6;
     return run;
@@ -261,9 +254,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    qputenv("TAMBEROLIN_DATA_DIR", data.path().toUtf8());
-    DataFolder = data.path() + QLatin1Char('/');
-    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    UseDataFolder(data.path());
     const QString given = qEnvironmentVariable("TAM_BENCH_ARCHIVE");
     const QString archive = DataFolder + QStringLiteral("Archive");
     if (given.isEmpty())

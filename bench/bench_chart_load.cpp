@@ -2,6 +2,7 @@
 // filled, the first paint done) against the floor any reader pays, reading the file and parsing its
 // numbers; loading into the chart alone; and the cost of one live point on a chart of a full
 // controller curve.
+#include "BenchSupport.h"
 #include "BenchRatio.h"
 #include "ChartPlot.h"
 #include "Mstruct.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -55,20 +55,7 @@ void BM_ReadAndParseRecord(benchmark::State& state)
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
-        double sum = 0;
-        for (const QByteArray& line : bytes.split('\n')) {
-            const char* end = line.constData() + line.size();
-            for (const char* p = line.constData(); p < end; ++p) {
-                if (*p != '=')
-                    continue;
-                double v = 0;
-                const auto r = std::from_chars(p + 1, end, v);
-                sum += v;
-                if (r.ptr > p + 1)
-                    p = r.ptr - 1;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(SumNumbersAfter(bytes, "="));
     }
 }
 BENCHMARK(BM_ReadAndParseRecord)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 // The test report of a 50,000-point record: prepared on the built-in template (its two curve pictures
 // included) and exported to PDF, against loading that record from its file. Prints the ratio.
+#include "BenchRatio.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "Func.h"
 #include "Mstruct.h"
@@ -10,7 +12,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -73,35 +74,18 @@ void ReportToPdf(benchmark::State& state)
 }
 BENCHMARK(ReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the times of the runs so that the ratio can be printed after them.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qputenv("TAMBEROLIN_DATA_DIR", Folder().path().toUtf8());
-    DataFolder = Folder().path() + QLatin1Char('/');
-    OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+    UseDataFolder(Folder().path());
     RecordFile();   // written once, outside the timed runs
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter({std::pair<std::string, std::string>("ReportToPdf/real_time", "RecordLoad/real_time")});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double load = reporter.times["RecordLoad/real_time"], report = reporter.times["ReportToPdf/real_time"];
-    if (load > 0 && report > 0)
-        std::printf("report to PDF / record load: %.2f\n", report / load);
     benchmark::Shutdown();
     CloseGlobalIni();
     return 0;
