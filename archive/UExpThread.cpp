@@ -69,12 +69,10 @@ void TExpThread::ScanEntries(const QString& folder)
         }
         if (!IsRecordFileName(entry.Name))
             continue;
-        // Records outside a valid year/month/day folder have no date to test: they are left out.
-        const QDate date(Year, Month, Day);
-        if (Depth != 3 || !date.isValid())
+        // Records outside a year/month/day folder have no date to test: they are left out. A day
+        // folder is only entered when its date is valid and in the range.
+        if (Depth != 3)
             continue;
-        if (!InRange(date))
-            return;   // every record of a day folder shares its date
         // The rows show only the description: the curve stays unread.
         if (!Ref.LoadHeadKeysFromFile(path))
             continue;
