@@ -165,7 +165,7 @@ bool KelWaitRestart(TUDP &socket)
     return false;
 }
 
-bool KelWaitDescription(TUDP &socket, NET_DEVICE_INFO &answer)
+bool KelWaitDescription(TUDP &socket, const uint8_t mac[6], NET_DEVICE_INFO &answer)
 {
     for (int i = 0; i < KelWaitSteps; ++i) {
         QThread::msleep(KelWaitStepMs);
@@ -173,8 +173,11 @@ bool KelWaitDescription(TUDP &socket, NET_DEVICE_INFO &answer)
             continue;
         QByteArray buffer(NET_DEVICE_INFO::Size, '\0');
         socket.ReceiveFrom(buffer.data(), buffer.size(), nullptr, false);
-        if (socket.lastLength == NET_DEVICE_INFO::Size && NET_DEVICE_INFO::IsDescription(buffer)) {
-            answer = NET_DEVICE_INFO::From(buffer);
+        if (socket.lastLength != NET_DEVICE_INFO::Size || !NET_DEVICE_INFO::IsDescription(buffer))
+            continue;
+        const NET_DEVICE_INFO seen = NET_DEVICE_INFO::From(buffer);
+        if (std::memcmp(seen.Mac(), mac, 6) == 0) {
+            answer = seen;
             return true;
         }
     }

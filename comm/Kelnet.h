@@ -79,5 +79,6 @@ constexpr int KelWaitSteps = 200;
 constexpr int KelWaitStepMs = 10;
 // A one-byte datagram "R"; a longer one is lost and the wait goes on.
 bool KelWaitRestart(TUDP &socket);
-// A 130-byte description from any sender; anything else is dropped.
-bool KelWaitDescription(TUDP &socket, NET_DEVICE_INFO &answer);
+// The 130-byte description of the controller with this MAC; anything else is dropped, so another
+// controller's description (a late search answer, a stray peer) never passes for the write's answer.
+bool KelWaitDescription(TUDP &socket, const uint8_t mac[6], NET_DEVICE_INFO &answer);

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <cstring>
+
 #include "KelResponder.h"
 #include "Kelnet.h"
 #include "Udp.h"
@@ -146,22 +148,27 @@ TEST_F(KelWaits, WriteAnswerSkipsOtherDatagrams)
     KelResponder &peer = *owned;
     ASSERT_TRUE(Send(KelNetFrame(info.Mac(), StrToIpAdr("127.0.9.42"), StrToIpAdr("255.0.0.0"), {}, {}, true)));
     NET_DEVICE_INFO answer;
-    ASSERT_TRUE(KelWaitDescription(socket, answer));
+    ASSERT_TRUE(KelWaitDescription(socket, info.Mac(), answer));
     EXPECT_EQ(IpAdrToStr(answer.Mask()), QStringLiteral("255.0.0.0"));
     EXPECT_TRUE(answer.Dhcp());
 
-    // A short stray datagram and one that does not start with "KEL" are dropped; the real answer still counts.
+    // A short stray datagram, one that does not start with "KEL" and another controller's description are
+    // dropped; the real answer still counts.
+    QByteArray other = peer.Description();
+    other[13] = char(other[13] ^ 0x5a);
     peer.SendToLast(QByteArray(20, 'x'));
     peer.SendToLast(QByteArray(130, 'x'));
+    peer.SendToLast(other);
     QThread::msleep(20);
     ASSERT_TRUE(Send(KelSetupFrame(answer, 9, 8, QStringLiteral("N"), QString())));
-    ASSERT_TRUE(KelWaitDescription(socket, answer));
+    ASSERT_TRUE(KelWaitDescription(socket, info.Mac(), answer));
+    EXPECT_EQ(std::memcmp(answer.Mac(), info.Mac(), 6), 0);
     EXPECT_EQ(answer.GroupAdr(), 9);
     EXPECT_EQ(answer.MbAdr(), 8);
 
     peer.SetSilent(true);
     ASSERT_TRUE(Send(KelRestartFrame(info.Mac())));
-    EXPECT_FALSE(KelWaitDescription(socket, answer));
+    EXPECT_FALSE(KelWaitDescription(socket, info.Mac(), answer));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ bool TFormFindKel::SendCommand(int row, const QByteArray &frame)
         return false;
     }
     NET_DEVICE_INFO answer;
-    if (!KelWaitDescription(FSocket, answer)) {
+    if (!KelWaitDescription(FSocket, FRows[row - 1].info.Mac(), answer)) {
         AddMessage(QStringLiteral("Не удалось запиcать - не получен ответ от КЕЛ-ХХХ ..."));
         FSocket.Close();
         return false;
