@@ -100,20 +100,24 @@ void TLocalTimeRun::ToDateAndTime(double days, QDate& date, QTime& time)
 
 bool TLocalTimeRun::Even(QDate date, int hour)
 {
-    if (date == evenDate_ && hour == evenHour_)
-        return even_;
-    const Boundary start = At(date, hour);
-    last_ = hour < 23 ? At(date, hour + 1) : At(date.addDays(1), 0);
-    evenDate_ = date;
-    evenHour_ = hour;
-    even_ = start.exists && last_.exists && start.offset == last_.offset;
-    return even_;
+    if (date != day_) {
+        // Runs mostly move on by a day: the next day's first hour start is already known then.
+        const int carried = date == day_.addDays(1) ? starts_[24] : Unknown;
+        starts_.fill(Unknown);
+        starts_[0] = carried;
+        day_ = date;
+    }
+    const int start = StartOffset(hour);
+    const int end = StartOffset(hour + 1);
+    return start != Missing && end != Missing && start == end;
 }
 
-TLocalTimeRun::Boundary TLocalTimeRun::At(QDate date, int hour)
+int TLocalTimeRun::StartOffset(int hour)
 {
-    if (date == last_.date && hour == last_.hour)
-        return last_;
-    const QDateTime local(date, QTime(hour, 0));
-    return {date, hour, local.isValid(), local.isValid() ? local.offsetFromUtc() : 0};
+    int& offset = starts_[hour];
+    if (offset == Unknown) {
+        const QDateTime local = hour < 24 ? QDateTime(day_, QTime(hour, 0)) : QDateTime(day_.addDays(1), QTime(0, 0));
+        offset = local.isValid() ? local.offsetFromUtc() : Missing;
+    }
+    return offset;
 }

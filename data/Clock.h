@@ -3,6 +3,8 @@
 // local time, the fraction being the time of day.
 
 #include <QDateTime>
+#include <array>
+#include <climits>
 #include <functional>
 
 class Clock {
@@ -21,11 +23,13 @@ public:
 double DateTimeToDays(const QDateTime& dateTime);
 QDateTime DaysToDateTime(double days);
 
-// The many conversions of one run (the samples of a day file) with the results of DateTimeToDays
-// and DaysToDateTime, asking the system's time zone at the ends of each hour of local time met
-// instead of at every call, which reads the zone's file each time. Within an hour whose ends have
-// the same offset from UTC local time runs evenly and the conversion is arithmetic; an hour that
-// holds a clock change (a skipped or repeated hour) is converted call by call as before.
+// The many conversions of one run (the samples of a day file, the hits of a search) with the results
+// of DateTimeToDays and DaysToDateTime, asking the system's time zone once for each start of a local
+// hour met instead of at every call, which reads the zone's file each time. The offsets of one day's
+// hour starts are kept, so conversions that jump between the hours of a day (records listed by name)
+// ask no more often than those in time order. Within an hour whose ends have the same offset from UTC
+// local time runs evenly and the conversion is arithmetic; an hour that holds a clock change (a skipped
+// or repeated hour) is converted call by call as before.
 class TLocalTimeRun {
 public:
     double ToDays(QDate date, QTime time);   // DateTimeToDays(QDateTime(date, time))
@@ -33,18 +37,11 @@ public:
     void ToDateAndTime(double days, QDate& date, QTime& time);
 
 private:
-    // The offset at the start of a local hour; invalid when that moment does not exist.
-    struct Boundary {
-        QDate date;
-        int hour = -1;
-        bool exists = false;
-        int offset = 0;
-    };
+    // The offset from UTC at the start of a local hour; Missing when that moment does not exist.
+    enum : int { Unknown = INT_MIN, Missing = INT_MIN + 1 };
     bool Even(QDate date, int hour);
-    Boundary At(QDate date, int hour);
+    int StartOffset(int hour);   // of day_'s hour; 24 is the next day's first
 
-    QDate evenDate_;
-    int evenHour_ = -1;
-    bool even_ = false;
-    Boundary last_;   // the end of the hour checked last: the start of the next one
+    QDate day_;
+    std::array<int, 25> starts_{};
 };

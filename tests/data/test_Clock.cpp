@@ -2,6 +2,8 @@
 #include "ZoneScope.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -29,7 +31,8 @@ TEST(Clock, DayCountsBothWays)
 }
 
 // Every minute of the days around each clock change, the skipped and the repeated hour included,
-// converted within one run in order and backwards, against the one-by-one conversions.
+// converted within one run in order, backwards and hours jumping within each day, against the
+// one-by-one conversions.
 TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
 {
     const struct { const char* zone; QList<QDate> changes; } zones[] = {
@@ -49,10 +52,15 @@ TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
             for (QDate d = change.addDays(-1); d <= change.addDays(1); d = d.addDays(1))
                 for (int m = 0; m < 1440; ++m)
                     minutes.append({d, QTime(m / 60, m % 60, m % 7, m % 3 * 499)});
-            for (const bool backwards : {false, true}) {
+            // In order, backwards, and each day's minutes shuffled (records listed by name, days in order).
+            QList<QList<QPair<QDate, QTime>>> orders{minutes, minutes, minutes};
+            std::reverse(orders[1].begin(), orders[1].end());
+            std::mt19937 random(7);
+            for (qsizetype day = 0; day < orders[2].size(); day += 1440)
+                std::shuffle(orders[2].begin() + day, orders[2].begin() + day + 1440, random);
+            for (const auto& order : orders) {
                 TLocalTimeRun run;
-                for (qsizetype i = 0; i < minutes.size(); ++i) {
-                    const auto [date, time] = minutes[backwards ? minutes.size() - 1 - i : i];
+                for (const auto& [date, time] : order) {
                     const double days = run.ToDays(date, time);
                     ASSERT_EQ(days, DateTimeToDays(QDateTime(date, time))) << date.toString().toStdString() << " "
                                                                            << time.toString().toStdString();
