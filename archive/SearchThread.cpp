@@ -1,6 +1,7 @@
 #include "SearchThread.h"
 
 #include "Clock.h"
+#include "HandOverPump.h"
 #include "Recread.h"
 #include "UExpDirThread.h"
 
@@ -17,7 +18,7 @@ constexpr int HandOverMs = 50;
 std::atomic<int> TSearchThread::s_alive{0};
 
 TSearchThread::TSearchThread(std::shared_ptr<TSyncHub> hub, TArchiveSearchCalls& receiver)
-    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver)
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new THandOverPump([this] { TakeHits(); }))
 {
     ++s_alive;
 }
@@ -38,7 +39,11 @@ void TSearchThread::Execute()
     }
     if (!Terminated()) {
         HandOver();
-        Synchronize([this] { FReceiver.SearchDone(this); });
+        // The last hits go before the end, whether or not their wake has come yet.
+        Synchronize([this] {
+            TakeHits();
+            FReceiver.SearchDone(this);
+        });
     }
     FreeInGuiThread(this, FHub, [this] { FReceiver.SearchThreadGone(this); });
 }
@@ -91,11 +96,43 @@ void TSearchThread::AddHit(const QString& path, const QString& name)
 
 void TSearchThread::HandOver()
 {
+    FSinceHandOver.start();
     if (FLines.isEmpty())
         return;
-    // The lists move to the receiver while this thread waits: the two sides never share them.
-    Synchronize([this] { FReceiver.AddSearchHits(this, std::exchange(FLines, {}), std::exchange(FPaths, {})); });
+    bool wake = false;
+    {
+        std::lock_guard lock(FWaitingMutex);
+        if (FWaitingLines.isEmpty()) {
+            FWaitingLines.swap(FLines);
+            FWaitingPaths.swap(FPaths);
+        } else {
+            // The window was slow to take the last ones: these join them.
+            FWaitingLines += std::exchange(FLines, {});
+            FWaitingPaths += std::exchange(FPaths, {});
+        }
+        wake = !std::exchange(FWoken, true);
+    }
     FLines.clear();
     FPaths.clear();
-    FSinceHandOver.start();
+    if (wake)
+        FPump->Wake();
+}
+
+bool TSearchThread::HitsWaiting()
+{
+    std::lock_guard lock(FWaitingMutex);
+    return !FWaitingLines.isEmpty();
+}
+
+void TSearchThread::TakeHits()
+{
+    QStringList lines, paths;
+    {
+        std::lock_guard lock(FWaitingMutex);
+        lines.swap(FWaitingLines);
+        paths.swap(FWaitingPaths);
+        FWoken = false;
+    }
+    if (!lines.isEmpty() && !FHub->IsClosed())
+        FReceiver.AddSearchHits(this, std::move(lines), std::move(paths));
 }

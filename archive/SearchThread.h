@@ -1,7 +1,8 @@
 #pragma once
 // The search by serial number in its own thread: walks the archive roots, reads the head of each
-// file whose name holds the text once and hands the hits to its receiver in batches, so the window
-// shows them as they come and answers throughout.
+// file whose name holds the text once and hands the hits to its receiver in batches, queued without
+// waiting for them to be listed, so the window shows them as they come and answers throughout, and
+// the search never waits for a busy window.
 
 #include "ArchiveSearchCalls.h"
 #include "Clock.h"
@@ -11,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <memory>
+#include <mutex>
+
+class THandOverPump;
 
 class TSearchThread : public TThread {
 public:
@@ -21,6 +26,8 @@ public:
 
     // Searches not yet freed (tests wait for them to be gone).
     static int Alive() { return s_alive.load(); }
+    // Hits handed over that the receiver has not taken yet (tests catch a search with hits in flight).
+    bool HitsWaiting();
 
     QString Text;        // as the file names hold it (ArchiveNameChars)
     QString Filter;      // part of the type name a hit must hold; empty: any
@@ -35,12 +42,21 @@ private:
     void SearchFolder(const QString& folder);
     void AddHit(const QString& path, const QString& name);
     bool HandOverDue() const;
+    // Moves the hits found since the last hand-over to those waiting for the window, and wakes it
+    // unless a wake is already on its way.
     void HandOver();
+    // GUI thread: every hit waiting goes to the receiver, in the order found.
+    void TakeHits();
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveSearchCalls& FReceiver;
-    QStringList FLines;
+    std::unique_ptr<THandOverPump> FPump;   // lives in the GUI thread
+    QStringList FLines;                      // found, not yet handed over
     QStringList FPaths;
+    std::mutex FWaitingMutex;
+    QStringList FWaitingLines;               // handed over, not yet taken; under FWaitingMutex
+    QStringList FWaitingPaths;
+    bool FWoken = false;                     // a wake is on its way; under FWaitingMutex
     QElapsedTimer FSinceHandOver;
     double FDatedFrom = 0;   // a hit's line shows its start date from 1 January 2016 on
     TLocalTimeRun FTimes;

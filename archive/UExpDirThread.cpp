@@ -1,6 +1,7 @@
 #include "UExpDirThread.h"
 
 #include "Func.h"
+#include "HandOverPump.h"
 #include "Recread.h"
 
 #include <QCoreApplication>
@@ -13,21 +14,6 @@
 std::atomic<int> TExpDirThread::s_alive{0};
 
 namespace {
-
-// Wakes the GUI thread for a queued hand-over. The wake carries no data of ours (Qt builds and frees
-// the queued call itself); the hand-overs wait in the loader's queue, under its own lock.
-class TLoaderPump : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TLoaderPump(std::function<void()> take) : FTake(std::move(take)) {}
-
-public slots:
-    void Take() { FTake(); }
-
-private:
-    std::function<void()> FTake;
-};
 
 // The folder's real path, every link resolved; empty when it has none.
 QByteArray RealPath(const QByteArray& path)
@@ -96,7 +82,7 @@ QString RecordBaseName(const QString& name)
 }
 
 TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub, TArchiveTreeCalls& receiver)
-    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new TLoaderPump([this] { TakeBatch(); }))
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new THandOverPump([this] { TakeBatch(); }))
 {
     ++s_alive;
 }
@@ -178,7 +164,7 @@ bool TExpDirThread::HandOver(TBatch&& batch)
         std::lock_guard lock(FBatchMutex);
         FBatches.push_back(std::make_unique<TBatch>(std::move(batch)));
     }
-    QMetaObject::invokeMethod(FPump.get(), "Take", Qt::QueuedConnection);
+    FPump->Wake();
     return true;
 }
 
@@ -221,4 +207,3 @@ TArchiveNodeData TExpDirThread::RecordNode(const QString& path, const QString& n
     return node;
 }
 
-#include "UExpDirThread.moc"

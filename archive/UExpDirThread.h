@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-class QObject;
+class THandOverPump;
 class QTreeWidgetItem;
 
 class TExpDirThread : public TThread {
@@ -50,7 +50,7 @@ private:
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveTreeCalls& FReceiver;
-    std::unique_ptr<QObject> FPump;   // lives in the GUI thread; wakes it for each hand-over
+    std::unique_ptr<THandOverPump> FPump;   // lives in the GUI thread; wakes it for each hand-over
     std::mutex FBatchMutex;
     std::deque<std::unique_ptr<TBatch>> FBatches;   // under FBatchMutex
     std::atomic<int> FHandOvers{0};                 // queued, not yet taken

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -51,12 +53,16 @@ protected:
         EXPECT_TRUE(CloseArchiveWindow());
     }
 
-    // The running search has found hits and waits for the window to take them.
+    // The running search has handed hits over that the window has not taken (no events are run here).
     void WaitForHitsInFlight()
     {
-        const TThread *search = w->SearchThread();
+        TSearchThread *search = w->SearchThread();
         ASSERT_NE(search, nullptr);
-        w->SyncHub()->WaitPending(search, 10000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!search->HitsWaiting() && waited.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_TRUE(search->HitsWaiting());
     }
 
     QStringList Find(const QString &serial, const QString &filter = QString())
