@@ -1,6 +1,11 @@
 #include "Recordhead.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,12 +16,10 @@ constexpr qsizetype kCurveSectionLength = sizeof kCurveSection - 1;
 constexpr qsizetype kFirstChunk = 4 * 1024;
 constexpr qsizetype kChunk = 16 * 1024;
 
-bool IsCurveSectionAt(const QByteArray& data, qsizetype at)
+bool IsCurveSectionAt(const char* at)
 {
-    if (data.size() - at < kCurveSectionLength)
-        return false;
     for (qsizetype i = 0; i < kCurveSectionLength; ++i) {
-        char c = data.at(at + i);
+        char c = at[i];
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
         if (c != kCurveSection[i])
@@ -26,37 +29,60 @@ bool IsCurveSectionAt(const QByteArray& data, qsizetype at)
 }
 
 // The start of the first line, at or after `from`, that opens the curve section; -1 when none yet.
-// A line start found within the section name's length of the end is looked at again with more bytes.
+// Only a "[" can open it. One found within the section name's length of the end is looked at again
+// with more bytes.
 qsizetype FindCurveSection(const QByteArray& data, qsizetype from, bool complete)
 {
-    for (qsizetype at = from; at < data.size(); ++at) {
-        if (at != 0 && data.at(at - 1) != '\n' && data.at(at - 1) != '\r')
-            continue;
-        if (!complete && data.size() - at < kCurveSectionLength)
+    const char* begin = data.constData();
+    const char* end = begin + data.size();
+    for (const char* at = begin + from; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '[', size_t(end - at)));
+        if (!at)
             return -1;
-        if (IsCurveSectionAt(data, at))
-            return at;
+        if (at != begin && at[-1] != '\n' && at[-1] != '\r')
+            continue;
+        if (end - at < kCurveSectionLength) {
+            if (!complete)
+                return -1;
+            continue;
+        }
+        if (IsCurveSectionAt(at))
+            return at - begin;
     }
     return -1;
+}
+
+// read() that goes on after a signal; -1 on an error.
+qsizetype ReadSome(int fd, char* into, qsizetype size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, into, size_t(size));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 } // namespace
 
 QByteArray ReadRecordHead(const QString& path, bool* ok)
 {
-    QFile file(path);
-    // Unbuffered: the device's own buffer would copy every byte once more.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (ok)
-            *ok = false;
+    if (ok)
+        *ok = false;
+    // The system's calls straight: no device buffer copying every byte once more, and none of a file
+    // object's checks, which cost as much as the read itself for a head of a few hundred bytes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    }
     QByteArray head;
     qsizetype searched = 0;
+    bool failed = false;
     for (;;) {
-        const QByteArray chunk = file.read(head.isEmpty() ? kFirstChunk : kChunk);
-        const bool complete = chunk.isEmpty() || head.size() + chunk.size() >= kRecordHeadLimit;
-        head.append(chunk);
+        const qsizetype size = head.size();
+        head.resize(size + (size == 0 ? kFirstChunk : kChunk));
+        const qsizetype got = ReadSome(fd, head.data() + size, head.size() - size);
+        failed = got < 0;
+        head.resize(size + std::max<qsizetype>(got, 0));
+        const bool complete = got <= 0 || head.size() >= kRecordHeadLimit;
         const qsizetype curve = FindCurveSection(head, searched, complete);
         if (curve >= 0) {
             head.truncate(curve);
@@ -66,10 +92,11 @@ QByteArray ReadRecordHead(const QString& path, bool* ok)
             head.truncate(std::min(head.size(), kRecordHeadLimit));
             break;
         }
-        // Look again from a little before the end: a section name may straddle two chunks.
+        // Look again from a little before the end: a section name may straddle two reads.
         searched = std::max<qsizetype>(0, head.size() - kCurveSectionLength);
     }
+    ::close(fd);
     if (ok)
-        *ok = file.error() == QFileDevice::NoError;
+        *ok = !failed;
     return head;
 }

@@ -29,8 +29,9 @@ TEST_P(RecordHead, EndsBeforeTheCurveSectionLine)
     EXPECT_TRUE(ok);
 }
 
-// A section name that straddles the 16 KB reads of the reader.
-const QByteArray straddle = "[TEST]\r\nA=" + Filler(16384 - 14) + "\r\n";
+// Section names that straddle the reader's first read (4 KB) and its second (16 KB more).
+const QByteArray straddleFirst = "[TEST]\r\nA=" + Filler(4096 - 14) + "\r\n";
+const QByteArray straddle = "[TEST]\r\nA=" + Filler(4096 + 16384 - 14) + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecordHead,
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"FirstLine", "[CURDATA]\r\nP1=2\r\n", ""},
         HeadCase{"NotAtLineStart", "[TEST]\r\nC=[CURDATA]\r\n", "[TEST]\r\nC=[CURDATA]\r\n"},
         HeadCase{"NoCurve", "[TEST]\r\nName=a", "[TEST]\r\nName=a"},
+        HeadCase{"Cr", "[TEST]\rA=[1]\r[CurData]\rP1=2\r", "[TEST]\rA=[1]\r"},
+        HeadCase{"StraddlingFirstRead", straddleFirst + "[CURDATA]\r\nP1=1\r\n", straddleFirst},
         HeadCase{"Straddling", straddle + "[CURDATA]\r\nP1=1\r\n", straddle},
+        HeadCase{"CutSectionName", "[TEST]\r\n[CURDAT", "[TEST]\r\n[CURDAT"},
         HeadCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -56,11 +60,14 @@ TEST(RecordHeadLimits, AFileWithoutCurveIsReadOnlyToTheLimit)
     EXPECT_EQ(ReadRecordHead(path).size(), kRecordHeadLimit);
 }
 
-TEST(RecordHeadLimits, AMissingFileIsNotRead)
+TEST(RecordHeadLimits, AMissingFileOrAFolderIsNotRead)
 {
-    bool ok = true;
-    EXPECT_TRUE(ReadRecordHead(QStringLiteral("/nonexistent/r.ini"), &ok).isEmpty());
-    EXPECT_FALSE(ok);
+    QTemporaryDir dir;
+    for (const QString& path : {QStringLiteral("/nonexistent/r.ini"), dir.path()}) {
+        bool ok = true;
+        EXPECT_TRUE(ReadRecordHead(path, &ok).isEmpty()) << path.toStdString();
+        EXPECT_FALSE(ok) << path.toStdString();
+    }
 }
 
 } // namespace
