@@ -8,9 +8,11 @@
 #include "FuncRun.h"
 #include "FuncUi.h"
 #include "Numtext.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
 #include "UFOkDialog.h"
+#include "UniformRows.h"
 #include "Uprintsg.h"
 #include "WaitCursor.h"
 #include "XlsxExport.h"
@@ -23,7 +25,6 @@
 #include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -378,8 +379,11 @@ void TFormArchive::pmSgReportClick()
     StopSearch();   // the list is the chosen row's alone
     ShowRecord(path);
     EditSerNum->setText(StringGrid1->item(row, 2) ? StringGrid1->item(row, 2)->text() : QString());
-    ListBox1->clear();
-    ListBox1->addItem(RecordBaseName(QFileInfo(path).fileName()));
-    HitPaths = QStringList{path};
+    HitTexts->Clear();
+    HitRows->Clear();
+    const QStringList line{RecordBaseName(QFileInfo(path).fileName())};
+    HitRows->Include(line);
+    HitTexts->Append(line);
+    FreeAway(std::exchange(HitPaths, {path}));
     PageControl1->setCurrentIndex(1);
 }

@@ -11,6 +11,7 @@
 #include "StatusPanels.h"
 #include "TimeText.h"
 #include "SearchThread.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UFChart.h"
 #include "UFTable.h"
@@ -23,7 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
@@ -80,15 +81,18 @@ QWidget* TFormArchive::CreateSearchPage()
     ButtonFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     row->addWidget(ButtonFind);
     layout->addLayout(row);
-    ListBox1 = new QListWidget(TabSheetSerNum);
+    ListBox1 = new QListView(TabSheetSerNum);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    HitTexts = new TTextRows(ListBox1);
+    ListBox1->setModel(HitTexts);
     HitRows = new TUniformRows(ListBox1);
     layout->addWidget(ListBox1, 1);
     connect(ButtonFind, &QToolButton::clicked, this, &TFormArchive::ButtonFindClick);
     connect(EditSerNum, &QLineEdit::returnPressed, this, &TFormArchive::ButtonFindClick);
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
     // Arrow keys in the list choose a record as a click does; a refill of the list does not.
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (ListBox1->hasFocus())
             ListBox1Click();
     });
@@ -180,9 +184,9 @@ void TFormArchive::ButtonFindClick()
 {
     StopSearch();
     PanelInfo->hide();
-    ListBox1->clear();
+    HitTexts->Clear();
     HitRows->Clear();
-    HitPaths.clear();
+    FreeAway(std::exchange(HitPaths, {}));
     // Blanks and control characters at either end: what Trim() removes, everything up to a blank.
     QString text = EditSerNum->text();
     qsizetype first = 0, last = text.size();
@@ -220,9 +224,9 @@ void TFormArchive::AddSearchHits(const TSearchThread* search, QStringList lines,
 {
     if (search != FSearch)
         return;
-    HitPaths += paths;
+    HitPaths += std::move(paths);
     HitRows->Include(lines);
-    ListBox1->addItems(lines);
+    HitTexts->Append(std::move(lines));
 }
 
 void TFormArchive::SearchDone(const TSearchThread* search)
@@ -242,7 +246,7 @@ void TFormArchive::SearchThreadGone(const TSearchThread* search)
 
 void TFormArchive::ListBox1Click()
 {
-    const int row = ListBox1->currentRow();
+    const int row = ListBox1->currentIndex().row();
     ShowRecord(row >= 0 ? HitPaths.value(row) : QString());
 }
 

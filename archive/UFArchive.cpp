@@ -9,6 +9,7 @@
 #include "SettingKeys.h"
 #include "StatusPanels.h"
 #include "SearchThread.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UFMessage.h"
 #include "UFrChart.h"
@@ -355,7 +356,7 @@ void TFormArchive::FormClose()
     IniFile->WriteInteger(Section, QStringLiteral("PanelNumWidth"), panels.value(1));
     IniFile->WriteInteger(Section, QStringLiteral("PanelEnvWidth"), panels.value(2));
     SaveFormPlacement(this);
-    HitPaths.clear();
+    FreeAway(std::exchange(HitPaths, {}));
     if (FormArchive == this)
         FormArchive = nullptr;
 }

@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QRect;
-class QListWidget;
+class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -39,6 +39,7 @@ class TExpThread;
 class TSearchThread;
 class TFrameChart;
 class TStatusPanels;
+class TTextRows;
 class TUniformRows;
 
 class TFormArchive : public QMainWindow,
@@ -150,7 +151,7 @@ public:
     QLineEdit* EditSerNum;
     QComboBox* ComboBoxTypes;
     QToolButton* ButtonFind;
-    QListWidget* ListBox1;
+    QListView* ListBox1;
 
     QFrame* PanelInfo;
     QSplitter* PanelSplitter;
@@ -183,7 +184,8 @@ public:
     QPushButton* BitBtnPrint;
     QAction* pmSgReport;
 
-    QStringList HitPaths;
+    TTextRows* HitTexts;     // the hit list's lines
+    QStringList HitPaths;    // their records
     TUniformRows* HitRows;   // the hit list's rows, all of the widest hit's size
     int RecordCount = 0;
     REF_TEST ShownRecord;

@@ -4,6 +4,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalAnswers.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
 #include "UFArchive.h"
@@ -19,7 +20,6 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QPainter>
@@ -259,8 +259,8 @@ TEST_F(Statistics, RowOpensItsRecordSummaryRowsDoNothing)
     w->pmSgReport->trigger();
     EXPECT_EQ(w->PageControl1->currentIndex(), 1);
     EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("D7"));
-    ASSERT_EQ(w->ListBox1->count(), 1);
-    EXPECT_EQ(w->ListBox1->item(0)->text(), QStringLiteral("D7"));
+    ASSERT_EQ(w->HitTexts->rowCount(), 1);
+    EXPECT_EQ(w->HitTexts->Text(0), QStringLiteral("D7"));
     EXPECT_EQ(w->HitPaths, QStringList{w->StatPaths.at(1)});
     EXPECT_EQ(w->ShownPath, w->StatPaths.at(1));
 }

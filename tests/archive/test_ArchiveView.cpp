@@ -6,6 +6,7 @@
 #include "ReportOpener.h"
 #include "SearchThread.h"
 #include "StatusPanels.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 #include "UFChart.h"
@@ -19,7 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,8 +74,8 @@ protected:
         EXPECT_TRUE(WaitUntil([this] { return !w->SearchThread(); }));
         EXPECT_TRUE(w->PanelMsg->isHidden());
         QStringList lines;
-        for (int i = 0; i < w->ListBox1->count(); ++i)
-            lines << w->ListBox1->item(i)->text();
+        for (int i = 0; i < w->HitTexts->rowCount(); ++i)
+            lines << w->HitTexts->Text(i);
         EXPECT_EQ(w->HitPaths.size(), lines.size());
         return lines;
     }
@@ -137,7 +138,7 @@ TEST_F(ArchiveView, HitsComeInArchiveOrderAndANewSearchDropsTheRunningOne)
     const QStringList line{QStringLiteral("15/03/2024   A123 10-15 [Стандарт]  s3")};
     EXPECT_EQ(Find(QStringLiteral("A123")), line);
     ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
-    EXPECT_EQ(w->ListBox1->count(), 1) << "no stale hits of the dropped search";
+    EXPECT_EQ(w->HitTexts->rowCount(), 1) << "no stale hits of the dropped search";
     EXPECT_EQ(w->HitPaths, QStringList{a123});
 }
 
@@ -151,7 +152,7 @@ TEST_F(ArchiveView, EscStopsTheSearchThenClosesTheWindow)
     EXPECT_EQ(w->SearchThread(), nullptr);
     EXPECT_TRUE(w->PanelMsg->isHidden());
     ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
-    EXPECT_EQ(w->ListBox1->count(), 0) << "hits in flight at the stop are dropped";
+    EXPECT_EQ(w->HitTexts->rowCount(), 0) << "hits in flight at the stop are dropped";
     EXPECT_EQ(FormArchive, w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(FormArchive, nullptr);
@@ -200,7 +201,7 @@ TEST_F(ArchiveView, TypeFilterIsASubstringWithCase)
 TEST_F(ArchiveView, HitShowsItsRecord)
 {
     Find(QStringLiteral("A123"));
-    w->ListBox1->setCurrentRow(0);
+    w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
     w->ListBox1Click();
     ASSERT_FALSE(w->PanelInfo->isHidden());
     EXPECT_EQ(w->ShownPath, a123);
@@ -237,6 +238,20 @@ TEST_F(ArchiveView, HitShowsItsRecord)
     EXPECT_TRUE(w->PanelInfo->isHidden());
     EXPECT_EQ(w->ShownPath, QString());
     EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
+}
+
+TEST_F(ArchiveView, ArrowKeysInTheHitListShowTheirRecords)
+{
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    Find(QStringLiteral("12"));   // A123, B7, C12
+    EXPECT_TRUE(w->PanelInfo->isHidden()) << "a refill chooses nothing";
+    w->ListBox1->setFocus();
+    w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
+    QTest::keyClick(w->ListBox1, Qt::Key_Down);
+    EXPECT_EQ(w->ListBox1->currentIndex().row(), 1);
+    EXPECT_EQ(w->ShownPath, w->HitPaths.at(1));
+    EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("B7"));
 }
 
 TEST_F(ArchiveView, TreeChoiceKeepsTheTemperatureCurveAsLastLeft)
@@ -292,7 +307,7 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
     const int width = w->width();
     for (int i = 0; i < 4; ++i) {
         Find(i % 2 ? QStringLiteral("LONGEST") : QStringLiteral("A123"));
-        w->ListBox1->setCurrentRow(0);
+        w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
         w->ListBox1Click();
         QCoreApplication::processEvents();
         // what would widen the window: its layout's minimum beyond its width
