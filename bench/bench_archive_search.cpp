@@ -4,6 +4,7 @@
 //   TAM_BENCH_ARCHIVE  an archive folder to search, only read (default: 20,000 generated records)
 //   TAM_BENCH_SERIAL   the search text (default "SN": every generated record)
 //   TAM_BENCH_DUMP     a file that gets the hit lines, one a line, to compare two builds
+//   TAM_BENCH_RUNS     how many alternating runs (default 3); each is printed, then their medians
 #include "BenchSupport.h"
 #include "Archive.h"
 #include "Clock.h"
@@ -11,6 +12,7 @@
 #include "Fastini.h"
 #include "Reftest.h"
 #include "SearchThread.h"
+#include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int Records = 20000;
-constexpr int Runs = 3;
 
 // Record files of a few kinds (types, stands, starts before and after 2016, none) under dated folders.
 void MakeArchive(const QString& root)
@@ -122,7 +122,7 @@ SearchRun TimedSearch(const QString& text)
         const qint64 now = clock.nsecsElapsed();
         run.stall = std::max(run.stall, (now - last) / 1e6);
         last = now;
-        if (run.first < 0 && w->ListBox1->count() > 0)
+        if (run.first < 0 && w->HitTexts->rowCount() > 0)
             run.first = now / 1e6;
     });
     QTimer::singleShot(0, [&] {
@@ -138,7 +138,7 @@ SearchRun TimedSearch(const QString& text)
     run.stall = std::max(run.stall, (end - last) / 1e6);
     if (run.first < 0)
         run.first = run.total;
-    run.hits = w->ListBox1->count();
+    run.hits = w->HitTexts->rowCount();
     return run;
 }
 
@@ -174,9 +174,12 @@ int main(int argc, char** argv)
     FormArchive->PageControl1->setCurrentWidget(FormArchive->TabSheetSerNum);
     ReferenceScan(QFile::encodeName(archive), rawText.constData());   // the page cache warm for both
 
+    bool runsGiven = false;
+    const int asked = qEnvironmentVariableIntValue("TAM_BENCH_RUNS", &runsGiven);
+    const int runs = runsGiven ? std::max(1, asked) : 3;
     std::vector<double> reference, total, first, stall;
     int hits = 0, referenceHits = 0;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < runs; ++i) {
         clock.restart();
         referenceHits = ReferenceScan(QFile::encodeName(archive), rawText.constData());
         reference.push_back(clock.nsecsElapsed() / 1e6);
@@ -185,15 +188,17 @@ int main(int argc, char** argv)
         first.push_back(run.first);
         stall.push_back(run.stall);
         hits = run.hits;
+        std::printf("  run %d: last hit %.1f ms, first %.1f ms, stall %.1f ms, reference %.1f ms, ratio %.2f\n", i + 1,
+                    run.total, run.first, run.stall, reference.back(), run.total / reference.back());
     }
     if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty()) {
         QFile out(dump);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            for (int i = 0; i < FormArchive->ListBox1->count(); ++i)
-                out.write(FormArchive->ListBox1->item(i)->text().toUtf8() + '\n');
+            for (int i = 0; i < FormArchive->HitTexts->rowCount(); ++i)
+                out.write(FormArchive->HitTexts->Text(i).toUtf8() + '\n');
     }
     std::printf("search \"%s\": %d hits (reference %d), median of %d runs\n", qPrintable(text), hits, referenceHits,
-                Runs);
+                int(total.size()));
     std::printf("  last hit shown  %9.1f ms\n", Median(total));
     std::printf("  first hit shown %9.1f ms\n", Median(first));
     std::printf("  longest stall   %9.1f ms\n", Median(stall));
