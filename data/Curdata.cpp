@@ -52,6 +52,84 @@ std::array<qsizetype, 6> TagValues(QStringView line)
     return at;
 }
 
+// A point line read in the form ToString writes it: each number ("-", digits, ".", digits, at most
+// 15 significant ones) ends at the comma before the next tag or at the end of the line and gets the
+// value the general reading gives it. Anything else (blanks, "+", exponents, decimal commas, long
+// numbers, other tags or order) answers false and is left to the general reading.
+class TWrittenLine {
+public:
+    explicit TWrittenLine(QStringView line) : at_(line.utf16()), end_(at_ + line.size()) {}
+
+    bool Tag(char16_t tag)
+    {
+        if (end_ - at_ < 2 || at_[0] != tag || at_[1] != u'=')
+            return false;
+        at_ += 2;
+        return true;
+    }
+    bool Real(double& value)
+    {
+        const char16_t* start = at_;
+        const bool negative = at_ < end_ && *at_ == u'-';
+        at_ += negative;
+        uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        bool anyDigit = false, point = false;
+        for (; at_ < end_ && at_ - start <= 64; ++at_) {
+            const char16_t c = *at_;
+            if (c == u'.' && !point) {
+                point = true;
+                continue;
+            }
+            if (c < u'0' || c > u'9')
+                break;
+            anyDigit = true;
+            decimals += point;
+            if (mantissa || c != u'0') {
+                mantissa = mantissa * 10 + (c - u'0');
+                if (++digits > MaxExactDigits)
+                    return false;
+            }
+        }
+        if (!anyDigit || decimals > MaxExactDecimals || !Separator())
+            return false;
+        value = ExactDecimal(mantissa, decimals);
+        if (negative)
+            value = -value;
+        return true;
+    }
+    // Wrapped to 32 bits as StrToIntDef0 reads it.
+    bool Integer(int& value)
+    {
+        const bool negative = at_ < end_ && *at_ == u'-';
+        at_ += negative;
+        uint32_t magnitude = 0;
+        const char16_t* first = at_;
+        for (; at_ < end_ && *at_ >= u'0' && *at_ <= u'9'; ++at_)
+            magnitude = magnitude * 10 + uint32_t(*at_ - u'0');
+        if (at_ == first || !Separator())
+            return false;
+        value = int(negative ? 0u - magnitude : magnitude);
+        return true;
+    }
+    bool AtEnd() const { return at_ == end_; }
+
+private:
+    // After a number: the comma of the next tag, or the end of the line.
+    bool Separator()
+    {
+        if (at_ == end_)
+            return true;
+        if (*at_ != u',' || end_ - at_ < 2 || at_[1] < u'A' || at_[1] > u'Z')
+            return false;
+        ++at_;
+        return true;
+    }
+
+    const char16_t* at_;
+    const char16_t* end_;
+};
+
 } // namespace
 
 void CURDATA_POINT::SetFromRaw(int seconds, quint32 rawPressure, qint32 rawTemperature, unsigned faultBits)
@@ -111,6 +189,21 @@ QString CURDATA_POINT::ToString() const
 
 void CURDATA_POINT::FromString(QStringView line)
 {
+    // A record holds up to 50,000 lines as ToString wrote them; they are read in one pass.
+    TWrittenLine in(line);
+    double p, t, v, h;
+    int m, e;
+    if (in.Tag(u'P') && in.Real(p) && in.Tag(u'T') && in.Real(t) && in.Tag(u'V') && in.Real(v)
+        && in.Tag(u'H') && in.Real(h) && in.Tag(u'M') && in.Integer(m) && in.Tag(u'E') && in.Integer(e)
+        && in.AtEnd()) {
+        P = p;
+        T = t;
+        SetEnvTemperature(v);
+        SetHumidity(h);
+        M = m;
+        E = unsigned(e);
+        return;
+    }
     const auto at = TagValues(line);
     if (at[0] >= 0)
         P = StrToFloatDot(line.mid(at[0]));

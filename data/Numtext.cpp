@@ -101,12 +101,9 @@ double ParseDecimal(QStringView text, qsizetype point)
         }
     }
 
-    // Up to 15 digits and 22 decimals, mantissa and power of ten are exact doubles, so one
-    // division rounds correctly; everything else goes through from_chars.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!exponent && digits <= 15 && decimals <= 22) {
-        const double value = double(mantissa) / kPow10[decimals];
+    // Everything beyond the exact case goes through from_chars.
+    if (!exponent && digits <= MaxExactDigits && decimals <= MaxExactDecimals) {
+        const double value = ExactDecimal(mantissa, decimals);
         return negative ? -value : value;
     }
 

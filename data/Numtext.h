@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 // Decimal text of v with `decimals` places, halves rounded away from zero on the value's
 // 15 significant digits (as the display patterns "0.0##", "0.0" and "0" round); always a dot.
@@ -28,4 +29,15 @@ double TextToFloat(QStringView text);
 // then TextToFloat ("12,5" -> 12.5, "1.5,2" -> 1.5).
 double StrToFloatDot(QStringView text);
 double StrToFloatDot(const char* text);
+
+// mantissa / 10^decimals for up to 15 significant digits and 22 decimals: both are exact doubles
+// there, so the one division rounds correctly (the fast case of the readings above).
+inline constexpr int MaxExactDigits = 15;
+inline constexpr int MaxExactDecimals = 22;
+inline double ExactDecimal(uint64_t mantissa, int decimals)
+{
+    static constexpr double pow10[MaxExactDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return double(mantissa) / pow10[decimals];
+}
 QString& CommaToDot(QString& text);   // the first comma becomes a dot, in place

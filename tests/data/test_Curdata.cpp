@@ -3,7 +3,9 @@
 #include "Fastini.h"
 
 #include <QLocale>
+#include <bit>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,60 @@ TEST(CURDATA_POINT, FromStringReadsEachTagAndLeavesMissingOnes)
         EXPECT_DOUBLE_EQ(p.V, c.v) << c.name;
         EXPECT_DOUBLE_EQ(p.H, c.h) << c.name;
     }
+}
+
+// Lines as ToString writes them are read in one pass; the same values with the tags in another order
+// take the general reading. Both must give the same bits for every value, written form or not.
+TEST(CURDATA_POINT, WrittenLinesReadAsTagsInAnyOrder)
+{
+    std::vector<QString> values = {
+        "22.5", "-0.0", "0", "-7", "007.250", ".5", "-.5", "5.", "123456789012345", "1234567890123456",
+        "0.1234567890123456789012", "0.12345678901234567890123", "0." + QString(30, u'0') + "1",
+        QString(70, u'0') + "1.5", QString(130, u'0') + "1.5", "4294967296", "-2147483649", "99999999999",
+        "1e3", "1.5E-2", "1e", "+3.5", " 3.5", "3.5 ", "1.2.3", "--1", "-", ".", "", "NAN", "INF", "x", "3x",
+        "22,5", "0,05", "1,5.2", "-100.0", "-1.0", "125.04", "-55.05", "100.05", "41.0"};
+    std::mt19937 random(15);
+    for (int i = 0; i < 3000; ++i) {
+        QString text = random() % 4 ? QString() : QStringLiteral("-");
+        const int whole = int(random() % 18), fraction = int(random() % 26);
+        for (int d = 0; d < whole; ++d)
+            text += QLatin1Char(char('0' + random() % 10));
+        if (fraction > 0 || random() % 2)
+            text += u'.';
+        for (int d = 0; d < fraction; ++d)
+            text += QLatin1Char(char('0' + random() % 10));
+        values.push_back(text);
+    }
+    const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+    // Each value in each place, the others in their written form, so that the line is read in one
+    // pass whenever that value allows it.
+    for (const QString& x : values) {
+        for (int k = 0; k < 6; ++k) {
+            const auto field = [&](int i, const char* written) { return i == k ? x : QString::fromLatin1(written); };
+            const QString p = field(0, "22.1"), t = field(1, "-21.35"), v = field(2, "23.4"), h = field(3, "41.0"),
+                          m = field(4, "120"), e = field(5, "0");
+            const QString written = "P=" + p + ",T=" + t + ",V=" + v + ",H=" + h + ",M=" + m + ",E=" + e;
+            const QString turned = "E=" + e + ",M=" + m + ",H=" + h + ",V=" + v + ",T=" + t + ",P=" + p;
+            CURDATA_POINT a, b;
+            a.FromString(written);
+            b.FromString(turned);
+            EXPECT_EQ(bits(a.P), bits(b.P)) << written.toStdString();
+            EXPECT_EQ(bits(a.T), bits(b.T)) << written.toStdString();
+            EXPECT_EQ(bits(a.V), bits(b.V)) << written.toStdString();
+            EXPECT_EQ(bits(a.H), bits(b.H)) << written.toStdString();
+            EXPECT_EQ(a.M, b.M) << written.toStdString();
+            EXPECT_EQ(a.E, b.E) << written.toStdString();
+        }
+    }
+
+    CURDATA_POINT p;
+    p.FromString(u"P=-22.125,T=0021.50,V=-54.96,H=99.95,M=4294967301,E=-1");
+    EXPECT_EQ(bits(p.P), bits(-22.125));
+    EXPECT_EQ(bits(p.T), bits(21.5));
+    EXPECT_EQ(bits(p.V), bits(-55.0));
+    EXPECT_EQ(bits(p.H), bits(100.0));
+    EXPECT_EQ(p.M, 5);
+    EXPECT_EQ(p.E, 0xFFFFFFFFu);
 }
 
 TEST(CURDATA_POINT, ToStringWritesDotsWhateverTheLocale)
