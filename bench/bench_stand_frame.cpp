@@ -65,7 +65,7 @@ struct Stand {
         frame->Logic.SetPort(&port);
         owner.window.resize(900, 300);
         owner.window.show();
-        frame->OnPoll();  // begins the test
+        frame->Logic.OnPoll();  // begins the test
     }
     ~Stand() { CloseGlobalIni(); }
 };
@@ -76,7 +76,7 @@ void BM_PollDuringTest(benchmark::State &state)
     uint16_t elapsed = 0;
     for (auto _ : state) {
         s.port.in[13] = ++elapsed % 600;
-        s.frame->OnPoll();
+        s.frame->Logic.OnPoll();
     }
 }
 BENCHMARK(BM_PollDuringTest);
@@ -109,7 +109,7 @@ void BM_TestEndWith600PointsArchived(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         s.port.in[1] = verdict = verdict == 4 ? 5 : 4;  // another end state: another final download
-        s.frame->OnPoll();
+        s.frame->Logic.OnPoll();
         state.ResumeTiming();
         s.frame->OnTestEnd();
     }

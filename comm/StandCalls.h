@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -39,15 +40,30 @@ private:
     std::atomic<bool> m_debug{false};
 };
 
-// The receiver of the polling threads' synchronous calls: the main window. Each call runs in the
-// GUI thread while the polling thread waits, and is skipped once the receiver is gone. The receiver
+// What one poll read. The poll hands its own copy over, so the GUI never reads the thread's registers.
+struct TStandPoll {
+    static constexpr int MaxStoredPoints = 600;  // the controller holds no more
+
+    bool holdingValid = false;
+    uint16_t holding[7] = {};  // holding registers 0-6
+    bool inputValid = false;
+    uint16_t input[16] = {};  // input registers 0-15
+
+    // Points the controller holds; a wrong count must not walk into the temperature block.
+    int StoredPoints() const { return std::min<int>(input[14], MaxStoredPoints); }
+};
+
+// The receiver of the polling threads' calls: the main window. Each runs in the GUI thread and is
+// skipped once the receiver is gone; one thread's calls run in the order it made them. The receiver
 // checks that the frame is still listed before handing a call on.
 class TStandCalls : public TSyncReceiver
 {
 public:
+    // Synchronous (the thread waits), except the poll's own count text on panel 2.
     virtual void StandStatusText(TStandFrame* frame, int panel, const QString& text) = 0;
-    // The frame reads the thread's register copies and may reset its next-point counter.
-    virtual void StandPolled(TStandFrame* frame) = 0;
+    // Not waited for: the thread has gone on with its next exchanges. A rewind of its next-point
+    // counter is a request it takes up before it next fetches points.
+    virtual void StandPolled(TStandFrame* frame, const TStandPoll& poll) = 0;
     virtual void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure,
                             int32_t temperature, uint8_t faultBits) = 0;
     virtual void StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task) = 0;

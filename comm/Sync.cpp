@@ -61,6 +61,41 @@ bool TSyncHub::Call(const void* caller, const std::function<void()>& fn)
     return p->done;
 }
 
+bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
+{
+    std::unique_lock lock(m_mutex);
+    if (!WaitPostsLocked(lock, caller, bound))
+        return false;
+    const auto p = std::make_shared<Pending>(caller, nullptr);
+    p->posted = std::move(fn);
+    p->fn = &p->posted;
+    ++m_unrun[caller];
+    m_queue.push_back(p);
+    PostWakeLocked();
+    m_cv.notify_all();
+    return true;
+}
+
+bool TSyncHub::Settle(const void* caller)
+{
+    std::unique_lock lock(m_mutex);
+    return WaitPostsLocked(lock, caller, 1);
+}
+
+bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below)
+{
+    const auto unrun = [&] {
+        const auto it = m_unrun.find(caller);
+        return it == m_unrun.end() ? 0 : it->second;
+    };
+    if (!m_closed && unrun() >= below) {
+        ++m_postWaiters;
+        m_postCv.wait(lock, [&] { return m_closed || unrun() < below; });
+        --m_postWaiters;
+    }
+    return !m_closed;
+}
+
 void TSyncHub::PostWakeLocked()
 {
     // Many workers polling at once share one wake of the GUI thread.
@@ -107,15 +142,25 @@ void TSyncHub::RunPending(const void* caller)
         } catch (...) {
             error = std::current_exception();
         }
+        bool wakePosters = false;
         {
             std::lock_guard lock(m_mutex);
             p->done = true;
+            if (p->fn == &p->posted) {
+                const auto it = m_unrun.find(p->caller);
+                if (--it->second == 0)
+                    m_unrun.erase(it);
+                wakePosters = m_postWaiters > 0;
+            }
             // The calls still queued need a wake of their own when this one ends here.
             if (error && !m_queue.empty())
                 PostWakeLocked();
         }
         // Outside the lock, so the worker wakes to a free mutex; p is kept alive by this copy.
-        p->cv.notify_one();
+        if (wakePosters)
+            m_postCv.notify_all();
+        else
+            p->cv.notify_one();
         if (error)
             std::rethrow_exception(error);
     }
@@ -150,6 +195,7 @@ void TSyncHub::Close()
         waker = m_waker;
         m_waker = nullptr;
         m_cv.notify_all();
+        m_postCv.notify_all();
         for (const auto& p : m_queue)
             p->cv.notify_one();
     }

@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 class QObject;
 
 // Hand-over of calls from worker threads to the GUI thread. A worker queues a call and waits until
-// the GUI thread has run it; the queue and the wait use std primitives only (Qt merely wakes the
-// GUI thread), so ThreadSanitizer sees every hand-over.
+// the GUI thread has run it, or posts one and goes on; calls and posts run in the order they were
+// queued. The queue and the waits use std primitives only (Qt merely wakes the GUI thread), so
+// ThreadSanitizer sees every hand-over.
 class TSyncHub
 {
 public:
@@ -23,6 +25,12 @@ public:
     // Worker side: runs fn in the GUI thread and waits for it. Answers false, having run nothing,
     // once the hub is closed. `caller` tags the call so a stop can serve that worker's calls.
     bool Call(const void* caller, const std::function<void()>& fn);
+    // Worker side: queues fn to run in the GUI thread and goes on without waiting for it. Waits only
+    // while `bound` posts of caller have not yet run, so a busy GUI holds a worker back instead of
+    // piling its posts up. False, queuing nothing, once the hub is closed.
+    bool Post(const void* caller, std::function<void()> fn, int bound);
+    // Worker side: waits until every post of caller has run; false once the hub is closed.
+    bool Settle(const void* caller);
 
     // GUI side: run the queued calls (of one caller, or of all when caller is null).
     void RunPending(const void* caller = nullptr);
@@ -43,13 +51,15 @@ private:
     struct Pending {
         Pending(const void* caller, const std::function<void()>* fn) : caller(caller), fn(fn) {}
         const void* caller;
-        const std::function<void()>* fn;
+        const std::function<void()>* fn;  // a call's lives on its worker's stack, a post's in `posted`
+        std::function<void()> posted;     // a post: nobody waits for it
         bool taken = false;
         bool done = false;
         std::condition_variable cv;
     };
     std::shared_ptr<Pending> TakeLocked(const void* caller);
     void PostWakeLocked();
+    bool WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;  // the GUI thread's WaitPending
@@ -57,6 +67,9 @@ private:
     bool m_closed = false;
     bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
     unsigned m_wakes = 0;
+    std::unordered_map<const void*, int> m_unrun;  // posts not yet run, by caller; none listed at 0
+    std::condition_variable m_postCv;              // a worker waiting for its posts to run
+    int m_postWaiters = 0;
     QObject* m_waker = nullptr;  // lives in the GUI thread; only posted to while not closed
 };
 

@@ -27,13 +27,17 @@ public:
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
+    // Posts of one worker that may wait for the receiver's thread before the next holds the worker.
+    static constexpr int MaxPosted = 2;
+
     void Resume();
     void Terminate();
     // Any thread: end the worker's current Pause early (a job was queued for it).
     void Wake();
     bool Terminated() const { return m_terminated.load(); }
     bool Finished() const { return m_finished.load(); }
-    // Owner's thread: wait for the end, running this worker's queued calls at most 10 ms apart.
+    // Owner's thread: wait for the end, running this worker's queued calls at most 10 ms apart, and
+    // its posts still queued at the end.
     void WaitFor();
     void Stop()
     {
@@ -45,6 +49,12 @@ protected:
     virtual void Execute() = 0;
     // Run fn in the receiver's thread and wait for it; false (nothing run) once the receiver is gone.
     bool Synchronize(const std::function<void()>& fn);
+    // Queue fn for the receiver's thread and go on; it runs in order with this worker's other calls.
+    // Waits only while MaxPosted of this worker's posts have not yet run. fn must not reach into
+    // the worker: it may run after the worker has moved on (a stop runs the ones left).
+    bool Post(std::function<void()> fn);
+    // Wait until every post of this worker has run.
+    void Settle();
     // Worker: block up to ms, ended early by Terminate or Wake (a Wake before the call counts);
     // false when asked to stop. Blocking here rather than sleeping in small steps keeps idle
     // threads off the processor.

@@ -77,16 +77,17 @@ bool TThreadMB::ConnectPhase()
 void TThreadMB::PollCycle()
 {
     ++m_pollCount;
-    m_holdingValid = ReadHoldingRegisters(0, 7, m_holding);
-    m_inputValid = ReadInputRegisters(0, 16, m_input);
-    m_firmware.store(m_inputValid ? 0x10000u | m_input[0] : 0u);
-    // The count rides on the poll's hand-over: one wake of the GUI per poll instead of two.
-    m_statusText = QStringLiteral("Опросов: %1").arg(m_pollCount);
-    Synchronize([&] {
-        m_calls->StandStatusText(m_frame, 2, m_statusText);
-        m_calls->StandPolled(m_frame);
+    m_poll.holdingValid = ReadHoldingRegisters(0, 7, m_poll.holding);
+    m_poll.inputValid = ReadInputRegisters(0, 16, m_poll.input);
+    m_firmware.store(m_poll.inputValid ? 0x10000u | m_poll.input[0] : 0u);
+    // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2. One wake
+    // of the GUI per poll, and none of this thread's.
+    Post([calls = m_calls, frame = m_frame, poll = m_poll,
+          count = QStringLiteral("Опросов: %1").arg(m_pollCount)] {
+        calls->StandStatusText(frame, 2, count);
+        calls->StandPolled(frame, poll);
     });
-    if (m_inputValid && m_input[1] == 3)
+    if (m_poll.inputValid && m_poll.input[1] == 3)
         FetchPoints();
 
     // Until the next poll: run each job as it is queued, in order, and sleep between them.
@@ -101,9 +102,22 @@ void TThreadMB::PollCycle()
     }
 }
 
+void TThreadMB::TakeRewind()
+{
+    if (m_rewind.exchange(false))
+        m_nextPoint.store(0);
+}
+
 void TThreadMB::FetchPoints()
 {
-    const int stored = StoredPoints();
+    const int stored = m_poll.StoredPoints();
+    TakeRewind();
+    if (m_nextPoint >= stored)
+        return;  // a rewind the GUI asks for meanwhile is taken up by the next fetch
+    // The GUI may rewind the counter when it takes a poll: those on their way are taken first, so
+    // no point goes out by a counter it has reset.
+    Settle();
+    TakeRewind();
     while (m_nextPoint < stored) {
         const uint16_t n = m_nextPoint;
         uint16_t w[2];
@@ -113,10 +127,10 @@ void TThreadMB::FetchPoints()
         if (!ReadInputRegisters(uint16_t(1216 + 2 * n), 2, w))
             return;
         m_pointIndex = n;
-        m_pointTime = n * m_input[15];
+        m_pointTime = n * m_poll.input[15];
         m_pointPressure = pressure;
         m_pointTemperature = int32_t(w[0] + uint32_t(w[1]) * 65536u);
-        m_pointFaults = uint8_t(m_input[2] & 0xFF);
+        m_pointFaults = uint8_t(m_poll.input[2] & 0xFF);
         Synchronize([&] {
             m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature,
                                 m_pointFaults);

@@ -7,19 +7,18 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
 // The polling thread of one stand: keeps the Modbus TCP link to its controller up, polls holding
 // registers 0-6 and input registers 0-15 about once a second, downloads the stored curve points
-// while a test runs, runs the frame's queued jobs, and hands every result to the main window by
-// synchronous calls. Created suspended; the frame resumes it and stops it with Stop().
+// while a test runs, runs the frame's queued jobs, and hands every result to the main window: each
+// poll's copy without waiting, the rest by synchronous calls. Created suspended; the frame resumes
+// it and stops it with Stop().
 class TThreadMB : public TThread
 {
 public:
     static constexpr uint16_t Port = 502;
-    static constexpr int MaxStoredPoints = 600;  // the controller holds no more
 
     enum LinkState { Connecting = 1, Up = 2, Broken = 3 };
     enum Error { NoError = 0, PeerClosed = 1, PeerAborted = 2, PeerShutdown = 3, SocketError = 4,
@@ -33,15 +32,12 @@ public:
     QString GetAddress() const;
     MB_TASK_LIST& Tasks() { return m_tasks; }
 
-    // Read by the GUI inside a synchronous call of this thread.
-    bool HoldingValid() const { return m_holdingValid; }
-    const uint16_t* Holding() const { return m_holding; }  // holding registers 0-6
-    bool InputValid() const { return m_inputValid; }
-    const uint16_t* Input() const { return m_input; }  // input registers 0-15
-    uint16_t NextPoint() const { return m_nextPoint; }
-    // Points the controller holds by the last poll; a wrong count must not walk into the temperature block.
-    int StoredPoints() const { return std::min<int>(m_input[14], MaxStoredPoints); }
-    void SetNextPoint(uint16_t n) { m_nextPoint = n; }
+    // GUI: the next stored point to fetch, a rewind asked for counted in; read inside a synchronous
+    // call of this thread, while it waits.
+    int NextPoint() const { return m_rewind.load() ? 0 : m_nextPoint.load(); }
+    // GUI: fetch the stored points from the first again. Taken up before the next fetch, which
+    // waits for the polls on their way to the GUI, so the rewind their handling asks for comes first.
+    void RewindPoints() { m_rewind.store(true); }
     const MB_TASK& CurrentTask() const { return m_task; }
     int PollCount() const { return m_pollCount; }
     // Safe at any time: input register 0 of the last poll; false when that poll failed.
@@ -67,6 +63,7 @@ private:
     bool ConnectPhase();  // false when asked to stop
     void PollCycle();
     void FetchPoints();
+    void TakeRewind();
     bool RunTask();  // false when no job was queued
     void Status(int panel, const QString& text);
 
@@ -98,10 +95,8 @@ private:
     uint16_t m_transaction = 0;
     MB_TASK_LIST m_tasks;
     int m_pollCount = 0;
-    bool m_holdingValid = false;
-    uint16_t m_holding[7] = {};
-    bool m_inputValid = false;
-    uint16_t m_input[16] = {};
-    uint16_t m_nextPoint = 0;
+    TStandPoll m_poll;  // this thread's own; the GUI gets a copy of each
+    std::atomic<uint16_t> m_nextPoint{0};
+    std::atomic<bool> m_rewind{false};
     std::atomic<uint32_t> m_firmware{0};  // bit 16: valid; low 16 bits: input register 0
 };

@@ -30,6 +30,8 @@ public:
     {
     }
     ~Worker() override { Stop(); }
+    using TThread::Post;
+    using TThread::Settle;
     using TThread::Synchronize;
 
 protected:
@@ -227,6 +229,80 @@ TEST(Synchronize, StopServesOnlyThatWorkersCalls)
     EXPECT_FALSE(otherRan);
     other.WaitFor();  // served by its own stop
     EXPECT_TRUE(otherRan);
+}
+
+// Posts go without waiting up to the bound, then hold the worker until the GUI takes one; they run
+// in order with the worker's calls, and Settle returns once all have run.
+TEST(Post, RunsInOrderWithCallsAndHoldsTheWorkerOnlyAtTheBound)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(20));
+    std::vector<int> order;  // GUI thread only
+    std::atomic<int> posted{0}, ran{0}, ranAtSettle{-1};
+    Worker worker(receiver.SyncHub(), [&](Worker& w) {
+        for (int i = 0; i < 4; ++i) {
+            w.Post([&, i] {
+                order.push_back(i);
+                ++ran;
+            });
+            ++posted;
+        }
+        w.Settle();
+        ranAtSettle = ran.load();
+        w.Synchronize([&] { order.push_back(99); });
+    });
+    worker.Resume();
+    while (posted < Worker::MaxPosted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(posted, Worker::MaxPosted);  // nobody has taken one yet
+    while (!worker.Finished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    worker.WaitFor();
+    EXPECT_EQ(ranAtSettle, 4);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 99}));
+}
+
+TEST(Post, AStopRunsThePostsItsWorkerLeft)
+{
+    Receiver receiver;
+    int ran = 0;
+    Worker worker(receiver.SyncHub(), [&](Worker& w) {
+        w.Post([&] { ++ran; });
+        w.Post([&] { ++ran; });
+    });
+    worker.Resume();
+    worker.WaitFor();  // no event loop: the stop itself runs them
+    EXPECT_EQ(ran, 2);
+}
+
+// A worker held at the bound, or settling, is let go when the receiver goes; nothing queued runs.
+TEST(Post, TheReceiverGoingReleasesAWorkerWaitingForItsPosts)
+{
+    for (const bool settle : {false, true}) {
+        auto receiver = std::make_unique<Receiver>();
+        Watchdog dog(std::chrono::seconds(10));
+        std::atomic<int> posted{0};
+        std::atomic<bool> refused{false};
+        bool ran = false;
+        Worker worker(receiver->SyncHub(), [&](Worker& w) {
+            while (posted < (settle ? 1 : 100) && w.Post([&] { ran = true; }))
+                ++posted;
+            if (settle)
+                w.Settle();
+            refused = !w.Post([&] { ran = true; });
+        });
+        worker.Resume();
+        while (posted < (settle ? 1 : Worker::MaxPosted))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        receiver.reset();
+        worker.WaitFor();
+        QCoreApplication::processEvents();  // stale wake events must find nothing to run
+        EXPECT_FALSE(ran) << settle;
+        EXPECT_TRUE(refused) << settle;
+        EXPECT_EQ(posted, settle ? 1 : Worker::MaxPosted);
+    }
 }
 
 }  // namespace

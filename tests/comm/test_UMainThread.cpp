@@ -11,7 +11,7 @@
 #include <chrono>
 #include <set>
 
-// Addresses: 127.0.1.40 to 127.0.1.47, one per test; port 502.
+// Addresses: 127.0.1.40 to 127.0.1.48, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,6 +24,7 @@ struct Stand {
     int State() const { return calls.polls.empty() ? -1 : calls.polls.back().input[1]; }
     TempDataFolder data;
     RecordingStandCalls calls;  // outlives the thread: its stop serves the last calls
+    size_t pointsAtRewind = 0;  // points the frame had taken when it last rewound the counter
     TestFrame frame;
     TThreadMB thread;
 };
@@ -79,12 +80,14 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
 // The frame's part: reset the next point when a test begins, queue the final download when it ends.
 void ActLikeTheFrame(Stand& s)
 {
-    s.calls.onPolled = [&s, last = 0](TestFrame* f) mutable {
-        if (!f->thread->InputValid())
+    s.calls.onPolled = [&s, last = 0](TestFrame* f, const TStandPoll& poll) mutable {
+        if (!poll.inputValid)
             return;
-        const int state = f->thread->Input()[1];
-        if ((state == 2 || state == 3) && last != 2 && last != 3)
-            f->thread->SetNextPoint(0);
+        const int state = poll.input[1];
+        if ((state == 2 || state == 3) && last != 2 && last != 3) {
+            f->thread->RewindPoints();
+            s.pointsAtRewind = s.calls.points.size();
+        }
         if (state >= 4 && state <= 6 && last != state)
             f->thread->Tasks().AddReadPoints();
         last = state;
@@ -156,6 +159,37 @@ TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)
     EXPECT_EQ(int(s.calls.points.size()), s.calls.polls.back().input[14]);
     ExpectWholeCurve(s.calls.points, 1);
     EXPECT_TRUE(s.data.Text("tcp.log").contains("Корректное отключение по инициативе TCP сервера"));
+}
+
+// The GUI takes the polls late: a new test it sees in one makes the thread fetch that test from its
+// first point, each point once, though the thread had gone on with the old counter; no poll is lost.
+TEST(TThreadMB, ANewTestTakenLateByTheGuiIsFetchedFromItsFirstPointEachOnce)
+{
+    KelsimProcess sim({"--addr", "127.0.1.48", "--speed", "10", "--stab-seconds", "0", "--test-seconds", "600",
+                       "--stop-to-idle"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.48");
+    ActLikeTheFrame(s);
+    s.thread.Resume();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
+    sim.Command("start");
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= 5; }, 10000));
+    sim.Command("stop");
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.State() == 1; }, 5000));
+    const size_t firstTest = s.calls.points.size();
+    sim.Command("start");
+    SleepMs(3500);  // the GUI busy: the new test's stored points pass the old counter meanwhile
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= firstTest + 40; }, 15000));
+    s.thread.Stop();
+
+    ASSERT_EQ(s.pointsAtRewind, firstTest);
+    const auto& p = s.calls.points;
+    ExpectWholeCurve({p.begin(), p.begin() + long(firstTest)}, 1);
+    ExpectWholeCurve({p.begin() + long(firstTest), p.end()}, 1);
+    const QStringList counts = s.calls.statusTexts[2];
+    ASSERT_EQ(size_t(counts.size()), s.calls.polls.size() + 1);
+    for (int i = 1; i < counts.size(); ++i)
+        EXPECT_EQ(counts[i], QStringLiteral("Опросов: %1").arg(i));
 }
 
 TEST(TThreadMB, RunsWriteJobsInQueueOrder)

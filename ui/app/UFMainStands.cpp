@@ -55,10 +55,10 @@ void TMainStands::StandStatusText(TStandFrame *frame, int panel, const QString &
         f->SetStatusText(panel, text);
 }
 
-void TMainStands::StandPolled(TStandFrame *frame)
+void TMainStands::StandPolled(TStandFrame *frame, const TStandPoll &poll)
 {
     if (TFrameRef *f = Listed(frame))
-        f->OnPoll();
+        f->OnPoll(poll);
 }
 
 void TMainStands::StandPoint(TStandFrame *frame, int index, int seconds, uint32_t pressure, int32_t temperature,

@@ -10,8 +10,9 @@ struct MB_TASK;
 // "hh:mm:ss", or "mm:ss" below an hour.
 QString SecondsToText(int32_t seconds);
 
-// What the test logic needs of the stand's polling thread. The register copies and the point counter are
-// touched only inside the thread's synchronous calls, while the thread waits.
+// What the test logic needs of the stand's polling thread. The registers are the frame's copy of the last
+// poll it took; a rewind is taken up by the thread before it next fetches points, and the counter is read
+// inside the thread's synchronous calls, while the thread waits.
 class TStandPort {
 public:
     virtual ~TStandPort() = default;

@@ -44,7 +44,11 @@ public:
     TThreadMB *Thread() const { return FThread.get(); }
 
     // Calls of the polling thread, handed on by the main window.
-    void OnPoll() { Logic.OnPoll(); }
+    void OnPoll(const TStandPoll &poll)
+    {
+        FPoll = poll;
+        Logic.OnPoll();
+    }
     void OnPoint(int index, int seconds, uint32_t pressure, int32_t temperature, uint8_t bits)
     {
         Logic.OnPoint(index, seconds, int(pressure), temperature, bits);
@@ -150,7 +154,7 @@ private:
     void PostError(const QString &text) override;
     bool AskYesNo(const QString &text, const QString &caption) override;
 
-    // TStandPort, over the polling thread
+    // TStandPort: the last poll taken, and the polling thread's point counter
     bool InputValid() const override;
     uint16_t Input(int reg) const override;
     bool HoldingValid() const override;
@@ -162,6 +166,7 @@ private:
 
     TStandOwner &FStands;
     std::unique_ptr<TThreadMB> FThread;
+    TStandPoll FPoll;  // the last poll taken, read by the logic in place of the thread's own registers
     QList<QPixmap> FLeds;
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
     bool FInSplitter1 = false, FInSplitter2 = false;

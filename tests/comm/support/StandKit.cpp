@@ -20,16 +20,15 @@ void RecordingStandCalls::StandStatusText(TStandFrame* frame, int panel, const Q
         statusTexts[panel].append(text);
 }
 
-void RecordingStandCalls::StandPolled(TStandFrame* frame)
+void RecordingStandCalls::StandPolled(TStandFrame* frame, const TStandPoll& poll)
 {
     frames.push_back(frame);
-    auto* f = static_cast<TestFrame*>(frame);
-    Poll p{f->thread->HoldingValid(), f->thread->InputValid(), {}, {}, QDateTime::currentMSecsSinceEpoch(), frame};
-    std::copy(f->thread->Holding(), f->thread->Holding() + 7, p.holding);
-    std::copy(f->thread->Input(), f->thread->Input() + 16, p.input);
+    Poll p{poll.holdingValid, poll.inputValid, {}, {}, QDateTime::currentMSecsSinceEpoch(), frame};
+    std::copy(poll.holding, poll.holding + 7, p.holding);
+    std::copy(poll.input, poll.input + 16, p.input);
     polls.push_back(p);
     if (onPolled)
-        onPolled(f);
+        onPolled(static_cast<TestFrame*>(frame), poll);
 }
 
 void RecordingStandCalls::StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure,

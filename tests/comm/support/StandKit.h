@@ -21,7 +21,7 @@ public:
         SetTimeOut(timeOut);
         SetDebug(debug);
     }
-    TThreadMB* thread = nullptr;  // what the handlers read, as the real frame does
+    TThreadMB* thread = nullptr;  // whose point counter the handlers rewind, as the real frame does
 };
 
 // Connects a thread that is not running to its frame's address, for driving exchanges directly.
@@ -46,7 +46,7 @@ public:
     ~RecordingStandCalls() { CloseSync(); }
 
     void StandStatusText(TStandFrame* frame, int panel, const QString& text) override;
-    void StandPolled(TStandFrame* frame) override;
+    void StandPolled(TStandFrame* frame, const TStandPoll& poll) override;
     void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
                     uint8_t faultBits) override;
     void StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task) override;
@@ -55,7 +55,7 @@ public:
     // Runs the GUI side (event loop) until pred holds or ms pass; answers pred().
     bool RunUntil(const std::function<bool()>& pred, int ms);
 
-    std::function<void(TestFrame*)> onPolled;  // e.g. reset the next-point counter
+    std::function<void(TestFrame*, const TStandPoll&)> onPolled;  // e.g. rewind the next-point counter
     QStringList statusTexts[3];
     std::vector<Poll> polls;
     std::vector<Point> points;

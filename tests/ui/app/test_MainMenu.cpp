@@ -1,4 +1,5 @@
 #include "Fastini.h"
+#include "KelsimProcess.h"
 #include "Func.h"
 #include "ModalDriver.h"
 #include "ProgramState.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,6 +330,37 @@ TEST_F(MainMenu, DeletingAStandStopsItsThreadAndUpdatesTheCount)
     EXPECT_EQ(List().Count(), 1);
     EXPECT_EQ(Count(), QStringLiteral("Стендов: 1"));
     EXPECT_EQ(w.AddStand(4), nullptr);   // present already
+}
+
+// The window busy while both stands poll: their polls wait, and a stand removed, then the window
+// closed, leave none to reach a frame that is gone.
+TEST_F(MainMenu, PollsOnTheirWayWhenAStandIsRemovedAndTheWindowCloses)
+{
+    KelsimProcess sim({"--addr", "127.0.8.60", "--count", "2"});
+    ASSERT_TRUE(sim.Ready());
+    {
+        QFile f(dir.path() + QStringLiteral("/Stends.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[0]\r\nNumber=1\r\nIp=127.0.8.60\r\n[1]\r\nNumber=2\r\nIp=127.0.8.61\r\n");
+    }
+    Open();
+    ASSERT_EQ(List().Count(), 2);
+    const auto online = [&] { return List().Get(0)->Logic.Online() && List().Get(1)->Logic.Online(); };
+    for (int i = 0; i < 1500 && !online(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(online());
+
+    QThread::msleep(2500);  // busy: each thread's polls wait for the window
+    AnswerNumber(QStringLiteral("1"));
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(List().Count(), 1);
+    QThread::msleep(2500);
+    UpdateStarted = true;  // close without the exit question
+    window->close();
+    window.reset();
+    QApplication::processEvents();  // wakes still posted find nothing to run
 }
 
 TEST_F(MainMenu, CtrlF3ArrangesTheStandsByNumber)

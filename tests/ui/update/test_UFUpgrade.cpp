@@ -259,12 +259,12 @@ TEST_F(UpdateCheck, BreakEndsTheTransferAndFreesTheWindow)
     EXPECT_TRUE(UpdateCheckAvailable());
 }
 
-// Counts the polls of one stand; the GUI thread must serve each hand-over for the next poll to come.
+// Counts the polls of one stand as the GUI thread takes them.
 class PollClock : public TStandCalls {
 public:
     ~PollClock() { CloseSync(); }
     void StandStatusText(TStandFrame *, int, const QString &) override {}
-    void StandPolled(TStandFrame *) override { at.push_back(clock.elapsed()); }
+    void StandPolled(TStandFrame *, const TStandPoll &) override { at.push_back(clock.elapsed()); }
     void StandPoint(TStandFrame *, int, int, uint32_t, int32_t, uint8_t) override {}
     void StandWriteResult(TStandFrame *, bool, const MB_TASK &) override {}
     void StandTestEnd(TStandFrame *) override {}
