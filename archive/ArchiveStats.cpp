@@ -282,10 +282,10 @@ void TFormArchive::AppendStatRows()
         StringGrid1->setItem(row, 3, new TStatCell(*FStatNames.insert(record.Type), mark));
         StringGrid1->setItem(row, 4, new TStatCell(REF_TEST::StateToText(record.State), mark));
         StringGrid1->setItem(row, 5, new TStatCell(*FStatNames.insert(record.Operator), mark));
-        // The scan waits for the GUI thread with its next folder: served here, it reads on while the
-        // grid fills. Its rows go after these, its end (summary rows included) too.
+        // The scan's folders queued meanwhile are taken here, so it never waits for room while the
+        // grid fills. Their rows go after these, its end (summary rows included) too.
         if (i % 256 == 255 && FStatThread)
-            SyncHub()->RunPending(static_cast<const TThread*>(FStatThread));
+            FStatThread->TakeHandOvers();
     }
     StringGrid1->show();
 }

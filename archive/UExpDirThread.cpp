@@ -1,7 +1,6 @@
 #include "UExpDirThread.h"
 
 #include "Func.h"
-#include "HandOverPump.h"
 #include "Recread.h"
 
 #include <QCoreApplication>
@@ -82,7 +81,7 @@ QString RecordBaseName(const QString& name)
 }
 
 TExpDirThread::TExpDirThread(std::shared_ptr<TSyncHub> hub, TArchiveTreeCalls& receiver)
-    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new THandOverPump([this] { TakeBatch(); }))
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FHandOvers(FHub, [this] { Wake(); })
 {
     ++s_alive;
 }
@@ -99,7 +98,7 @@ void TExpDirThread::Execute()
     while (!Roots.isEmpty() && !Terminated())
         LoadFolder(Roots.takeFirst(), true, 1);
     // The count comes after every node.
-    while (FHandOvers.load() > 0 && Pause(1000)) {
+    while (FHandOvers.Waiting() > 0 && Pause(1000)) {
     }
     if (!Terminated())
         Synchronize([this] { FReceiver.TreeLoaded(this, RecordCount); });
@@ -155,33 +154,12 @@ void TExpDirThread::LoadFolder(const QString& folder, bool recursive, int depth)
 bool TExpDirThread::HandOver(TBatch&& batch)
 {
     // At most a few hand-overs wait at a time: the GUI thread never meets a flood of them.
-    while (FHandOvers.load() >= 4 && Pause(1000)) {
+    while (FHandOvers.Waiting() >= 4 && Pause(1000)) {
     }
     if (Terminated())
         return false;
-    ++FHandOvers;
-    {
-        std::lock_guard lock(FBatchMutex);
-        FBatches.push_back(std::make_unique<TBatch>(std::move(batch)));
-    }
-    FPump->Wake();
+    FHandOvers.Post([this, batch = std::move(batch)] { AddBatch(batch); });
     return true;
-}
-
-void TExpDirThread::TakeBatch()
-{
-    std::unique_ptr<TBatch> batch;
-    {
-        std::lock_guard lock(FBatchMutex);
-        if (FBatches.empty())
-            return;
-        batch = std::move(FBatches.front());
-        FBatches.pop_front();
-    }
-    if (!FHub->IsClosed())
-        AddBatch(*batch);
-    --FHandOvers;
-    Wake();
 }
 
 void TExpDirThread::AddBatch(const TBatch& batch)

@@ -4,18 +4,16 @@
 // waiting for it, which keeps the window answering however large the archive.
 
 #include "ArchiveTreeCalls.h"
+#include "HandOverQueue.h"
 #include "Thread.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 
-class THandOverPump;
 class QTreeWidgetItem;
 
 class TExpDirThread : public TThread {
@@ -43,17 +41,13 @@ private:
     // Queues a folder's nodes to the tree without waiting for them to be made; false once told to stop.
     // The next folder is read meanwhile; the loader waits only while several are queued.
     bool HandOver(TBatch&& batch);
-    // GUI thread: the oldest queued hand-over, its nodes made under their folder's node.
-    void TakeBatch();
+    // GUI thread: a folder's nodes made under its folder's node.
     void AddBatch(const TBatch& batch);
     TArchiveNodeData RecordNode(const QString& path, const QString& name) const;
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveTreeCalls& FReceiver;
-    std::unique_ptr<THandOverPump> FPump;   // lives in the GUI thread; wakes it for each hand-over
-    std::mutex FBatchMutex;
-    std::deque<std::unique_ptr<TBatch>> FBatches;   // under FBatchMutex
-    std::atomic<int> FHandOvers{0};                 // queued, not yet taken
+    THandOverQueue FHandOvers;
     // GUI thread only: the node made for each folder path, to find the parent of a folder's nodes
     // (a root listed twice makes its folders anew, after the first copy's are all made).
     QHash<QString, QTreeWidgetItem*> FFolderNodes;

@@ -6,11 +6,12 @@
 
 #include <QDate>
 #include <thread>
+#include <utility>
 
 std::atomic<int> TExpThread::s_alive{0};
 
 TExpThread::TExpThread(std::shared_ptr<TSyncHub> hub, TArchiveStatCalls& receiver, double from, double to)
-    : TThread(hub), From(from), To(to), FHub(std::move(hub)), FReceiver(receiver)
+    : TThread(hub), From(from), To(to), FHub(std::move(hub)), FReceiver(receiver), FHandOvers(FHub, [this] { Wake(); })
 {
     ++s_alive;
 }
@@ -25,6 +26,9 @@ void TExpThread::Execute()
 {
     Total = Good = Depth = 0;
     ScanFolder(DataFolder + QStringLiteral("Archive"));
+    // The counts come after every row.
+    while (FHandOvers.Waiting() > 0 && Pause(1000)) {
+    }
     if (!Terminated())
         Synchronize([this] { SyncFinish(); });
     FreeInGuiThread(this, FHub, [this] { FReceiver.StatThreadGone(this); });
@@ -35,10 +39,20 @@ void TExpThread::ScanFolder(const QString& folder)
     // Once per folder, not per entry: enough to keep the machine responsive during a long scan.
     std::this_thread::yield();
     ScanEntries(folder);
-    // One call per folder, not one per record.
-    if (!Rows.isEmpty() && !Terminated())
-        Synchronize([this] { SyncAddRows(); });
+    // One hand-over per folder, not one per record.
+    if (!Rows.isEmpty())
+        HandOver();
     Rows.clear();
+}
+
+void TExpThread::HandOver()
+{
+    // At most a few wait at a time: the GUI thread never meets a flood of them.
+    while (FHandOvers.Waiting() >= 4 && Pause(1000)) {
+    }
+    if (Terminated())
+        return;
+    FHandOvers.Post([this, rows = std::exchange(Rows, {})]() mutable { FReceiver.AddStatRows(this, std::move(rows)); });
 }
 
 void TExpThread::ScanEntries(const QString& folder)
@@ -95,7 +109,5 @@ bool TExpThread::InRange(const QDate& day) const
     const double noon = QDate(1899, 12, 30).daysTo(day) + 0.5;
     return day.isValid() && noon >= From && noon <= To;
 }
-
-void TExpThread::SyncAddRows() { FReceiver.AddStatRows(this, std::move(Rows)); }
 
 void TExpThread::SyncFinish() { FReceiver.FinishStat(this, Total, Good); }

@@ -1,9 +1,10 @@
 #pragma once
 // The statistics scan: walks the dated folders of the main archive in its own thread, loads the
 // record heads of the days within the range and hands the counted records of each folder to its
-// receiver in one synchronous call.
+// receiver in one call, queued without waiting for it; the counts come last, in a synchronous call.
 
 #include "ArchiveStatCalls.h"
+#include "HandOverQueue.h"
 #include "Reftest.h"
 #include "Thread.h"
 
@@ -20,6 +21,9 @@ public:
 
     // Scans not yet freed (tests wait for them to be gone).
     static int Alive() { return s_alive.load(); }
+    // GUI thread: hand over the folders queued so far now, in order (a receiver busy filling its grid
+    // keeps the scan reading meanwhile).
+    void TakeHandOvers() { FHandOvers.RunAll(); }
 
     QList<TStatRow> Rows;   // counted records of the folders not yet handed over
     REF_TEST Ref;
@@ -40,11 +44,12 @@ private:
     void ScanEntries(const QString& folder);
     // The day's noon lies within [From, To].
     bool InRange(const QDate& day) const;
-    void SyncAddRows();
+    void HandOver();
     void SyncFinish();
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveStatCalls& FReceiver;
+    THandOverQueue FHandOvers;
 
     static std::atomic<int> s_alive;
 };

@@ -168,6 +168,34 @@ TEST_F(Statistics, RowsFollowTheDayFoldersInOrderAndDamagedRecordsAreSkipped)
     EXPECT_TRUE(Cell(w, 5, 4).startsWith(QStringLiteral("3 из 4 ")));
 }
 
+TEST_F(Statistics, ManyFoldersQueuedMeanwhileKeepTheirOrderAndNumbering)
+{
+    // More day folders than may wait at a time, each with its own records: the rows come day by day,
+    // numbered on without a gap, the counts after all of them.
+    QStringList expected;
+    for (int d = 0; d < 28; ++d) {
+        const QDate date = QDate(2025, 5, 10).addDays(d);
+        const QString dayFolder = folder.Root() + date.toString(QStringLiteral("/yyyy/MM/dd/"));
+        for (int k = 0; k < 12; ++k) {
+            const QString serial = QStringLiteral("D%1K%2").arg(d, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
+            ArchiveFolder::WriteBytes(dayFolder + serial + QStringLiteral(".ini"),
+                                      QStringLiteral("[TEST]\r\nSerNum=%1\r\nEndTime=%2\r\nState=%3\r\n[PROFILE]\r\nName=K\r\n")
+                                          .arg(serial).arg(QDate(1899, 12, 30).daysTo(date)).arg(k % 3 ? 5 : 4).toLatin1());
+            expected << QString::number(expected.size() + 1) + QLatin1Char(' ') + serial;
+        }
+    }
+    TFormArchive *w = Open(now);
+    Run(w);
+
+    QStringList rows;
+    for (int r = 1; r < w->StatPaths.size(); ++r)
+        rows << Cell(w, r, 0) + QLatin1Char(' ') + Cell(w, r, 2);
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(Cell(w, 337, 4).startsWith(QStringLiteral("224 из 336 ")));
+    EXPECT_EQ(Cell(w, 338, 3), QStringLiteral("Период:"));
+    EXPECT_EQ(w->StringGrid1->rowCount(), 339);
+}
+
 TEST_F(Statistics, EmptyRangeGivesNeutralZeroAndRedPeriod)
 {
     TFormArchive *w = Open(now);
