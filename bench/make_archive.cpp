@@ -50,7 +50,7 @@ REF_TEST MakeTest(const QDate& day, int index, int perDay, int points, std::mt19
     const double shiftStart = DateTimeToDays(QDateTime(day, QTime(6, 0)));
     test.StartTime = shiftStart + (16.0 / 24.0) * index / perDay + (random() % 300) / 86400.0;
     test.EndTime = test.StartTime + test.Time / 86400.0;
-    test.StartPressure = int(random() % 2000) - 1000;
+    test.StartPressure = type.pressure * 1000 + int(random() % 2000) - 1000;   // Pa, near the test pressure
     test.Ambient.T = 18 + (random() % 80) / 10.0;
     test.Ambient.P = 740 + (random() % 250) / 10.0;
     test.Ambient.H = 35 + (random() % 300) / 10.0;
@@ -60,6 +60,7 @@ REF_TEST MakeTest(const QDate& day, int index, int perDay, int points, std::mt19
         p->M = int(qint64(test.Time) * i / points);
         p->P = type.pressure - leak * type.drop / 1000.0 * i / points + (int(random() % 21) - 10) / 1000.0;
         p->T = 21 + (random() % 40) / 100.0;
+        p->E = 0;   // both readings valid, as a working controller reports them
     }
     return test;
 }
