@@ -83,7 +83,6 @@ QWidget* TFormArchive::CreateSearchPage()
     layout->addLayout(row);
     ListBox1 = new QListView(TabSheetSerNum);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     HitTexts = new TTextRows(ListBox1);
     ListBox1->setModel(HitTexts);
     HitRows = new TUniformRows(ListBox1);
