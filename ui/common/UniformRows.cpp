@@ -17,14 +17,16 @@ void TUniformRows::Include(const QStringList& texts)
             widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
         FDigitExtra = widest - metrics.horizontalAdvance(QLatin1Char('0'));
     }
+    QString pattern;   // one buffer for every text: a batch of thousands allocates only for new patterns
     for (const QString& text : texts) {
-        QString pattern = text;
+        pattern.resize(text.size());
+        const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+        char16_t* out = reinterpret_cast<char16_t*>(pattern.data());
         int digits = 0;
-        for (QChar& c : pattern) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                c = QLatin1Char('0');
-                ++digits;
-            }
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool digit = in[i] >= u'0' && in[i] <= u'9';
+            out[i] = digit ? u'0' : in[i];
+            digits += digit;
         }
         auto width = FPatternWidths.constFind(pattern);
         if (width == FPatternWidths.cend())
