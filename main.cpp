@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "DisplayCheck.h"
 #include "Func.h"
+#include "Heap.h"
 #include "Instance.h"
 #include "UFBarCode.h"
 #include "UFDesigner.h"
@@ -19,6 +20,7 @@
 // message loop. A start while another instance runs only brings that one forward.
 int main(int argc, char *argv[])
 {
+    UseSteadyHeap();
     SetPrivateRuntimeFolder();
     TStartupMessages startup;
     TApplication app(argc, argv);

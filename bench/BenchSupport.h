@@ -1,8 +1,9 @@
 #pragma once
-// What the benchmark programs share: their data folder, waiting in the event loop, and the floor a
-// loader of number texts cannot go under.
+// What the benchmark programs share: the program's heap settings, their data folder, waiting in the
+// event loop, and the floor a loader of number texts cannot go under.
 
 #include "Func.h"
+#include "Heap.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -152,6 +152,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    UseSteadyHeap();   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;

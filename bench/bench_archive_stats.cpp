@@ -144,6 +144,7 @@ void Dump(const QString& fileName, const QString& root)
 
 int main(int argc, char** argv)
 {
+    UseSteadyHeap();   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;

@@ -251,6 +251,7 @@ void PrintTreeFigures(const QString& archive, int runs)
 
 int main(int argc, char** argv)
 {
+    UseSteadyHeap();   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;

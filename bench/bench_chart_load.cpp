@@ -154,6 +154,7 @@ BENCHMARK(BM_AppendLivePoint)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 int main(int argc, char** argv)
 {
+    UseSteadyHeap();   // as the program starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
