@@ -69,27 +69,23 @@ public:
     }
     bool Real(double& value)
     {
-        const char16_t* start = at_;
-        const bool negative = at_ < end_ && *at_ == u'-';
+        // Far inside the 127 characters the general reading looks at.
+        const char16_t* const stop = std::min(end_, at_ + 65);
+        const bool negative = at_ < stop && *at_ == u'-';
         at_ += negative;
         uint64_t mantissa = 0;
-        int digits = 0, decimals = 0;
-        bool anyDigit = false, point = false;
-        for (; at_ < end_ && at_ - start <= 64; ++at_) {
-            const char16_t c = *at_;
-            if (c == u'.' && !point) {
-                point = true;
-                continue;
-            }
-            if (c < u'0' || c > u'9')
-                break;
-            anyDigit = true;
-            decimals += point;
-            if (mantissa || c != u'0') {
-                mantissa = mantissa * 10 + (c - u'0');
-                if (++digits > MaxExactDigits)
-                    return false;
-            }
+        int digits = 0;
+        const char16_t* const whole = at_;
+        if (!Digits(stop, mantissa, digits))
+            return false;
+        bool anyDigit = at_ != whole;
+        int decimals = 0;
+        if (at_ < stop && *at_ == u'.') {
+            const char16_t* const fraction = ++at_;
+            if (!Digits(stop, mantissa, digits))
+                return false;
+            decimals = int(at_ - fraction);
+            anyDigit = anyDigit || decimals > 0;
         }
         if (!anyDigit || decimals > MaxExactDecimals || !Separator())
             return false;
@@ -115,6 +111,18 @@ public:
     bool AtEnd() const { return at_ == end_; }
 
 private:
+    // Digits up to the first other character, into the mantissa; false past the exact case's
+    // significant digits, counted as the general reading counts them (leading zeros are not).
+    bool Digits(const char16_t* stop, uint64_t& mantissa, int& digits)
+    {
+        for (; at_ < stop && *at_ >= u'0' && *at_ <= u'9'; ++at_) {
+            mantissa = mantissa * 10 + (*at_ - u'0');
+            digits += mantissa != 0;
+            if (digits > MaxExactDigits)
+                return false;
+        }
+        return true;
+    }
     // After a number: the comma of the next tag, or the end of the line.
     bool Separator()
     {

@@ -31,19 +31,6 @@ double TAxisMap::FromPixel(double p) const
     return std::lerp(min, max, (p - p0) / (p1 - p0));
 }
 
-void TValueRange::Include(double v)
-{
-    if (!std::isfinite(v))
-        return;
-    if (empty) {
-        min = max = v;
-        empty = false;
-    } else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
-}
-
 void TValueRange::Include(const TValueRange& other)
 {
     if (other.empty)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 // A linear map between an axis range and a pixel span; p0 is the pixel of `min`, p1 that of `max`
 // (p1 < p0 for a vertical axis, which grows upwards).
@@ -24,7 +26,19 @@ struct TAxisTick {
 struct TValueRange {
     double min = 0, max = 0;
     bool empty = true;
-    void Include(double v);
+    // Values that are not finite are left out. Inline: a curve's points are all passed through it.
+    void Include(double v)
+    {
+        if (!std::isfinite(v))
+            return;
+        if (empty) {
+            min = max = v;
+            empty = false;
+        } else {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    }
     void Include(const TValueRange& other);
 };
 

@@ -262,9 +262,10 @@ void TFrameChart::ReloadPoints(const CURDATA_POINTS_LIST& points)
     for (int i = 0; i < points.Count(); ++i) {
         const CURDATA_POINT& p = *points.Get(i);
         const auto values = CurveValues(p);
+        const double x = PointDays(p);
         for (int k = 0; k < ChoosableCurves; ++k) {
             if (values[k])
-                curves[k].append(QPointF(PointDays(p), *values[k]));
+                curves[k].append(QPointF(x, *values[k]));
         }
     }
     for (int k = 0; k < ChoosableCurves; ++k)
