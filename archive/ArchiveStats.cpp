@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -54,22 +55,25 @@ private:
 
 // A cell of a record's row. Its text (and in the first column the row's mark) is kept here rather than
 // in the item's list of role values: a long run holds six cells for each of many thousand records.
-// A value set on the item afterwards still wins.
+// The first column's number becomes a text only when asked for. A value set on the item afterwards
+// still wins.
 class TStatCell : public QTableWidgetItem {
 public:
     TStatCell(const QString& text, int mark) : QTableWidgetItem(UserType), m_text(text), m_mark(mark) {}
+    TStatCell(int number, int mark) : QTableWidgetItem(UserType), m_number(number), m_mark(mark) {}
     QVariant data(int role) const override
     {
         QVariant value = QTableWidgetItem::data(role);
         if (value.isValid())
             return value;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_text;
+            return m_number > 0 ? QString::number(m_number) : m_text;
         return role == MarkRole ? QVariant(m_mark) : value;
     }
 
 private:
     QString m_text;
+    int m_number = 0;
     int m_mark;
 };
 
@@ -265,6 +269,9 @@ void TFormArchive::AppendStatRows()
     TLocalTimeRun times;
     QDate day;
     QString dayText;
+    // The cells are set with the model's signals held back: the view would work out where each new
+    // cell lies and repaint it on its own. One repaint of what is shown follows.
+    QSignalBlocker quiet(StringGrid1->model());
     for (int i = 0; i < rows.size(); ++i) {
         const TStatRow& record = rows.at(i);
         const int row = first + i;
@@ -276,7 +283,7 @@ void TFormArchive::AppendStatRows()
             dayText = StatDateText(day, separator);
         }
         const int mark = REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1;
-        StringGrid1->setItem(row, 0, new TStatCell(QString::number(row), mark));
+        StringGrid1->setItem(row, 0, new TStatCell(row, mark));
         StringGrid1->setItem(row, 1, new TStatCell(dayText, mark));
         StringGrid1->setItem(row, 2, new TStatCell(record.SerNum, mark));
         StringGrid1->setItem(row, 3, new TStatCell(*FStatNames.insert(record.Type), mark));
@@ -287,6 +294,8 @@ void TFormArchive::AppendStatRows()
         if (i % 256 == 255 && FStatThread)
             FStatThread->TakeHandOvers();
     }
+    quiet.unblock();
+    StringGrid1->viewport()->update();
     StringGrid1->show();
 }
 
