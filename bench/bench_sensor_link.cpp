@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -111,7 +112,8 @@ void BM_RtuRead13RegistersOverPty(benchmark::State &state)
 BENCHMARK(BM_RtuRead13RegistersOverPty)->Unit(benchmark::kMillisecond);
 
 // A silent sensor: every read waits out its reply time-out (here 100 ms), as the address probe
-// does 247 times in a row; the CPU column is what the wait costs.
+// does 247 times in a row; the CPU column is what the wait costs. Argument 1: with a stop
+// descriptor, as the sensor thread waits; 0: checking for a stop every 10 ms instead.
 void BM_RtuReadNoReplyOverPty(benchmark::State &state)
 {
     PtyDevice device({});
@@ -121,13 +123,16 @@ void BM_RtuReadNoReplyOverPty(benchmark::State &state)
         state.SkipWithError("pty did not open");
         return;
     }
+    const int stop = eventfd(0, EFD_CLOEXEC);
     COM_MODBUS master(1, 100, &port, nullptr);
+    master.SetAbort([] { return false; }, state.range(0) ? stop : -1);
     uint16_t words[13];
     for (auto _ : state)
         if (master.ReadHoldingRegisters(0, 13, words))
             state.SkipWithError("a reply from a silent device");
+    close(stop);
 }
-BENCHMARK(BM_RtuReadNoReplyOverPty)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RtuReadNoReplyOverPty)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(0)->Arg(1);
 
 // Time from the stop request to the thread's end, while a half reply holds an exchange open
 // (reply time-out 1 s) or while the port cannot be opened.

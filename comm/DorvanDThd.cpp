@@ -33,7 +33,7 @@ ThreadDorvanD::ThreadDorvanD(TSensorCalls* receiver, uint16_t tcpPort, const QSt
     port.SetDevice(comDevice.trimmed());
     master = std::make_unique<COM_MODBUS>(0, replyTimeout, socket ? nullptr : &port, socket.get());
     // A stop must not sit out a reply time-out on a half frame.
-    master->SetAbort([this] { return Terminated(); });
+    master->SetAbort([this] { return Terminated(); }, StopFd());
 }
 
 ThreadDorvanD::~ThreadDorvanD()

@@ -124,6 +124,12 @@ int COM_MODBUS::LeftMs(Clock::time_point start) const
     return std::max(int(ClampedTimeout() - passed), 1);
 }
 
+int COM_MODBUS::PortSliceMs(Clock::time_point start) const
+{
+    // Without a stop descriptor, slices short enough for a prompt abort check.
+    return abortFd >= 0 ? LeftMs(start) : std::min(LeftMs(start), 10);
+}
+
 bool COM_MODBUS::Transact(uint8_t *request, int requestLength, int expectedLength)
 {
     const int sent = rtu::AppendCrc(request, requestLength);
@@ -199,8 +205,7 @@ bool COM_MODBUS::WaitBytes(int k)
     }
     while (Waiting(start)) {
         if (port) {
-            // Blocks on the port, in slices short enough for the abort check.
-            if (port->WaitInQueue(k, std::min(LeftMs(start), 10)))
+            if (port->WaitInQueue(k, PortSliceMs(start), abortFd))
                 return true;
             continue;
         }
@@ -246,7 +251,7 @@ bool COM_MODBUS::ReceiveByte(uint8_t &byte)
     if (port) {
         const auto start = Clock::now();
         while (Waiting(start)) {
-            if (port->WaitInQueue(1, std::min(LeftMs(start), 10))) {
+            if (port->WaitInQueue(1, PortSliceMs(start), abortFd)) {
                 if (!port->GetByte(byte)) {
                     LogText(QStringLiteral("Не удалось выбрать из приемного буфера..."));
                     return false;

@@ -40,7 +40,13 @@ public:
     void SetLog(SERIAL_LOG *attached) { log = attached; }
     SERIAL_LOG *Log() const { return log; }
     // Checked at every step of a wait: true ends the wait as a time-out, so an owner's stop is prompt.
-    void SetAbort(std::function<bool()> check) { abort = std::move(check); }
+    // stopFd, readable once check() turns true, lets a wait on the port block until the reply is
+    // due instead of checking every 10 ms.
+    void SetAbort(std::function<bool()> check, int stopFd = -1)
+    {
+        abort = std::move(check);
+        abortFd = stopFd;
+    }
 
     uint8_t slaveAddress = 0;
     uint8_t exceptionCode = 0;
@@ -54,6 +60,8 @@ private:
     bool Fail(int code);
     bool Waiting(std::chrono::steady_clock::time_point start) const;
     int LeftMs(std::chrono::steady_clock::time_point start) const;  // of the reply time-out, at least 1
+    // The longest a port wait blocks before the abort is checked again.
+    int PortSliceMs(std::chrono::steady_clock::time_point start) const;
     int ClampedTimeout() const;
     void Discard();
     bool Send(const uint8_t *bytes, int n);
@@ -66,6 +74,7 @@ private:
     TTCPClient *socket = nullptr;
     SERIAL_LOG *log = nullptr;
     std::function<bool()> abort;
+    int abortFd = -1;
 };
 
 // Pure frame helpers, shared by the master and the sensor simulator.

@@ -25,17 +25,20 @@ int MsSince(Clock::time_point start)
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// Waits for the descriptor to become ready; false on time-out or error.
-bool WaitReady(int fd, short events, int ms, short *revents = nullptr)
+// Waits for the descriptor to become ready; false on time-out or error, or when stopFd turns
+// readable first (stopped is then set).
+bool WaitReady(int fd, short events, int ms, short *revents = nullptr, int stopFd = -1, bool *stopped = nullptr)
 {
-    pollfd p{fd, events, 0};
+    pollfd p[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
     int r;
     do {
-        r = ::poll(&p, 1, std::max(ms, 0));
+        r = ::poll(p, stopFd >= 0 ? 2 : 1, std::max(ms, 0));
     } while (r < 0 && errno == EINTR);
     if (revents)
-        *revents = r > 0 ? p.revents : 0;
-    return r > 0 && (p.revents & events);
+        *revents = r > 0 ? p[0].revents : 0;
+    if (stopped)
+        *stopped = r > 0 && stopFd >= 0 && p[1].revents != 0;
+    return r > 0 && (p[0].revents & events);
 }
 
 } // namespace
@@ -271,7 +274,7 @@ bool COM::ReadAhead()
     }
 }
 
-bool COM::WaitInQueue(int n, int ms)
+bool COM::WaitInQueue(int n, int ms, int stopFd)
 {
     if (!IsOpened())
         return false;
@@ -284,11 +287,17 @@ bool COM::WaitInQueue(int n, int ms)
         if (left <= 0)
             return false;
         short revents = 0;
+        bool stopped = false;
         // A hung-up line reports itself ready at once and for ever: sit the time out instead of spinning.
-        if (!lineUp || (!WaitReady(handle, POLLIN, left, &revents) && revents != 0)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        if (!lineUp || (!WaitReady(handle, POLLIN, left, &revents, stopFd, &stopped) && revents != 0)) {
+            if (stopFd >= 0)
+                WaitReady(stopFd, POLLIN, left);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(left));
             return false;
         }
+        if (stopped)
+            return false;
     }
 }
 

@@ -49,7 +49,8 @@ public:
     bool ApplyTimeouts();
     int InQueue();
     // Blocks on the port until n bytes wait (true) or ms pass; reads them ahead for the next Read.
-    bool WaitInQueue(int n, int ms);
+    // A readable stopFd (when not -1) ends the wait at once.
+    bool WaitInQueue(int n, int ms, int stopFd = -1);
     bool PurgeAll();
     void SetDTR(bool on);
     void SetRTS(bool on);

@@ -1,5 +1,8 @@
 #include "Thread.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -14,11 +17,16 @@ void SleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-TThread::TThread(std::shared_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
+TThread::TThread(std::shared_ptr<TSyncHub> hub)
+    : m_hub(std::move(hub)), m_stopFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
 
 TThread::~TThread()
 {
     Stop();
+    if (m_stopFd >= 0)
+        close(m_stopFd);
 }
 
 void TThread::Terminate()
@@ -28,6 +36,10 @@ void TThread::Terminate()
         m_terminated.store(true);
     }
     m_endCv.notify_all();
+    if (m_stopFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(m_stopFd, &one, sizeof one);
+    }
 }
 
 void TThread::Wake()

@@ -35,6 +35,9 @@ public:
     // Any thread: end the worker's current Pause early (a job was queued for it).
     void Wake();
     bool Terminated() const { return m_terminated.load(); }
+    // Turns readable once the worker is asked to stop: a wait that blocks on a descriptor polls it
+    // too, so a stop ends the wait at once instead of the wait checking in short slices.
+    int StopFd() const { return m_stopFd; }
     bool Finished() const { return m_finished.load(); }
     // Owner's thread: wait for the end, running this worker's queued calls at most 10 ms apart, and
     // its posts still queued at the end.
@@ -67,6 +70,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
+    int m_stopFd = -1;
     bool m_woken = false;  // under m_endMutex
     std::mutex m_endMutex;
     std::condition_variable m_endCv;

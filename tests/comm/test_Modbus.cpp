@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -183,6 +185,39 @@ TEST(RtuMaster, AbortEndsTheWaitAtOnce)
     EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
     EXPECT_EQ(master.resultCode, MB_NO_ANSWER);
     EXPECT_LE(checks, 10);
+}
+
+// With the stop's descriptor the silent line is waited on in one piece, not in 10 ms slices, and the
+// descriptor turning readable ends the wait at once.
+TEST(RtuMaster, StopDescriptorEndsAWaitThatIsNotSliced)
+{
+    PtyLine line;
+    COM port;
+    port.SetDevice(line.SlavePath());
+    ASSERT_TRUE(port.Open());
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(stop, 0);
+    std::atomic<bool> stopped{false};
+    int checks = 0;
+    COM_MODBUS master(1, 300, &port, nullptr);
+    master.SetAbort([&] { return ++checks, stopped.load(); }, stop);
+    uint16_t word = 0;
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_EQ(master.resultCode, MB_NO_ANSWER);
+    EXPECT_LE(checks, 5);  // 30 in slices
+
+    master.replyTimeout = 10000;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopped = true;
+        const uint64_t one = 1;
+        EXPECT_EQ(write(stop, &one, sizeof one), ssize_t(sizeof one));
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    stopper.join();
+    close(stop);
 }
 
 namespace {
