@@ -1,7 +1,6 @@
 #include "SearchThread.h"
 
 #include "Clock.h"
-#include "HandOverPump.h"
 #include "Recread.h"
 #include "UExpDirThread.h"
 
@@ -18,7 +17,7 @@ constexpr int HandOverMs = 50;
 std::atomic<int> TSearchThread::s_alive{0};
 
 TSearchThread::TSearchThread(std::shared_ptr<TSyncHub> hub, TArchiveSearchCalls& receiver)
-    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FPump(new THandOverPump([this] { TakeHits(); }))
+    : TThread(hub), FHub(std::move(hub)), FReceiver(receiver), FHandOvers(FHub, [] {})
 {
     ++s_alive;
 }
@@ -39,9 +38,9 @@ void TSearchThread::Execute()
     }
     if (!Terminated()) {
         HandOver();
-        // The last hits go before the end, whether or not their wake has come yet.
+        // The last hits go before the end, whether or not their wakes have come yet.
         Synchronize([this] {
-            TakeHits();
+            FHandOvers.RunAll();
             FReceiver.SearchDone(this);
         });
     }
@@ -99,40 +98,9 @@ void TSearchThread::HandOver()
     FSinceHandOver.start();
     if (FLines.isEmpty())
         return;
-    bool wake = false;
-    {
-        std::lock_guard lock(FWaitingMutex);
-        if (FWaitingLines.isEmpty()) {
-            FWaitingLines.swap(FLines);
-            FWaitingPaths.swap(FPaths);
-        } else {
-            // The window was slow to take the last ones: these join them.
-            FWaitingLines += std::exchange(FLines, {});
-            FWaitingPaths += std::exchange(FPaths, {});
-        }
-        wake = !std::exchange(FWoken, true);
-    }
-    FLines.clear();
-    FPaths.clear();
-    if (wake)
-        FPump->Wake();
-}
-
-bool TSearchThread::HitsWaiting()
-{
-    std::lock_guard lock(FWaitingMutex);
-    return !FWaitingLines.isEmpty();
-}
-
-void TSearchThread::TakeHits()
-{
-    QStringList lines, paths;
-    {
-        std::lock_guard lock(FWaitingMutex);
-        lines.swap(FWaitingLines);
-        paths.swap(FWaitingPaths);
-        FWoken = false;
-    }
-    if (!lines.isEmpty() && !FHub->IsClosed())
+    // Not bounded as the tree's are: a batch comes at most every 50 ms and the window lists hits several
+    // times faster than they are read, so it never falls far behind.
+    FHandOvers.Post([this, lines = std::exchange(FLines, {}), paths = std::exchange(FPaths, {})]() mutable {
         FReceiver.AddSearchHits(this, std::move(lines), std::move(paths));
+    });
 }

@@ -6,16 +6,13 @@
 
 #include "ArchiveSearchCalls.h"
 #include "Clock.h"
+#include "HandOverQueue.h"
 #include "Thread.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <memory>
-#include <mutex>
-
-class THandOverPump;
 
 class TSearchThread : public TThread {
 public:
@@ -27,7 +24,7 @@ public:
     // Searches not yet freed (tests wait for them to be gone).
     static int Alive() { return s_alive.load(); }
     // Hits handed over that the receiver has not taken yet (tests catch a search with hits in flight).
-    bool HitsWaiting();
+    bool HitsWaiting() const { return FHandOvers.Waiting() > 0; }
 
     QString Text;        // as the file names hold it (ArchiveNameChars)
     QString Filter;      // part of the type name a hit must hold; empty: any
@@ -42,21 +39,14 @@ private:
     void SearchFolder(const QString& folder);
     void AddHit(const QString& path, const QString& name);
     bool HandOverDue() const;
-    // Moves the hits found since the last hand-over to those waiting for the window, and wakes it
-    // unless a wake is already on its way.
+    // Queues the hits found since the last hand-over to the receiver and reads on.
     void HandOver();
-    // GUI thread: every hit waiting goes to the receiver, in the order found.
-    void TakeHits();
 
     std::shared_ptr<TSyncHub> FHub;
     TArchiveSearchCalls& FReceiver;
-    std::unique_ptr<THandOverPump> FPump;   // lives in the GUI thread
-    QStringList FLines;                      // found, not yet handed over
+    THandOverQueue FHandOvers;
+    QStringList FLines;   // found, not yet handed over
     QStringList FPaths;
-    std::mutex FWaitingMutex;
-    QStringList FWaitingLines;               // handed over, not yet taken; under FWaitingMutex
-    QStringList FWaitingPaths;
-    bool FWoken = false;                     // a wake is on its way; under FWaitingMutex
     QElapsedTimer FSinceHandOver;
     double FDatedFrom = 0;   // a hit's line shows its start date from 1 January 2016 on
     TLocalTimeRun FTimes;
