@@ -7,6 +7,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -105,14 +107,49 @@ void TExpDirThread::Execute()
     FreeInGuiThread(this, FHub, [this] { FReceiver.LoaderGone(this); });
 }
 
+namespace {
+
+struct TEndedThread {
+    TThread* Thread;
+    std::shared_ptr<TSyncHub> Hub;
+    std::function<void()> Gone;
+};
+std::mutex endedMutex;
+// Under endedMutex, in the order their frees were queued. Never destroyed: a thread still waiting when
+// the program ends is left be, as the program leaves any work it had queued.
+std::deque<TEndedThread>& endedThreads = *new std::deque<TEndedThread>;
+
+// GUI thread: frees the longest-ended thread, one per call queued, so each is freed only after what it
+// queued before its end.
+void FreeEndedThread()
+{
+    TEndedThread ended;
+    {
+        std::lock_guard lock(endedMutex);
+        if (endedThreads.empty())
+            return;
+        ended = std::move(endedThreads.front());
+        endedThreads.pop_front();
+    }
+    if (ended.Hub && !ended.Hub->IsClosed())
+        ended.Gone();
+    delete ended.Thread;
+}
+
+} // namespace
+
 void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::function<void()> gone)
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [thread, hub, gone] {
-            if (hub && !hub->IsClosed())
-                gone();
-            delete thread;
-        }, Qt::QueuedConnection);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    {
+        std::lock_guard lock(endedMutex);
+        endedThreads.push_back({thread, std::move(hub), std::move(gone)});
+    }
+    // The queued call carries nothing of ours: the thread waits under our own lock, where
+    // ThreadSanitizer sees it handed over (Qt's event lock is invisible to it).
+    QMetaObject::invokeMethod(app, [] { FreeEndedThread(); }, Qt::QueuedConnection);
 }
 
 struct TExpDirThread::TBatch {
