@@ -288,8 +288,10 @@ bool COM::WaitInQueue(int n, int ms, int stopFd)
             return false;
         short revents = 0;
         bool stopped = false;
-        // A hung-up line reports itself ready at once and for ever: sit the time out instead of spinning.
-        if (!lineUp || (!WaitReady(handle, POLLIN, left, &revents, stopFd, &stopped) && revents != 0)) {
+        // A hung-up line reports itself ready at once and for ever, and reads nothing or fails: sit the
+        // time out instead of spinning.
+        const bool ready = lineUp && WaitReady(handle, POLLIN, left, &revents, stopFd, &stopped);
+        if (!lineUp || (revents & (POLLHUP | POLLERR | POLLNVAL)) || (!ready && revents != 0)) {
             if (stopFd >= 0)
                 WaitReady(stopFd, POLLIN, left);
             else

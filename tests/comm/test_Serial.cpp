@@ -6,12 +6,26 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
+
+namespace {
+
+double ThreadCpuMs()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    const timeval &u = use.ru_utime;
+    const timeval &k = use.ru_stime;
+    return (u.tv_sec + k.tv_sec) * 1000.0 + (u.tv_usec + k.tv_usec) / 1000.0;
+}
+
+} // namespace
 
 TEST(ComPortNaming, NumberOrConfiguredDevice)
 {
@@ -144,6 +158,11 @@ TEST(ComPort, WaitForACountOfBytes)
     line.HangUp();
     EXPECT_FALSE(port.WaitInQueue(1, 50)) << "a line that is gone";
     EXPECT_TRUE(port.IsOpened());
+    // An unplugged adapter reads as an empty line that polls ready for ever: the wait sits it out
+    // asleep. A spin uses the processor for most of the wait, even on a loaded machine.
+    const double cpuBefore = ThreadCpuMs();
+    EXPECT_FALSE(port.WaitInQueue(1, 200));
+    EXPECT_LT(ThreadCpuMs() - cpuBefore, 50.0);
 }
 
 TEST(ComPort, SettingAnotherPortClosesTheOpenOne)
