@@ -101,8 +101,9 @@ TEST_P(RtuOverPty, ResultCodeAndLogText)
         EXPECT_EQ(words[0], 0x0100);
         EXPECT_EQ(words[12], 0x010C);
     }
-    if (row.result == MB_EXCEPTION)
+    if (row.result == MB_EXCEPTION) {
         EXPECT_EQ(master.exceptionCode, 2);
+    }
     log.SetActive(false);
     QFile file(log.FileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
