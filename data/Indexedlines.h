@@ -58,11 +58,11 @@ protected:
     template <class... Run>
     bool LoadLines(const TFastIniFile& ini, Run&... run)
     {
-        this->items_.clear();
+        this->Clear();
         const TIniSection* section = ini.FindSection(ini.CurrentSection);
         if (!section)
             return false;
-        this->items_.reserve(size_t(std::min(section->Count(), Max)));
+        this->ReserveBlock(std::min(section->Count(), Max));
         // The keys normally stand in order: while entry n is key n it is also the first of its
         // name, and once the entries run out every one was a smaller key, so the lookup (and the
         // key index it builds over the whole section) is not needed at all.

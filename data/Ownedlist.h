@@ -6,12 +6,45 @@
 #include <QStringList>
 #include <climits>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 template <class T, int Max = INT_MAX>
 class TOwnedList {
+    // Removal destroys an element; one taken from a block leaves its memory to the block.
+    struct TRemove {
+        bool inBlock = false;
+        void operator()(T* item) const
+        {
+            if (inBlock)
+                item->~T();
+            else
+                delete item;
+        }
+    };
+    struct alignas(T) TSlot {
+        unsigned char bytes[sizeof(T)];
+    };
+
 public:
     static constexpr int MaxCount = Max;
+
+    TOwnedList() = default;
+    TOwnedList(TOwnedList&& other) noexcept { *this = std::move(other); }
+    TOwnedList& operator=(TOwnedList&& other) noexcept
+    {
+        if (&other != this) {
+            Clear();
+            items_ = std::move(other.items_);
+            blocks_ = std::move(other.blocks_);
+            next_ = std::exchange(other.next_, nullptr);
+            spare_ = std::exchange(other.spare_, 0);
+            other.Clear();
+        }
+        return *this;
+    }
+    ~TOwnedList() { Clear(); }
 
     int Count() const { return int(items_.size()); }
     T* Get(int index) const { return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr; }
@@ -20,7 +53,13 @@ public:
         if (index >= 0 && index < Count())
             items_.erase(items_.begin() + index);
     }
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();   // before the blocks their elements live in
+        blocks_.clear();
+        next_ = nullptr;
+        spare_ = 0;
+    }
     int IndexOf(const T* item) const
     {
         for (int i = 0; i < Count(); ++i)
@@ -35,11 +74,32 @@ protected:
     {
         if (Count() >= Max)
             return nullptr;
-        items_.push_back(std::make_unique<T>());
+        if (spare_ > 0) {
+            items_.push_back(std::unique_ptr<T, TRemove>(new (next_++) T(), TRemove{true}));
+            --spare_;
+        } else {
+            items_.push_back(std::unique_ptr<T, TRemove>(new T(), TRemove{}));
+        }
         return items_.back().get();
     }
+    // Room for the next n Appends in one allocation: a list read whole from a file (up to 50,000
+    // points) would otherwise make and later free each element on its own.
+    void ReserveBlock(int n)
+    {
+        items_.reserve(items_.size() + size_t(n));
+        if (n < 2)
+            return;
+        blocks_.push_back(std::unique_ptr<TSlot[]>(new TSlot[size_t(n)]));
+        next_ = blocks_.back().get();
+        spare_ = n;
+    }
 
-    std::vector<std::unique_ptr<T>> items_;
+    std::vector<std::unique_ptr<T, TRemove>> items_;
+
+private:
+    std::vector<std::unique_ptr<TSlot[]>> blocks_;
+    TSlot* next_ = nullptr;   // the first unused slot of the last block, spare_ of them left
+    int spare_ = 0;
 };
 
 // A list whose elements carry a `Name` that the user picks them by.

@@ -293,4 +293,37 @@ TEST(CURDATA_POINTS_LIST, LoadNeedsKeyZeroAndStopsAtGap)
     EXPECT_EQ(p.M, 3);
 }
 
+// A list read from a file takes its points from one block; removing, adding past the block and
+// moving the list must keep every point where it was.
+TEST(CURDATA_POINTS_LIST, LoadedPointsSurviveRemovalAdditionAndMove)
+{
+    DataFolderScope folder;
+    {
+        TFastIniFile ini(folder.Path("block.ini"), true);
+        for (int n = 0; n < 5; ++n)
+            ini.WriteString("C", QString::number(n), "M=" + QString::number(n));
+        ini.WriteString("C", "note", "x");   // one slot more than points
+    }
+    TFastIniFile ini(folder.Path("block.ini"));
+    ini.CurrentSection = "C";
+    CURDATA_POINTS_LIST list;
+    ASSERT_TRUE(list.Load(ini));
+    CURDATA_POINT* fourth = list.Get(4);
+    list.Delete(1);
+    list.Add()->M = 5;   // the spare slot
+    list.Add()->M = 6;   // past the block
+    EXPECT_EQ(Times(list), (std::vector<int>{0, 2, 3, 4, 5, 6}));
+
+    CURDATA_POINTS_LIST moved(std::move(list));
+    EXPECT_EQ(moved.Get(3), fourth);
+    EXPECT_EQ(list.Count(), 0);
+    list.Add()->M = 7;   // not into the block that went with the points
+    EXPECT_EQ(Times(list), (std::vector<int>{7}));
+    EXPECT_EQ(Times(moved), (std::vector<int>{0, 2, 3, 4, 5, 6}));
+    moved = ListOfTimes({9});
+    EXPECT_EQ(Times(moved), (std::vector<int>{9}));
+    ASSERT_TRUE(moved.Load(ini));
+    EXPECT_EQ(Times(moved), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 } // namespace

@@ -14,7 +14,8 @@ constexpr double SecondsPerDay = 86400.0;
 constexpr int HitTolerance = 4;   // pixels around a line that still count as a click on it
 constexpr int MinZoomDrag = 4;    // a smaller rubber band is a click, not a zoom
 
-bool LessX(const QPointF& a, const QPointF& b) { return a.x() < b.x(); }
+// A function object, so that the sort check over a whole curve compares inline.
+constexpr auto LessX = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
 
 // First index whose x is not below x (points ascending in x).
 int LowerIndex(const QList<QPointF>& pts, double x)
