@@ -20,7 +20,7 @@ LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 ctest -j"$(nproc)" -R '^(data\.|ui\.SkinFold
 # The thread tests once more under ThreadSanitizer, in a build folder of their own; only they and
 # the simulator they start are built there.
 tsan=${TSAN_BUILD_DIR:-$build-tsan}
-tsan_tests=(comm_test_Sync comm_test_UMainThread comm_test_Load archive_test_UFArchive archive_test_HandOverQueue)
+tsan_tests=(comm_test_Sync comm_test_UMainThread comm_test_Load archive_test_UFArchive archive_test_HandOverQueue archive_test_ArchiveView)
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBEROLIN_TSAN=ON >/dev/null
 cmake --build "$tsan" -j"$(nproc)" --target kelsim "${tsan_tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/comm/tsan.supp"
