@@ -1,6 +1,7 @@
 #include "UniformRows.h"
 
 #include <QListView>
+#include <cmath>
 
 TUniformRows::TUniformRows(QListView* list) : QStyledItemDelegate(list), FList(list)
 {
@@ -10,9 +11,10 @@ TUniformRows::TUniformRows(QListView* list) : QStyledItemDelegate(list), FList(l
 
 void TUniformRows::Include(const QStringList& texts)
 {
-    const QFontMetrics metrics = FList->fontMetrics();
+    // Unrounded advances: a row a pixel short has its text's last word cut into "...".
+    const QFontMetricsF metrics(FList->font(), FList);
     if (FDigitExtra < 0) {
-        int widest = 0;
+        qreal widest = 0;
         for (char digit = '0'; digit <= '9'; ++digit)
             widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
         FDigitExtra = widest - metrics.horizontalAdvance(QLatin1Char('0'));
@@ -46,7 +48,7 @@ QSize TUniformRows::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 {
     // The list asks for one sample row's size: widened by what the widest text has over the sample's.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const int sample = option.fontMetrics.horizontalAdvance(index.data().toString());
-    size.rwidth() += std::max(0, FWidest - sample);
+    const qreal sample = QFontMetricsF(option.font, FList).horizontalAdvance(index.data().toString());
+    size.rwidth() += std::max(0, int(std::ceil(FWidest - sample)));
     return size;
 }

@@ -22,9 +22,9 @@ public:
 
 private:
     QListView* FList;
-    int FWidest = 0;
+    qreal FWidest = 0;
     // Long lists differ mostly in their digits: each text is measured as its pattern, every digit a
     // "0", plus what the widest digit has over "0" for each digit. One measure per pattern.
-    QHash<QString, int> FPatternWidths;
-    int FDigitExtra = -1;
+    QHash<QString, qreal> FPatternWidths;
+    qreal FDigitExtra = -1;
 };

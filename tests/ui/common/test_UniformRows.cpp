@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +48,27 @@ TEST(UniformRows, EveryRowIsAsWideAsTheWidestText)
     rows->Clear();
     Add(list, *rows, {QStringLiteral("a")});
     EXPECT_LT(list.visualItemRect(list.item(0)).width(), wideAdvance);
+}
+
+// Widths in a font of fractional advances: a row as wide as the widest text rounded, beside a sample row
+// rounded the other way, was a pixel short, and the list cut the text's last word into "...".
+TEST(UniformRows, TheWidestTextFitsWholeWhateverTheSampleRowRoundsTo)
+{
+    const QString wide = QStringLiteral("15/03/2024   ") + QString(60, QLatin1Char('1')) + QStringLiteral("W 10-00 [Тип]  s0");
+    for (int length = 1; length <= 24; ++length) {
+        QListWidget list;
+        QFont font = list.font();
+        font.setPointSizeF(9.37);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        list.setFont(font);
+        auto* rows = new TUniformRows(&list);
+        list.show();
+        const QString sample = QString(length, QChar(0x436)) + QStringLiteral(" s") + QString::number(length);
+        Add(list, *rows, {wide, sample});   // the last row is the one the list measures
+        const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        const qreal needed = QFontMetricsF(list.font()).horizontalAdvance(wide);
+        EXPECT_GE(list.visualItemRect(list.item(0)).width() - margins, needed) << "beside " << sample.toStdString();
+    }
 }
 
 } // namespace
