@@ -16,6 +16,8 @@ int OpenFlags(uint32_t access, uint32_t creation)
     const bool read = access & GENERIC_READ;
     const bool write = access & (GENERIC_WRITE | FILE_APPEND_DATA);
     int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    if (!write)
+        flags |= O_NONBLOCK;   // a pipe in a file's place reads as empty instead of waiting for a writer for ever
     if (access & FILE_APPEND_DATA)
         flags |= O_APPEND;
     switch (creation) {

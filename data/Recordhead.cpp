@@ -70,7 +70,8 @@ QByteArray ReadRecordHead(const QString& path, bool* ok)
         *ok = false;
     // The system's calls straight: no device buffer copying every byte once more, and none of a file
     // object's checks, which cost as much as the read itself for a head of a few hundred bytes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe named like a record reads as empty instead of waiting for a writer for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {};
     QByteArray head;

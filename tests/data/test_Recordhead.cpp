@@ -1,8 +1,13 @@
 #include "Recordhead.h"
+#include "Reftest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +73,28 @@ TEST(RecordHeadLimits, AMissingFileOrAFolderIsNotRead)
         EXPECT_TRUE(ReadRecordHead(path, &ok).isEmpty()) << path.toStdString();
         EXPECT_FALSE(ok) << path.toStdString();
     }
+}
+
+// A pipe named like a record (nothing ever writes it) is read as an empty file: the archive's readers
+// waited on it for ever, and the archive window with them.
+TEST(RecordHeadLimits, APipeNamedLikeARecordDoesNotHoldTheReaders)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("p.ini")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QString path = QFile::decodeName(pipe);
+    auto reads = std::async(std::launch::async, [path] {
+        bool ok = false;
+        const bool empty = ReadRecordHead(path, &ok).isEmpty();
+        REF_TEST record;
+        return empty && record.LoadFromFile(path) && record.SerNum.isEmpty();
+    });
+    const bool returned = reads.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(returned);
+    if (!returned)   // let a reader stuck in open() go, so the test ends
+        for (int i = 0; i < 4 && reads.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready; ++i)
+            ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(reads.get());
 }
 
 } // namespace
