@@ -1,7 +1,9 @@
 // Number and date texts against references: decimal texts against the C library's strtod (the
 // nearest finite value outside the range of doubles), integers against 64-bit arithmetic wrapped to
-// 32 bits, day counts against the calendar.
+// 32 bits, curve point lines read in one pass against the general reader, day counts against the
+// calendar.
 #include "Clock.h"
+#include "Curdata.h"
 #include "FuzzSupport.h"
 #include "Numtext.h"
 
@@ -51,6 +53,32 @@ void CheckInteger(const std::string &text)
     FUZZ_CHECK(StrToIntDef0(QString::fromLatin1(text)) == expected);
 }
 
+// A curve point line in its written form is read in one pass, any other order by the general reader:
+// the text in each place of both orders (the other places written as the program writes them) reads
+// the same bits.
+void CheckPointLine(const std::string &text)
+{
+    const QString x = QString::fromLatin1(text);
+    const char *written[6] = {"22.1", "-21.35", "23.4", "41.0", "120", "0"};
+    for (int k = 0; k < 6; ++k) {
+        QString v[6];
+        for (int i = 0; i < 6; ++i)
+            v[i] = i == k ? x : QString::fromLatin1(written[i]);
+        QString line, turned;
+        for (int i = 0; i < 6; ++i) {
+            const QString field = QString::fromLatin1("PTVHME" + i, 1) + QLatin1Char('=') + v[i];
+            line += (i ? QStringLiteral(",") : QString()) + field;
+            turned = field + (i ? QStringLiteral(",") : QString()) + turned;
+        }
+        CURDATA_POINT a, b;
+        a.FromString(line);
+        b.FromString(turned);
+        FUZZ_CHECK(std::memcmp(&a.P, &b.P, sizeof a.P) == 0 && std::memcmp(&a.T, &b.T, sizeof a.T) == 0);
+        FUZZ_CHECK(std::memcmp(&a.V, &b.V, sizeof a.V) == 0 && std::memcmp(&a.H, &b.H, sizeof a.H) == 0);
+        FUZZ_CHECK(a.M == b.M && a.E == b.E);
+    }
+}
+
 void CheckDays(const uint8_t *data, size_t size)
 {
     if (size < sizeof(double))
@@ -84,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string text = DecimalText(data, size);
     CheckDecimal(text);
     CheckInteger(text);
+    CheckPointLine(text);
     CheckDays(data, size);
     return 0;
 }
