@@ -86,7 +86,7 @@ QByteArray ReadRecordHead(const QString& path, bool* ok)
         const bool complete = got <= 0 || head.size() >= kRecordHeadLimit;
         const qsizetype curve = FindCurveSection(head, searched, complete);
         if (curve >= 0) {
-            head.truncate(curve);
+            head.truncate(std::min(curve, kRecordHeadLimit));
             break;
         }
         if (complete) {

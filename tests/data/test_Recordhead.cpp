@@ -54,13 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(RecordHeadLimits, AFileWithoutCurveIsReadOnlyToTheLimit)
+TEST(RecordHeadLimits, AHeadIsReadOnlyToTheLimit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.ini"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Filler(kRecordHeadLimit + 5000));
+    file.close();
+    EXPECT_EQ(ReadRecordHead(path).size(), kRecordHeadLimit);
+
+    // A curve section just past the limit, within the read that crossed it, does not stretch the head.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Filler(kRecordHeadLimit + 1000) + "\r\n[CURDATA]\r\n");
     file.close();
     EXPECT_EQ(ReadRecordHead(path).size(), kRecordHeadLimit);
 }
