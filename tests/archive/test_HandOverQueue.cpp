@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 // Calls queued from another thread run in the GUI thread in the order queued, each once, whether its
 // wake or an early RunAll takes it; a closed hub drops them unrun.
@@ -32,7 +33,9 @@ TEST(HandOverQueue, CallsRunOnceInOrderAndAClosedHubDropsThem)
         if (close)
             hub->Close();
         EXPECT_TRUE(WaitUntil([&] { return queue.Waiting() == 0; }));
-        EXPECT_EQ(ran, close ? QList<int>{} : (QList<int>{6, 7, 8})) << close;
+        // Compared as vectors: Qt's list comparison hands memcmp a null pointer for an empty list.
+        const std::vector<int> expected = close ? std::vector<int>{} : std::vector<int>{6, 7, 8};
+        EXPECT_EQ(std::vector<int>(ran.begin(), ran.end()), expected) << close;
         EXPECT_EQ(taken, 3);
     }
 }

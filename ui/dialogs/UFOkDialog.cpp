@@ -27,6 +27,8 @@ TFOkDialog::TFOkDialog(QWidget *owner) : TPlacedDialog(owner, QStringLiteral("FO
         b->setIconSize(QSize(48, 48));
     // Enter answers the button that has the focus, "Да" when the question opens.
     sBitBtnOk->setDefault(true);
+    // Given now, not when the window system activates the box: a key that comes first finds it.
+    sBitBtnOk->setFocus();
     layout->addWidget(sPanel1, 1);
     layout->addWidget(BottomPanel);
     connect(sBitBtnOk, &QPushButton::clicked, this, [this] { done(1); });
