@@ -1,10 +1,8 @@
 #include "Sync.h"
 
-#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +11,6 @@
 namespace {
 
 const QEvent::Type WakeEvent = QEvent::Type(QEvent::registerEventType());
-
-// While posts keep coming, the GUI collects them this often instead of being woken for each.
-constexpr int GatherMs = 50;
 
 // The wake carries no data of ours: Qt frees the event itself, and the handler only looks at the
 // queue, under the hub's own lock. Only wake events are custom ones here, and the handler does not
@@ -28,19 +23,12 @@ public:
 protected:
     void customEvent(QEvent*) override
     {
-        if (auto hub = m_hub.lock(); hub && hub->RunWoken())
-            m_gather.start(GatherMs, this);
-    }
-    void timerEvent(QTimerEvent*) override
-    {
-        auto hub = m_hub.lock();
-        if (!hub || !hub->RunGathered())
-            m_gather.stop();
+        if (auto hub = m_hub.lock())
+            hub->RunWoken();
     }
 
 private:
     std::weak_ptr<TSyncHub> m_hub;
-    QBasicTimer m_gather;
 };
 
 }  // namespace
@@ -83,8 +71,7 @@ bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
     p->fn = &p->posted;
     ++m_unrun[caller];
     m_queue.push_back(p);
-    if (!m_gathering)  // else the GUI's timer takes it
-        PostWakeLocked();
+    PostWakeLocked();
     m_cv.notify_all();
     return true;
 }
@@ -118,26 +105,13 @@ void TSyncHub::PostWakeLocked()
     QCoreApplication::postEvent(m_waker, new QEvent(WakeEvent));
 }
 
-bool TSyncHub::RunWoken()
+void TSyncHub::RunWoken()
 {
     {
         std::lock_guard lock(m_mutex);
         m_wakePosted = false;  // a call queued from now on posts a wake of its own
     }
-    if (RunPending() == 0)
-        return false;
-    std::lock_guard lock(m_mutex);
-    return m_gathering = !m_closed;
-}
-
-bool TSyncHub::RunGathered()
-{
-    const int posts = RunPending();
-    std::lock_guard lock(m_mutex);
-    // Decided under the lock with the queue empty: a post from now on wakes the GUI itself.
-    if (posts == 0 && m_queue.empty())
-        m_gathering = false;
-    return m_gathering && !m_closed;
+    RunPending();
 }
 
 std::shared_ptr<TSyncHub::Pending> TSyncHub::TakeLocked(const void* caller)
@@ -152,14 +126,14 @@ std::shared_ptr<TSyncHub::Pending> TSyncHub::TakeLocked(const void* caller)
     return p;
 }
 
-int TSyncHub::RunPending(const void* caller)
+void TSyncHub::RunPending(const void* caller)
 {
-    for (int posts = 0;;) {
+    for (;;) {
         std::shared_ptr<Pending> p;
         {
             std::lock_guard lock(m_mutex);
             if (m_closed || !(p = TakeLocked(caller)))
-                return posts;
+                return;
         }
         // A call that throws still releases its worker; the exception then goes on to the GUI's handler.
         std::exception_ptr error;
@@ -173,7 +147,6 @@ int TSyncHub::RunPending(const void* caller)
             std::lock_guard lock(m_mutex);
             p->done = true;
             if (p->fn == &p->posted) {
-                ++posts;
                 const auto it = m_unrun.find(p->caller);
                 if (--it->second == 0)
                     m_unrun.erase(it);

@@ -11,8 +11,7 @@ class QObject;
 
 // Hand-over of calls from worker threads to the GUI thread. A worker queues a call and waits until
 // the GUI thread has run it, or posts one and goes on; calls and posts run in the order they were
-// queued. A call wakes the GUI at once; posts that keep coming are gathered by a GUI timer every
-// 50 ms, so many workers posting do not each wake it. The queue and the waits use std primitives only (Qt merely wakes the GUI thread), so
+// queued. The queue and the waits use std primitives only (Qt merely wakes the GUI thread), so
 // ThreadSanitizer sees every hand-over.
 class TSyncHub
 {
@@ -33,15 +32,10 @@ public:
     // Worker side: waits until every post of caller has run; false once the hub is closed.
     bool Settle(const void* caller);
 
-    // GUI side: run the queued calls (of one caller, or of all when caller is null); answers how
-    // many posts ran.
-    int RunPending(const void* caller = nullptr);
-    // GUI side, from the wake event: run every queued call. True when posts ran: the GUI then
-    // gathers the posts that follow on a timer instead of being woken for each.
-    bool RunWoken();
-    // GUI side, from that timer: run every queued call; false once no post came since the last
-    // (the next post wakes the GUI again).
-    bool RunGathered();
+    // GUI side: run the queued calls (of one caller, or of all when caller is null).
+    void RunPending(const void* caller = nullptr);
+    // GUI side, from the wake event: run every queued call.
+    void RunWoken();
     // GUI side: wait up to ms until a call of caller is queued or Wake() is called.
     void WaitPending(const void* caller, int ms);
     // Any thread: end a WaitPending early (a worker that has finished).
@@ -72,7 +66,6 @@ private:
     std::deque<std::shared_ptr<Pending>> m_queue;
     bool m_closed = false;
     bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
-    bool m_gathering = false;   // the GUI's timer takes the posts; calls still wake it
     unsigned m_wakes = 0;
     std::unordered_map<const void*, int> m_unrun;  // posts not yet run, by caller; none listed at 0
     std::condition_variable m_postCv;              // a worker waiting for its posts to run

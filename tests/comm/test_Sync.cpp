@@ -263,31 +263,6 @@ TEST(Post, RunsInOrderWithCallsAndHoldsTheWorkerOnlyAtTheBound)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 99}));
 }
 
-// Posts in quick succession are gathered by the GUI's timer; one after a quiet spell wakes the GUI
-// again. Each reaches the event loop.
-TEST(Post, BurstsAndLonePostsAllReachTheEventLoop)
-{
-    Receiver receiver;
-    Watchdog dog(std::chrono::seconds(30));
-    std::atomic<int> ran{0};
-    Worker worker(receiver.SyncHub(), [&](Worker& w) {
-        for (int burst = 0; burst < 3; ++burst) {
-            for (int i = 0; i < 5; ++i) {
-                w.Post([&] { ++ran; });
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the gathering ends
-            w.Post([&] { ++ran; });
-            w.Settle();
-        }
-    });
-    worker.Resume();
-    while (!worker.Finished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    worker.WaitFor();
-    EXPECT_EQ(ran, 18);
-}
-
 TEST(Post, AStopRunsThePostsItsWorkerLeft)
 {
     Receiver receiver;
