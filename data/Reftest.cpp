@@ -137,17 +137,22 @@ bool REF_TEST::LoadHeadFromFile(const QString& path)
         Clear();
         return false;
     }
+    LoadHeadFromBytes(path, bytes);
+    return true;
+}
+
+void REF_TEST::LoadHeadFromBytes(const QString& path, const QByteArray& bytes)
+{
     // Both times are read below, present or not: asking the clock (a time-zone lookup) would be lost work.
     ClearAt(0);
     TFastIniFile head(path, bytes);
     if (head.SectionExists(QStringLiteral("TEST")) && head.SectionExists(QStringLiteral("PROFILE"))) {
         LoadHeadParts(head, nullptr);
-        return true;
+        return;
     }
     // Not written in our order (the description may follow the curve): the whole file, as a full load reads it.
     TFastIniFile whole(path);
     LoadHeadParts(whole, nullptr);
-    return true;
 }
 
 bool REF_TEST::LoadHeadKeysFromFile(const QString& path)
@@ -183,8 +188,10 @@ bool REF_TEST::LoadHeadKeysFromFile(const QString& path)
                     values[k] = value;
                 }
         });
-    if (!seenTest || !seenProfile)
-        return LoadHeadFromFile(path);   // not in our order: read as a full load does
+    if (!seenTest || !seenProfile) {
+        LoadHeadFromBytes(path, bytes);   // not in our order: read as a full load does, the head not read again
+        return true;
+    }
     ClearAt(0);
     const auto text = [&](int k) { return found[k] ? FromCp1251(values[k]) : QString(); };
     SerNum = text(0);

@@ -67,5 +67,6 @@ private:
     void SaveParts(TFastIniFile& ini, const QString* prefix) const;
     void LoadParts(TFastIniFile& ini, const QString* prefix);
     void LoadHeadParts(TFastIniFile& ini, const QString* prefix);   // "TEST" and "PROFILE"
+    void LoadHeadFromBytes(const QString& path, const QByteArray& head);   // head as ReadRecordHead gave it
     void ClearAt(double now);
 };
