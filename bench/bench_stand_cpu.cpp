@@ -1,8 +1,9 @@
 // Processor time of polling many stands as the program does it (one polling thread per stand, each
 // poll handed over to the GUI thread), against a libmodbus client making the same two reads per
-// stand once a second, measured in the same run. The controllers run in a child process, so the
-// figures are the client side's alone.
-//   bench_stand_cpu [seconds per run, default 6]
+// stand once a second, measured in the same run: one client polling every stand in turn, and one
+// with a thread per stand as the program has. The three run by turns, each round; medians last.
+// The controllers run in a child process, so the figures are the client side's alone.
+//   bench_stand_cpu [seconds per run, default 6] [rounds, default 3]
 #include "StandCalls.h"
 #include "UMainThread.h"
 
@@ -20,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,11 +149,62 @@ Figure Libmodbus(int n, double seconds)
     return f;
 }
 
+double PerPoll(const Figure& f)
+{
+    return f.polls ? f.cpu / double(f.polls) * 1e6 : 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The same client with one thread per stand, as the program is built: what that structure costs.
+Figure LibmodbusThreads(int n, double seconds)
+{
+    std::atomic<long> polls{0};
+    std::atomic<bool> measuring{false}, stop{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&] {
+            modbus_t* m = modbus_new_tcp(Address, 502);
+            modbus_set_slave(m, 1);
+            if (modbus_connect(m) != 0)
+                std::exit(1);
+            uint16_t holding[7], input[16];
+            while (!stop) {
+                const auto round = std::chrono::steady_clock::now();
+                if (modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16
+                    && measuring)
+                    ++polls;
+                std::this_thread::sleep_until(round + std::chrono::seconds(1));
+            }
+            modbus_close(m);
+            modbus_free(m);
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Figure f;
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    measuring = false;
+    f.cpu = CpuSeconds() - cpu0;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.polls = polls;
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -168,16 +222,26 @@ int main(int argc, char** argv)
     close(listener);
 
     QCoreApplication app(argc, argv);
-    std::printf("%6s %22s %22s %22s %8s\n", "stands", "program: % of a core", "program: us CPU/poll",
-                "libmodbus: us CPU/poll", "ratio");
+    std::printf("%6s %5s %14s %14s %14s %12s %12s %10s\n", "stands", "round", "program us/poll",
+                "libmodbus", "per-stand", "x libmodbus", "x per-stand", "% of core");
     for (const int n : {32, 64}) {
-        const Figure s = Stands(n, seconds);
-        const Figure m = Libmodbus(n, seconds);
-        const double perPoll = s.polls ? s.cpu / double(s.polls) * 1e6 : 0;
-        const double refPerPoll = m.polls ? m.cpu / double(m.polls) * 1e6 : 0;
-        std::printf("%6d %22.2f %22.1f %22.1f %8.2f\n", n, 100.0 * s.cpu / s.seconds, perPoll, refPerPoll,
-                    refPerPoll > 0 ? perPoll / refPerPoll : 0.0);
-        std::fflush(stdout);
+        std::vector<double> program, single, threaded, share;
+        for (int round = 1; round <= rounds; ++round) {
+            const Figure s = Stands(n, seconds);
+            const Figure m = Libmodbus(n, seconds);
+            const Figure t = LibmodbusThreads(n, seconds);
+            program.push_back(PerPoll(s));
+            single.push_back(PerPoll(m));
+            threaded.push_back(PerPoll(t));
+            share.push_back(100.0 * s.cpu / s.seconds);
+            std::printf("%6d %5d %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, round, program.back(),
+                        single.back(), threaded.back(), program.back() / single.back(),
+                        program.back() / threaded.back(), share.back());
+            std::fflush(stdout);
+        }
+        std::printf("%6d %5s %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, "med", Median(program),
+                    Median(single), Median(threaded), Median(program) / Median(single),
+                    Median(program) / Median(threaded), Median(share));
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
