@@ -359,24 +359,33 @@ void TRefLogic::SetOnline(bool on)
 void TRefLogic::BlinkTick()
 {
     ++FBlink;
-    UpdateLed();
+    // The tick changes only a blinking LED, and nothing else: 64 stands drawn anew twice a second
+    // cost more than their polls.
+    const int led = LedNow();
+    if (led == Led)
+        return;
+    Led = led;
+    FHost.LedChanged();
 }
 
 void TRefLogic::UpdateLed()
 {
-    if (!FOnline) {
-        Led = 0;
-    } else {
-        switch (FState) {
-        case 1: Led = 3; break;
-        case 2: Led = 5; break;
-        case 3: Led = (FBlink & 1) ? 1 : 3; break;
-        case 4: Led = 2; break;
-        case 5: Led = 1; break;
-        default: break;
-        }
-    }
+    Led = LedNow();
     FHost.Changed();
+}
+
+int TRefLogic::LedNow() const
+{
+    if (!FOnline)
+        return 0;
+    switch (FState) {
+    case 1: return 3;
+    case 2: return 5;
+    case 3: return (FBlink & 1) ? 1 : 3;
+    case 4: return 2;
+    case 5: return 1;
+    default: return Led;
+    }
 }
 
 void TRefLogic::BeginNewTest()

@@ -35,6 +35,8 @@ public:
     virtual int ShowProcentMode() const = 0;
     // Display values of the logic changed: labels, panel, LED, progress, buttons, type label.
     virtual void Changed() = 0;
+    // Only the LED changed (a blink): a host may show just that.
+    virtual void LedChanged() { Changed(); }
     // The chart (and an open chart window) shows the record anew; repainted at once, no event processing.
     virtual void ChartReload() = 0;
     virtual void ChartStartPressure(int pa) = 0;
@@ -113,6 +115,7 @@ public:
 
 private:
     void UpdateLed();
+    int LedNow() const;  // the LED the state and the blink call for
     void UpdateNotice();
     int ControllerStart() const;
     bool SameTest() const;

@@ -72,7 +72,11 @@ TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
     StatusBar1->setSizeGripEnabled(false);
     for (int w : {220, 150, 150}) {
         auto *l = new QLabel(StatusBar1);
-        l->setFixedWidth(w);
+        // Fixed both ways: the poll count changes every second, and a label of fixed size changes
+        // no layout when its text does.
+        l->setText(QStringLiteral("Опросов: 0"));
+        l->setFixedSize(w, l->sizeHint().height());
+        l->clear();
         StatusBar1->addWidget(l);
         StatusPanels << l;
     }
@@ -148,8 +152,7 @@ void TFrameRef::Render()
         }
     }
     LabelInfo->setText(Logic.InfoText);
-    ImageLed->setPixmap(FLeds.value(Logic.Led));
-    ImageLed->setProperty("ImageIndex", Logic.Led);
+    LedChanged();
     LabelP->setText(Logic.TextP);
     LabelT->setText(Logic.TextT);
     LabelTenv->setText(Logic.TextTenv);
@@ -164,11 +167,25 @@ void TFrameRef::Render()
     UpdateTypeLabel();
 }
 
+void TFrameRef::LedChanged()
+{
+    // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
+    if (Logic.Led == FShownLed)
+        return;
+    ImageLed->setPixmap(FLeds.value(Logic.Led));
+    ImageLed->setProperty("ImageIndex", Logic.Led);
+    FShownLed = Logic.Led;
+}
+
 void TFrameRef::UpdateTypeLabel()
 {
     QString text = Logic.Test.Profile.GetName();
-    const QFontMetrics fm(LabelType->font());
     const int w = LabelType->width();
+    // Measuring the text costs more than the rest of a render; it is done again only when its inputs change.
+    if (text == FTypeFitted.Name && w == FTypeFitted.Width && LabelType->font() == FTypeFitted.Font)
+        return;
+    FTypeFitted = {text, w, LabelType->font()};
+    const QFontMetrics fm(LabelType->font());
     if (fm.horizontalAdvance(text) > w && text.size() > 3) {
         text = text.left(text.size() - 3) + QStringLiteral("...");
         while (fm.horizontalAdvance(text) > w) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
@@ -146,6 +147,7 @@ private:
     ENVIRONMENT_DATA Ambient() const override;
     int ShowProcentMode() const override;
     void Changed() override { Render(); }
+    void LedChanged() override;
     void ChartReload() override;
     void ChartStartPressure(int pa) override;
     void ChartAddPoint(const CURDATA_POINT &p) override;
@@ -169,5 +171,11 @@ private:
     TStandPoll FPoll;  // the last poll taken, read by the logic in place of the thread's own registers
     QList<QPixmap> FLeds;
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
+    int FShownLed = -1;
+    struct {
+        QString Name;
+        int Width = -1;
+        QFont Font;
+    } FTypeFitted;  // what the type label's text was last fitted to
     bool FInSplitter1 = false, FInSplitter2 = false;
 };

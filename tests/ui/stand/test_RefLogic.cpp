@@ -58,6 +58,7 @@ struct FakeHost : TRefHost {
     std::function<void()> whileAsking;  // polls that go on while the question is open
     QStringList errors, posted, questions;
     int reloads = 0;
+    int changes = 0, ledChanges = 0;
     bool nowShown = false;
     double nowAt = -1;
     int chartStart = 0;
@@ -66,7 +67,8 @@ struct FakeHost : TRefHost {
     QString OperatorName() const override { return QStringLiteral("Петров"); }
     ENVIRONMENT_DATA Ambient() const override { return env; }
     int ShowProcentMode() const override { return mode; }
-    void Changed() override {}
+    void Changed() override { ++changes; }
+    void LedChanged() override { ++ledChanges; }
     void ChartReload() override { ++reloads; }
     void ChartStartPressure(int pa) override { chartStart = pa; }
     void ChartAddPoint(const CURDATA_POINT &p) override { chartPoints << p.M; }
@@ -633,6 +635,36 @@ TEST_F(RefLogicTest, StatesZeroAndAboveSixChangeNothingButReadouts)
         EXPECT_TRUE(logic.Online());
     }
     EXPECT_EQ(port.TakeJobs(), QString());
+}
+
+TEST_F(RefLogicTest, BlinkTicksShowOnlyABlinkingLed)
+{
+    const struct {
+        int state;
+        bool online;
+        QList<int> leds;  // after each of three ticks
+        int shown;        // LED changes handed to the host
+    } rows[] = {
+        {1, true, {3, 3, 3}, 0},
+        {2, true, {5, 5, 5}, 0},
+        {3, true, {1, 3, 1}, 3},
+        {5, true, {1, 1, 1}, 0},
+        {3, false, {0, 0, 0}, 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.state);
+        port.inputValid = r.online;
+        Poll(r.state, 10);
+        host.changes = host.ledChanges = 0;
+        QList<int> leds;
+        for (int i = 0; i < 3; ++i) {
+            logic.BlinkTick();
+            leds << logic.Led;
+        }
+        EXPECT_EQ(leds, r.leds);
+        EXPECT_EQ(host.ledChanges, r.shown);
+        EXPECT_EQ(host.changes, 0);  // nothing else is drawn anew
+    }
 }
 
 TEST_F(RefLogicTest, InvalidInputBlockMakesTheStandOffline)

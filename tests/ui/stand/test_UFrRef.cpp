@@ -217,6 +217,40 @@ TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
     }
 }
 
+TEST_F(FrameTest, StatusPanelsShowTheirLongestTextsWithoutMoving)
+{
+    const QString texts[] = {QStringLiteral("Подключение..."), QStringLiteral("255.255.255.255:502"),
+                             QStringLiteral("Опросов: 2147483647")};
+    QList<QRect> places;
+    for (int panel = 0; panel < 3; ++panel) {
+        frame->SetStatusText(panel, QString());
+        QApplication::processEvents();
+        places << frame->StatusPanels[panel]->geometry();
+    }
+    for (int panel = 0; panel < 3; ++panel) {
+        SCOPED_TRACE(panel);
+        frame->SetStatusText(panel, texts[panel]);
+        QApplication::processEvents();
+        QLabel *l = frame->StatusPanels[panel];
+        const QRect needed = l->fontMetrics().boundingRect(texts[panel]);
+        EXPECT_GE(l->contentsRect().width(), needed.width());
+        EXPECT_GE(l->contentsRect().height(), l->fontMetrics().height());
+        EXPECT_EQ(l->geometry(), places[panel]);
+    }
+}
+
+TEST_F(FrameTest, BlinksTurnTheLedImageWhileTesting)
+{
+    frame->Logic.SetOnline(true);
+    frame->Logic.SetState(3);
+    QList<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        frame->BlinkTick();
+        shown << frame->ImageLed->property("ImageIndex").toInt();
+    }
+    EXPECT_EQ(shown, (QList<int>{1, 3, 1, 3}));
+}
+
 TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
 {
     EXPECT_FALSE(frame->BitBtnReport->isEnabled()) << "no report window in this program";
