@@ -4,6 +4,7 @@
 // with a thread per stand as the program has. The three run by turns, each round; medians last.
 // The controllers run in a child process, so the figures are the client side's alone.
 //   bench_stand_cpu [seconds per run, default 6] [rounds, default 3]
+//   bench_stand_cpu --reference STANDS SECONDS   the one-thread client alone (bench/program_cpu.sh)
 #include "StandCalls.h"
 #include "UMainThread.h"
 
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -203,8 +205,11 @@ Figure LibmodbusThreads(int n, double seconds)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // --reference N SECONDS: only the one-thread client's figure, for program_cpu.sh.
+    const bool reference = argc > 1 && std::strcmp(argv[1], "--reference") == 0;
+    const int stands = reference && argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    const double seconds = reference ? (argc > 3 ? std::atof(argv[3]) : 6.0) : argc > 1 ? std::atof(argv[1]) : 6.0;
+    const int rounds = !reference && argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -221,6 +226,12 @@ int main(int argc, char** argv)
         ServeControllers(listener);
     close(listener);
 
+    if (reference) {
+        std::printf("libmodbus: %.1f us CPU per poll\n", PerPoll(Libmodbus(stands, seconds)));
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     std::printf("%6s %5s %14s %14s %14s %12s %12s %10s\n", "stands", "round", "program us/poll",
                 "libmodbus", "per-stand", "x libmodbus", "x per-stand", "% of core");

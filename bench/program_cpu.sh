@@ -1,0 +1,59 @@
+#!/bin/bash
+# The whole program's processor time as a test shop meets it: the workstation under a virtual X server
+# with a window manager, its stands on simulated controllers (idle, or all testing), against a libmodbus
+# client making the same two reads per stand once a second, measured in the same run.
+#   bench/program_cpu.sh [stands, default 64] [seconds, default 30] [--testing]
+# Root only (the controllers listen on port 502); it runs in a network namespace of its own.
+set -eu
+if [ "${1:-}" != --inside ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "program_cpu: the controllers need port 502: run as root" >&2; exit 1; }
+  exec unshare -n "$0" --inside "$@"
+fi
+shift
+stands=${1:-64} seconds=${2:-30} testing=${3:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAMBEROLIN_BUILD:-$root/build}
+ip link set lo up
+data=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"' EXIT
+
+standard=$'\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2'   # the default test type, in Windows-1251
+for i in $(seq 0 $((stands - 1))); do
+  printf '[%d]\r\nSerNum=S-%d\r\nType=%s\r\nNumber=%d\r\nIp=127.0.%d.%d\r\nTimeOut=1000\r\nTestState=0\r\n' \
+    "$i" "$((i + 1))" "$standard" "$((i + 1))" "$((4 + i / 250))" "$((1 + i % 250))"
+done > "$data/Stends.ini"
+mkfifo "$data/.controllers"
+exec 3<>"$data/.controllers"
+addresses=()
+for b in $(seq 0 $(((stands - 1) / 250))); do
+  n=$((stands - 250 * b)); [ "$n" -gt 250 ] && n=250
+  addresses+=(--addr "127.0.$((4 + b)).1" --count "$n")
+done
+"$build/tools/kelsim" "${addresses[@]}" --interval auto ${testing:+--start} <&3 > "$data/kelsim.out" 2>&1 &
+pids+=($!)
+Xvfb :97 -screen 0 1600x1000x24 > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do grep -q ready "$data/kelsim.out" && [ -e /tmp/.X11-unix/X97 ] && break; sleep 0.1; done
+DISPLAY=:97 openbox > /dev/null 2>&1 &
+pids+=($!)
+TAMBEROLIN_DATA_DIR=$data DISPLAY=:97 "$build/tamberolin" > "$data/program.out" 2>&1 &
+app=$!
+pids+=($app)
+sleep 15   # every link up, the window drawn
+
+# Nanoseconds on the processor: of all the program's threads, and of its GUI thread.
+run_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+gui_ns() { awk '{ print $1 }' /proc/"$app"/task/"$app"/schedstat; }
+a0=$(run_ns) g0=$(gui_ns) t0=$(date +%s.%N)
+sleep "$seconds"
+a1=$(run_ns) g1=$(gui_ns) t1=$(date +%s.%N)
+reference=$("$build/bench/bench_stand_cpu" --reference "$stands" "$seconds" 2>&1 | tee "$data/reference.out" | awk '{ print $2 }') || { cat "$data/reference.out"; exit 1; }
+awk -v a="$((a1 - a0))" -v g="$((g1 - g0))" -v t0="$t0" -v t1="$t1" -v n="$stands" -v ref="$reference" \
+    -v mode="${testing:+testing}" 'BEGIN {
+  t = t1 - t0
+  per = a / 1000 / (n * t)   # polls come once a second
+  printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%), %.1f us per stand and second;", n, \
+    (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, per
+  printf " libmodbus client %.1f us per poll; ratio %.2f\n", ref, (ref > 0 ? per / ref : 0)
+}'
