@@ -118,36 +118,50 @@ Figure Stands(int n, double seconds)
     return f;
 }
 
+modbus_t* ConnectLibmodbus()
+{
+    modbus_t* m = modbus_new_tcp(Address, 502);
+    modbus_set_slave(m, 1);
+    if (modbus_connect(m) != 0) {
+        std::fprintf(stderr, "libmodbus: no connection\n");
+        std::exit(1);
+    }
+    return m;
+}
+
+// The program's two reads of a poll.
+bool PollLibmodbus(modbus_t* m)
+{
+    uint16_t holding[7], input[16];
+    return modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16;
+}
+
+void CloseLibmodbus(modbus_t* m)
+{
+    modbus_close(m);
+    modbus_free(m);
+}
+
 Figure Libmodbus(int n, double seconds)
 {
     std::vector<modbus_t*> links;
-    for (int i = 0; i < n; ++i) {
-        modbus_t* m = modbus_new_tcp(Address, 502);
-        modbus_set_slave(m, 1);
-        if (modbus_connect(m) != 0) {
-            std::fprintf(stderr, "libmodbus: no connection\n");
-            std::exit(1);
-        }
-        links.push_back(m);
-    }
+    for (int i = 0; i < n; ++i)
+        links.push_back(ConnectLibmodbus());
     Figure f;
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    uint16_t holding[7], input[16];
     while (std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(seconds)) {
         const auto round = std::chrono::steady_clock::now();
         for (modbus_t* m : links) {
-            if (modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16)
+            if (PollLibmodbus(m))
                 ++f.polls;
         }
         std::this_thread::sleep_until(round + std::chrono::seconds(1));
     }
     f.cpu = CpuSeconds() - cpu0;
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    for (modbus_t* m : links) {
-        modbus_close(m);
-        modbus_free(m);
-    }
+    for (modbus_t* m : links)
+        CloseLibmodbus(m);
     return f;
 }
 
@@ -170,20 +184,14 @@ Figure LibmodbusThreads(int n, double seconds)
     std::vector<std::thread> threads;
     for (int i = 0; i < n; ++i)
         threads.emplace_back([&] {
-            modbus_t* m = modbus_new_tcp(Address, 502);
-            modbus_set_slave(m, 1);
-            if (modbus_connect(m) != 0)
-                std::exit(1);
-            uint16_t holding[7], input[16];
+            modbus_t* m = ConnectLibmodbus();
             while (!stop) {
                 const auto round = std::chrono::steady_clock::now();
-                if (modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16
-                    && measuring)
+                if (PollLibmodbus(m) && measuring)
                     ++polls;
                 std::this_thread::sleep_until(round + std::chrono::seconds(1));
             }
-            modbus_close(m);
-            modbus_free(m);
+            CloseLibmodbus(m);
         });
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Figure f;
@@ -201,37 +209,9 @@ Figure LibmodbusThreads(int n, double seconds)
     return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The program's threads against both clients, by turns, round by round; medians last.
+void Compare(int& argc, char** argv, double seconds, int rounds)
 {
-    // --reference N SECONDS: only the one-thread client's figure, for program_cpu.sh.
-    const bool reference = argc > 1 && std::strcmp(argv[1], "--reference") == 0;
-    const int stands = reference && argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
-    const double seconds = reference ? (argc > 3 ? std::atof(argv[3]) : 6.0) : argc > 1 ? std::atof(argv[1]) : 6.0;
-    const int rounds = !reference && argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(502);
-    inet_pton(AF_INET, Address, &a.sin_addr);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 128) != 0) {
-        std::perror("controllers");
-        return 1;
-    }
-    const pid_t child = fork();
-    if (child == 0)
-        ServeControllers(listener);
-    close(listener);
-
-    if (reference) {
-        std::printf("libmodbus: %.1f us CPU per poll\n", PerPoll(Libmodbus(stands, seconds)));
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
-        return 0;
-    }
     QCoreApplication app(argc, argv);
     std::printf("%6s %5s %14s %14s %14s %12s %12s %10s\n", "stands", "round", "program us/poll",
                 "libmodbus", "per-stand", "x libmodbus", "x per-stand", "% of core");
@@ -254,6 +234,38 @@ int main(int argc, char** argv)
                     Median(single), Median(threaded), Median(program) / Median(single),
                     Median(program) / Median(threaded), Median(share));
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // --reference N SECONDS: only the one-thread client's figure, for program_cpu.sh.
+    const bool reference = argc > 1 && std::strcmp(argv[1], "--reference") == 0;
+    const auto arg = [&](int i, double fallback) { return argc > i ? std::atof(argv[i]) : fallback; };
+    const int stands = std::max(1, int(arg(2, 64)));
+    const double seconds = reference ? arg(3, 6.0) : arg(1, 6.0);
+    const int rounds = std::max(1, int(arg(2, 3)));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(502);
+    inet_pton(AF_INET, Address, &a.sin_addr);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 128) != 0) {
+        std::perror("controllers");
+        return 1;
+    }
+    const pid_t child = fork();
+    if (child == 0)
+        ServeControllers(listener);
+    close(listener);
+
+    if (reference)
+        std::printf("libmodbus: %.1f us CPU per poll\n", PerPoll(Libmodbus(stands, seconds)));
+    else
+        Compare(argc, argv, seconds, rounds);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;
