@@ -94,16 +94,24 @@ void ActLikeTheFrame(Stand& s)
     };
 }
 
+// The thread run for the frame, and a test started on the controller once the first poll is in.
+bool StartTestAsTheFrame(Stand& s, KelsimProcess& sim)
+{
+    ActLikeTheFrame(s);
+    s.thread.Resume();
+    if (!s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000))
+        return false;
+    sim.Command("start");
+    return true;
+}
+
 TEST(TThreadMB, DownloadsTheCurveAndReportsTheEndAfterTheLastPoint)
 {
     KelsimProcess sim({"--addr", "127.0.1.41", "--speed", "10", "--interval", "2", "--stab-seconds", "4",
                        "--test-seconds", "20", "--temperature", "-550", "--fault-bits", "0x0102"});
     ASSERT_TRUE(sim.Ready());
     Stand s("127.0.1.41");
-    ActLikeTheFrame(s);
-    s.thread.Resume();
-    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
-    sim.Command("start");
+    ASSERT_TRUE(StartTestAsTheFrame(s, sim));
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.testEnds == 1; }, 15000));
     s.thread.Stop();
 
@@ -126,10 +134,7 @@ TEST(TThreadMB, IntervalFittedToTheTestKeepsTheWholeCurve)
     KelsimProcess sim({"--addr", "127.0.1.47", "--speed", "1000", "--interval", "auto", "--params", "30,22,50,20,1"});
     ASSERT_TRUE(sim.Ready());
     Stand s("127.0.1.47");
-    ActLikeTheFrame(s);
-    s.thread.Resume();
-    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
-    sim.Command("start");
+    ASSERT_TRUE(StartTestAsTheFrame(s, sim));
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.testEnds == 1; }, 20000));
     s.thread.Stop();
 
@@ -169,10 +174,7 @@ TEST(TThreadMB, ANewTestTakenLateByTheGuiIsFetchedFromItsFirstPointEachOnce)
                        "--stop-to-idle"});
     ASSERT_TRUE(sim.Ready());
     Stand s("127.0.1.48");
-    ActLikeTheFrame(s);
-    s.thread.Resume();
-    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
-    sim.Command("start");
+    ASSERT_TRUE(StartTestAsTheFrame(s, sim));
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= 5; }, 10000));
     sim.Command("stop");
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.State() == 1; }, 5000));
