@@ -18,11 +18,9 @@ data=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"' EXIT
 
-standard=$'\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2'   # the default test type, in Windows-1251
-for i in $(seq 0 $((stands - 1))); do
-  printf '[%d]\r\nSerNum=S-%d\r\nType=%s\r\nNumber=%d\r\nIp=127.0.%d.%d\r\nTimeOut=1000\r\nTestState=0\r\n' \
-    "$i" "$((i + 1))" "$standard" "$((i + 1))" "$((4 + i / 250))" "$((1 + i % 250))"
-done > "$data/Stends.ini"
+. "$root/scripts/stand_list.sh"
+stand_list S $(for i in $(seq 0 $((stands - 1))); do echo "127.0.$((4 + i / 250)).$((1 + i % 250))"; done) \
+  > "$data/Stends.ini"
 mkfifo "$data/.controllers"
 exec 3<>"$data/.controllers"
 addresses=()

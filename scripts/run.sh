@@ -59,11 +59,8 @@ echo "demo: data folder $data, ambient sensor on $sensor:4001"
 if [ "$(id -u)" -eq 0 ]; then
   stands=(127.0.3.251 127.0.3.252)
   simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --interval auto
-  standard=$'\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2'   # the default test type, in Windows-1251
-  for i in 0 1; do
-    printf '[%d]\r\nSerNum=DEMO-%d\r\nType=%s\r\nNumber=%d\r\nIp=%s\r\nTimeOut=1000\r\nTestState=0\r\n' \
-      "$i" "$((i + 1))" "$standard" "$((i + 1))" "${stands[$i]}"
-  done > "$data/Stends.ini"
+  . "$here/scripts/stand_list.sh"
+  stand_list DEMO "${stands[@]}" > "$data/Stends.ini"
   echo "demo: stand controllers on ${stands[*]} port 502"
 else
   echo "demo: stand controllers need port 502, so root; starting without stands"
