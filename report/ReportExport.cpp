@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
-#include <QBuffer>
+#include "ReportRtf.h"
+
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -107,34 +108,7 @@ bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QS
 
 bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error)
 {
-    constexpr double TwipsPerUnit = 1440 / 96.0;
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0\n";
-    for (size_t i = 0; i < report.Pages.size(); ++i) {
-        const TReportPage& page = report.Pages[i];
-        const QSizeF twips = page.SizeUnits() * TwipsPerUnit;
-        const QImage image = RenderReportPage(page, ReportPictureDpi);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        rtf += i == 0 ? "" : "\\sect";
-        rtf += QStringLiteral("\\sectd\\pgwsxn%1\\pghsxn%2\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0%3\n")
-                   .arg(qRound(twips.width()))
-                   .arg(qRound(twips.height()))
-                   .arg(page.Landscape ? QStringLiteral("\\lndscpsxn") : QString())
-                   .toLatin1();
-        rtf += QStringLiteral("{\\pard\\plain{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
-                   .arg(image.width())
-                   .arg(image.height())
-                   .arg(qRound(twips.width()) - 20)
-                   .arg(qRound(twips.height()) - 20)
-                   .toLatin1();
-        const QByteArray hex = png.toHex();
-        for (qsizetype at = 0; at < hex.size(); at += 128)
-            rtf += hex.mid(at, 128) + '\n';
-        rtf += "}\\par}\n";
-    }
-    rtf += "}\n";
+    const QByteArray rtf = ReportRtf(report);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
         if (error)

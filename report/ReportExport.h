@@ -1,6 +1,6 @@
 #pragma once
 // Printing a prepared report and exporting it as PDF (text kept as text), JPEG (one file per page)
-// and RTF (each page as a PNG picture). A failed write is reported, never taken for success.
+// and RTF (texts as text, the rest as pictures). A failed write is reported, never taken for success.
 #include "ReportRender.h"
 
 class QPagedPaintDevice;
@@ -15,4 +15,4 @@ bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QS
 QStringList ReportJpegFileNames(const QString& fileName, int pages);
 bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error = nullptr);
 
-inline constexpr double ReportPictureDpi = 150;   // JPEG and RTF pages
+inline constexpr double ReportPictureDpi = 150;   // JPEG pages, RTF pictures

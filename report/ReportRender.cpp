@@ -4,6 +4,7 @@
 #include "ReportChartView.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,16 @@ std::vector<TReportPage> PageCross(TReportPage page)
     return continued;
 }
 
+// The text fitted into the box, in the font's colour.
+void DrawFittedText(QPainter& p, const QRectF& box, const QString& text, const TReportFont& font, Qt::Alignment align,
+                    bool wrap, double dpi)
+{
+    const TFittedText fit = FitReportText(text, font, box.size(), align, wrap, dpi);
+    p.setFont(fit.Font);
+    p.setPen(font.Color);
+    p.drawText(box, fit.Flags, text);
+}
+
 void DrawMemo(QPainter& p, const TReportMemo& m, double dpi)
 {
     if (m.Fill.isValid())
@@ -101,12 +112,8 @@ void DrawMemo(QPainter& p, const TReportMemo& m, double dpi)
         p.setBrush(Qt::NoBrush);
         p.drawRect(m.Rect);
     }
-    p.setFont(ReportFont(m.Font, dpi));
-    p.setPen(m.Font.Color);
-    int flags = int(m.Align);
-    if (m.WordWrap)
-        flags |= Qt::TextWordWrap;
-    p.drawText(m.Rect.adjusted(2, 1, -2, -1), flags, m.Text);
+    p.setClipRect(m.Rect, Qt::IntersectClip);
+    DrawFittedText(p, MemoTextBox(m), m.Text, m.Font, m.Align, m.WordWrap, dpi);
 }
 
 void DrawPicture(QPainter& p, const TReportPicture& pic)
@@ -123,28 +130,40 @@ void DrawPicture(QPainter& p, const TReportPicture& pic)
     p.drawImage(target, pic.Picture);
 }
 
+// Dots per inch of the device for report units under the painter's transformation.
+double DeviceDpi(const QPainter& p)
+{
+    const QTransform& t = p.deviceTransform();
+    return std::hypot(t.m11(), t.m12()) * 96;
+}
+
 void DrawBarCode(QPainter& p, const TReportBarCode& b, double dpi)
 {
-    QList<TBarRun> bars;
-    double total = 0;
-    const QFont font = ReportFont(b.Font, dpi);
-    const double textHeight = b.ShowText ? QFontMetricsF(ReportFont(b.Font, 96), UnitDevice()).height() : 0;
-    if (b.Type.compare(QLatin1String("Code39"), Qt::CaseInsensitive) != 0 || !Code39Bars(b.Text, b.Ratio, bars, total)) {
-        // What cannot be encoded is shown as text, so the page still says what it should hold.
-        p.setFont(font);
-        p.setPen(Qt::red);
-        p.drawText(b.Rect, Qt::AlignCenter | Qt::TextWordWrap, b.Text);
+    p.setClipRect(b.Rect, Qt::IntersectClip);
+    const double deviceDpi = DeviceDpi(p);
+    // A printer lays the bars on its own dots; a coarser screen or picture shows them as a label printer would.
+    const bool printer = dynamic_cast<const QPagedPaintDevice*>(p.device()) != nullptr;
+    TBarLayout bars;
+    if (!LayoutBarCode(b, printer ? deviceDpi : std::max(deviceDpi, BarReferenceDpi), bars)) {
+        // What cannot be printed readably is shown as text, so the page still says what it should hold.
+        TReportFont font = b.Font;
+        font.Color = Qt::red;
+        DrawFittedText(p, b.Rect, b.Text, font, Qt::AlignCenter, true, dpi);
         return;
     }
+    const double textHeight = b.ShowText ? QFontMetricsF(ReportFont(b.Font, 96), UnitDevice()).height() : 0;
     const double barHeight = std::max(1.0, b.Rect.height() - textHeight);
-    const double left = b.Centered ? b.Rect.center().x() - total * b.Zoom / 2 : b.Rect.left();
-    for (const TBarRun& bar : bars)
-        p.fillRect(QRectF(left + bar.x * b.Zoom, b.Rect.top(), bar.width * b.Zoom, barHeight), Qt::black);
-    if (b.ShowText) {
-        p.setFont(font);
-        p.setPen(b.Font.Color);
-        p.drawText(QRectF(left, b.Rect.top() + barHeight, total * b.Zoom, textHeight), Qt::AlignCenter, b.Text);
-    }
+    double left = b.Centered ? b.Rect.center().x() - bars.Width / 2 : b.Rect.left();
+    // The symbol starts on a dot of its grid, so that every bar keeps its width in dots.
+    const double grid = deviceDpi / bars.Dpi;   // device pixels per dot of the grid
+    const double x = p.deviceTransform().map(QPointF(left, b.Rect.top())).x();
+    left += (std::round(x / grid) * grid - x) * 96 / deviceDpi;
+    p.setRenderHint(QPainter::Antialiasing, grid < 1);
+    for (const TBarRun& bar : bars.Bars)
+        p.fillRect(QRectF(left + bar.x, b.Rect.top(), bar.width, barHeight), Qt::black);
+    if (b.ShowText)
+        DrawFittedText(p, QRectF(left, b.Rect.top() + barHeight, bars.Width, textHeight), b.Text, b.Font,
+                       Qt::AlignCenter, false, dpi);
 }
 
 void DrawCross(QPainter& p, const TReportCross& cross, double dpi)
@@ -186,6 +205,33 @@ QFont ReportFont(const TReportFont& font, double deviceDpi)
     f.setItalic(font.Italic);
     f.setHintingPreference(QFont::PreferNoHinting);   // the same line breaks at every resolution
     return f;
+}
+
+QRectF MemoTextBox(const TReportMemo& memo) { return memo.Rect.adjusted(2, 1, -2, -1); }
+
+TFittedText FitReportText(const QString& text, const TReportFont& font, const QSizeF& box, Qt::Alignment align,
+                          bool wrap, double deviceDpi)
+{
+    constexpr double MinPoints = 4;   // smaller is not read on paper any more
+    constexpr double Slack = 0.01;
+    TFittedText fit{{}, std::min(std::max(1.0, font.Size), 1000.0), int(align) | (wrap ? Qt::TextWordWrap : 0)};
+    for (;;) {
+        TReportFont sized = font;
+        sized.Size = fit.Points;
+        const QFontMetricsF fm(ReportFont(sized, 96), UnitDevice());
+        QRectF needed = fm.boundingRect(QRectF(QPointF(), box), fit.Flags, text);
+        if (wrap && needed.width() > box.width() + Slack) {
+            // A word longer than the line is broken where it must be.
+            fit.Flags |= Qt::TextWrapAnywhere;
+            needed = fm.boundingRect(QRectF(QPointF(), box), fit.Flags, text);
+        }
+        if ((needed.width() <= box.width() + Slack && needed.height() <= box.height() + Slack) ||
+            fit.Points <= MinPoints) {
+            fit.Font = ReportFont(sized, deviceDpi);
+            return fit;
+        }
+        fit.Points = std::max(MinPoints, fit.Points * 0.9);
+    }
 }
 
 QString ExpandReportText(const QString& text, const std::function<bool(const QString&, QString&)>& resolve)
@@ -258,24 +304,27 @@ void DrawReportPage(QPainter& p, const TReportPage& page, const QRectF& target)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const double dpi = p.device()->logicalDpiY();
-    for (const auto& object : page.Objects) {
-        if (!object->Visible)
-            continue;
-        p.save();
-        switch (object->Kind()) {
-        case TReportKind::Memo: DrawMemo(p, static_cast<const TReportMemo&>(*object), dpi); break;
-        case TReportKind::Line: {
-            const auto& line = static_cast<const TReportLine&>(*object);
-            p.setPen(QPen(line.Color, line.Width));
-            p.drawLine(line.Rect.topLeft(), line.Rect.bottomRight());
-            break;
-        }
-        case TReportKind::Picture: DrawPicture(p, static_cast<const TReportPicture&>(*object)); break;
-        case TReportKind::BarCode: DrawBarCode(p, static_cast<const TReportBarCode&>(*object), dpi); break;
-        case TReportKind::Chart: DrawReportChart(p, static_cast<const TReportChart&>(*object)); break;
-        case TReportKind::Cross: DrawCross(p, static_cast<const TReportCross&>(*object), dpi); break;
-        }
-        p.restore();
+    for (const auto& object : page.Objects)
+        if (object->Visible)
+            DrawReportObject(p, *object, dpi);
+    p.restore();
+}
+
+void DrawReportObject(QPainter& p, const TReportObject& object, double dpi)
+{
+    p.save();
+    switch (object.Kind()) {
+    case TReportKind::Memo: DrawMemo(p, static_cast<const TReportMemo&>(object), dpi); break;
+    case TReportKind::Line: {
+        const auto& line = static_cast<const TReportLine&>(object);
+        p.setPen(QPen(line.Color, line.Width));
+        p.drawLine(line.Rect.topLeft(), line.Rect.bottomRight());
+        break;
+    }
+    case TReportKind::Picture: DrawPicture(p, static_cast<const TReportPicture&>(object)); break;
+    case TReportKind::BarCode: DrawBarCode(p, static_cast<const TReportBarCode&>(object), dpi); break;
+    case TReportKind::Chart: DrawReportChart(p, static_cast<const TReportChart&>(object)); break;
+    case TReportKind::Cross: DrawCross(p, static_cast<const TReportCross&>(object), dpi); break;
     }
     p.restore();
 }

@@ -28,7 +28,21 @@ QString ExpandReportText(const QString& text, const std::function<bool(const QSt
 // The page's paper filling `target` (the painter's coordinates), white, with its visible objects.
 void DrawReportPage(QPainter& painter, const TReportPage& page, const QRectF& target);
 QImage RenderReportPage(const TReportPage& page, double dpi);
+// One object as the page draws it, under a painter that maps report units to the device's pixels.
+void DrawReportObject(QPainter& painter, const TReportObject& object, double dpi);
 
 // The font of a template for a device of that many dots per inch under a painter that maps report
 // units to device pixels. "Arial" and "Tahoma" are drawn with metric-compatible free fonts.
 QFont ReportFont(const TReportFont& font, double deviceDpi);
+
+// A text laid into a box of report units: in the template's font, wrapped at words where the object
+// wraps (anywhere when a word is longer than the line), and smaller until it fits (down to 4 points).
+struct TFittedText {
+    QFont Font;      // for the device
+    double Points;   // the size that fits
+    int Flags;       // alignment and wrapping for QPainter::drawText
+};
+TFittedText FitReportText(const QString& text, const TReportFont& font, const QSizeF& box, Qt::Alignment align,
+                          bool wrap, double deviceDpi);
+// Where a memo's text goes: its rectangle less a small padding.
+QRectF MemoTextBox(const TReportMemo& memo);

@@ -123,7 +123,8 @@ bool TFormBarcode::BitBtnPrintClick()
 {
     // zint would print small letters as capitals and drop what it cannot hold: a label that reads back
     // otherwise than the unit's number is worse than none.
-    if (const auto* bar = frxReport1.Find<TReportBarCode>(QStringLiteral("BarCode")); bar && !Code39CanCarry(bar->Text)) {
+    const auto* bar = frxReport1.Find<TReportBarCode>(QStringLiteral("BarCode"));
+    if (bar && !Code39CanCarry(bar->Text)) {
         ShowMessageError(this,
                          QStringLiteral("Серийный номер \"%1\" нельзя напечатать штрих-кодом Code 39: допустимы цифры, "
                                         "заглавные латинские буквы, пробел и знаки - . $ / + %.")
@@ -134,6 +135,21 @@ bool TFormBarcode::BitBtnPrintClick()
     if (Prepared.Pages.empty())
         return false;
     const TReportPage& page = Prepared.Pages[0];
+    // A code that no scanner reads is worse than none: refused before anything is printed.
+    const auto unreadable = [&](double dpi) {
+        TBarLayout layout;
+        if (!bar || LayoutBarCode(*bar, dpi, layout))
+            return false;
+        ShowMessageError(
+            this,
+            QStringLiteral("Серийный номер \"%1\" (знаков: %2) не помещается на этикетку штрих-кодом, который "
+                           "прочтёт сканер, при разрешении принтера %3 точек на дюйм. Этикетка не напечатана.")
+                .arg(bar->Text)
+                .arg(bar->Text.size())
+                .arg(qRound(dpi)),
+            windowTitle());
+        return true;
+    };
     QPrinter printer(QPrinter::HighResolution);
     if (!PrinterName.isEmpty())
         printer.setPrinterName(PrinterName);
@@ -141,23 +157,28 @@ bool TFormBarcode::BitBtnPrintClick()
     printer.setPageLayout(QPageLayout(QPageSize(page.SizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF()));
     printer.setFullPage(true);
+    if (unreadable(printer.resolution()))
+        return false;
     const bool chosen = PrintDialog ? PrintDialog(this, printer) : [&] {
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         return dialog.exec() == QDialog::Accepted;
     }();
     if (chosen) {
+        const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
+        QSizeF size = page.SizeUnits();
+        size.scale(sheet.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(sheet.center());
+        // The printer chosen, and the scale onto its sheet, decide how fine the bars come out.
+        if (unreadable(target.width() / page.SizeUnits().width() * 96))
+            return false;
         QPainter painter;
         if (!painter.begin(&printer)) {
             ShowMessageError(this, QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(printer.printerName()),
                              windowTitle());
             return false;
         }
-        const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
-        QSizeF size = page.SizeUnits();
-        size.scale(sheet.size(), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), size);
-        target.moveCenter(sheet.center());
         DrawReportPage(painter, page, target);
         painter.end();
     }

@@ -1,15 +1,95 @@
 // Preparing and drawing reports: variables in memo texts, cross views over several pages, Code 39
 // read back by a real scanner, and the picture exports.
+#include "BuiltinReport.h"
 #include "ReportBarCode.h"
 #include "ReportExport.h"
 #include "ReportRecord.h"
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
+#include <cctype>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
+
+// What a reader shows of an RTF document: the text of each text box with the box's place in twips.
+struct TRtf {
+    QMultiMap<QString, QRect> Texts;
+};
+
+TRtf ParseRtf(const QByteArray& rtf)
+{
+    TRtf parsed;
+    struct TGroup {
+        bool hidden = false;
+        bool text = false;
+    };
+    QList<TGroup> groups{{}};
+    QRect shape;
+    QString text;
+    qsizetype i = 0;
+    const auto word = [&](QByteArray& name, QByteArray& number) {
+        while (i < rtf.size() && std::isalpha(uchar(rtf[i])))
+            name += rtf[i++];
+        while (i < rtf.size() && (std::isdigit(uchar(rtf[i])) || rtf[i] == '-'))
+            number += rtf[i++];
+        if (i < rtf.size() && rtf[i] == ' ')
+            ++i;
+    };
+    while (i < rtf.size()) {
+        const char c = rtf[i++];
+        if (c == '{') {
+            groups.append(groups.last());
+            if (rtf.mid(i, 2) == "\\*") {
+                groups.last().hidden = true;
+            } else if (rtf.mid(i, 1) == "\\") {
+                qsizetype at = i + 1;
+                QByteArray name;
+                while (at < rtf.size() && std::isalpha(uchar(rtf[at])))
+                    name += rtf[at++];
+                groups.last().hidden |= name == "fonttbl" || name == "colortbl" || name == "pict" || name == "sp";
+                if (name == "shptxt")
+                    groups.last() = {false, true};
+            }
+        } else if (c == '}') {
+            if (groups.last().text && !groups[groups.size() - 2].text)
+                parsed.Texts.insert(text.trimmed(), shape), text.clear();
+            groups.removeLast();
+        } else if (c == '\\') {
+            if (i < rtf.size() && !std::isalpha(uchar(rtf[i]))) {
+                if (groups.last().text)
+                    text += QLatin1Char(rtf[i]);
+                ++i;
+                continue;
+            }
+            QByteArray name, number;
+            word(name, number);
+            if (name == "shpleft")
+                shape.setLeft(number.toInt());
+            else if (name == "shptop")
+                shape.setTop(number.toInt());
+            else if (name == "shpright")
+                shape.setWidth(number.toInt() - shape.left());
+            else if (name == "shpbottom")
+                shape.setHeight(number.toInt() - shape.top());
+            else if (groups.last().text && name == "u") {
+                text += QChar(char16_t(number.toShort()));
+                if (i < rtf.size() && rtf[i] == '?')
+                    ++i;
+            } else if (groups.last().text && (name == "line" || name == "par"))
+                text += QLatin1Char('\n');
+            else if (groups.last().text && name == "tab")
+                text += QLatin1Char('\t');
+        } else if (c != '\n' && c != '\r' && groups.last().text && !groups.last().hidden) {
+            text += QLatin1Char(c);
+        }
+    }
+    return parsed;
+}
 
 TReportTemplate OnePage()
 {
@@ -124,19 +204,65 @@ TEST(ReportRender, Code39IsReadBackByAScanner)
     }
 }
 
-TEST(ReportRender, TextsThatCode39CannotHoldAreShownAsText)
+TEST(ReportRender, BarsNarrowToFitTheirObjectDownToWhatAScannerReads)
 {
-    QList<TBarRun> bars;
-    double width = 0;
-    EXPECT_FALSE(Code39Bars(QStringLiteral("РК-1"), 2, bars, width));
-    EXPECT_FALSE(Code39Bars(QString(), 2, bars, width));
-    EXPECT_TRUE(bars.isEmpty());
-    ASSERT_TRUE(Code39Bars(QStringLiteral("A"), 2, bars, width));
-    // Three characters (start, A, stop) of 3 wide and 6 narrow elements and two gaps between them.
-    EXPECT_DOUBLE_EQ(width, 3 * (3 * 2 + 6) + 2);
+    const QString serial = QStringLiteral("SN-2026-0042-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    TReportBarCode label = *BuiltinLabelTemplate().Find<TReportBarCode>(QStringLiteral("BarCode"));
+    const struct {
+        int length;
+        double dpi;
+        int narrowDots;   // 0: refused
+    } rows[] = {
+        {1, 300, 4},   // the template's zoom: 1.3 units are 4 dots
+        {15, 300, 4}, {19, 300, 3},  {30, 300, 2},  {43, 300, 0},
+        {30, 600, 4}, {30, 1200, 8}, {43, 1200, 0},   // never below 0.15 mm however fine the printer
+        {30, 203, 0}, {19, 203, 2},                   // a coarser printer holds fewer characters
+    };
+    for (const auto& r : rows) {
+        label.Text = serial.left(r.length);
+        TBarLayout layout;
+        const bool fits = LayoutBarCode(label, r.dpi, layout);
+        EXPECT_EQ(fits, r.narrowDots > 0) << r.length << " at " << r.dpi;
+        if (!fits)
+            continue;
+        const double dot = 96 / r.dpi;
+        EXPECT_NEAR(layout.Bars[0].width / dot, r.narrowDots, 1e-9) << r.length << " at " << r.dpi;
+        EXPECT_LE(layout.Width, label.Rect.width()) << r.length << " at " << r.dpi;
+        for (const TBarRun& bar : layout.Bars) {
+            EXPECT_NEAR(bar.x / dot, std::round(bar.x / dot), 1e-6);
+            EXPECT_TRUE(std::abs(bar.width / dot - r.narrowDots) < 1e-6 ||
+                        std::abs(bar.width / dot - 2 * r.narrowDots) < 1e-6);
+        }
+    }
+
+    // Texts that Code 39 cannot hold, other symbologies and damaged sizes give no bars.
+    TReportBarCode bar;
+    bar.Rect = QRectF(0, 0, 400, 80);
+    TBarLayout layout;
+    for (const char* text : {"РК-1", "", "a1"}) {
+        bar.Text = QString::fromUtf8(text);
+        EXPECT_FALSE(LayoutBarCode(bar, 300, layout)) << text;
+        EXPECT_TRUE(layout.Bars.isEmpty());
+    }
+    bar.Text = QStringLiteral("A1");
+    bar.Type = QStringLiteral("EAN13");
+    EXPECT_FALSE(LayoutBarCode(bar, 300, layout));
+    bar.Type = QStringLiteral("code39");
+    const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e300;
+    for (double zoom : {nan, huge, -5.0, 0.0})
+        for (double ratio : {nan, huge, -1.0, 0.0}) {
+            bar.Zoom = zoom;
+            bar.Ratio = ratio;
+            ASSERT_TRUE(LayoutBarCode(bar, 300, layout)) << zoom << " " << ratio;
+            EXPECT_LE(layout.Width, bar.Rect.width());
+        }
+    for (double width : {nan, huge, -5.0, 0.0}) {
+        bar.Rect.setWidth(width);
+        EXPECT_FALSE(LayoutBarCode(bar, 300, layout)) << width;
+    }
 }
 
-TEST(ReportExport, JpegGivesAFilePerPageAndRtfAPicturePerPage)
+TEST(ReportExport, JpegGivesAFilePerPageAndAFailedWriteIsReported)
 {
     TReportTemplate report = OnePage();
     report.Pages.push_back(report.Pages[0]);
@@ -152,17 +278,55 @@ TEST(ReportExport, JpegGivesAFilePerPageAndRtfAPicturePerPage)
     EXPECT_EQ(first.size(), QSize(1754, 1240));   // A4 landscape at 150 dpi
     EXPECT_EQ(second.size(), QSize(1240, 1754));
 
-    const QString rtf = dir.filePath(QStringLiteral("отчёт.rtf"));
-    ASSERT_TRUE(ExportReportRtf(prepared, rtf));
-    QFile file(rtf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.startsWith("{\\rtf1"));
-    EXPECT_EQ(text.count("\\pngblip"), 2);
-    EXPECT_EQ(text.count("\\lndscpsxn"), 1);
-    EXPECT_TRUE(text.contains("89504e47")) << "PNG pictures in hex";
+    for (auto write : {ExportReportPdf, ExportReportRtf}) {
+        QString error;
+        EXPECT_FALSE(write(prepared, dir.filePath(QStringLiteral("нет/отчёт.pdf")), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("отчёт.pdf")));
+    }
+}
 
-    QString error;
-    EXPECT_FALSE(ExportReportPdf(prepared, dir.filePath(QStringLiteral("нет/отчёт.pdf")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("отчёт.pdf")));
+TEST(ReportExport, RtfCarriesTheTextsAsTextAndTheRestAsPictures)
+{
+    TReportTemplate report = BuiltinReportTemplate();
+    report.Find<TReportMemo>(QStringLiteral("_MemoSerNum"))->Text = QStringLiteral("SN-2026-0042");
+    report.Find<TReportMemo>(QStringLiteral("_MemoOperator"))->Text = QStringLiteral("Петров {П.П.}\\n\tЁж");
+    report.Find<TReportBarCode>(QStringLiteral("_BarCode1"))->Text = QStringLiteral("SN-2026-0042");
+    report.Find<TReportMemo>(QStringLiteral("_MemoAdr"))->Text = QStringLiteral("невидимый");
+    report.Find<TReportMemo>(QStringLiteral("_MemoAdr"))->Visible = false;
+    const TPreparedReport prepared = PrepareReport(report);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("отчёт.rtf"));
+    ASSERT_TRUE(ExportReportRtf(prepared, file));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray rtf = read.readAll();
+    const TRtf parsed = ParseRtf(rtf);
+
+    int memos = 0, others = 0;
+    for (const TReportPage& page : prepared.Pages)
+        for (const auto& object : page.Objects)
+            if (object->Visible)
+                ++(object->Kind() == TReportKind::Memo ? memos : others);
+    EXPECT_EQ(parsed.Texts.size(), memos);
+    EXPECT_EQ(rtf.count("\\pngblip"), others) << "the logos, the bar code, the two charts and the signature line";
+    for (const auto& [name, text] : {std::pair{"Memo2", "Протокол проверки герметичности"},
+                                     {"_MemoSerNum", "SN-2026-0042"},
+                                     {"_MemoOperator", "Петров {П.П.}\\n\tЁж"},
+                                     {"MemoPage", "2 из 2"}}) {
+        const TReportObject* memo = prepared.Pages[0].Objects.front().get();
+        for (const TReportPage& page : prepared.Pages)
+            for (const auto& object : page.Objects)
+                if (object->Name == QLatin1String(name))
+                    memo = object.get();
+        ASSERT_EQ(memo->Name, QLatin1String(name));
+        const QRectF twips = memo->Rect.translated(prepared.Pages[0].PrintableUnits().topLeft());
+        EXPECT_EQ(parsed.Texts.value(QString::fromUtf8(text)),
+                  QRect(qRound(twips.left() * 15), qRound(twips.top() * 15),
+                        qRound(twips.right() * 15) - qRound(twips.left() * 15),
+                        qRound(twips.bottom() * 15) - qRound(twips.top() * 15)))
+            << name;
+    }
+    EXPECT_FALSE(parsed.Texts.contains(QStringLiteral("невидимый"))) << "hidden memos stay out";
+    EXPECT_EQ(rtf.count("\\sectd"), 2);
+    EXPECT_EQ(rtf.count("\\lndscpsxn"), 2);
 }

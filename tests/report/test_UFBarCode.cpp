@@ -87,6 +87,53 @@ TEST(FormBarcode, SerialsThatCode39CannotCarryAreRefusedBeforePrinting)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("label.pdf"))));
 }
 
+TEST(FormBarcode, LongSerialsArePrintedWholeOrRefused)
+{
+    TempDataFolder data;
+    QTemporaryDir dir;
+    const QString all = QStringLiteral("SN-2026-0042-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    for (int length : {15, 19, 30, 43}) {
+        const QString serial = all.left(length), pdf = dir.filePath(QStringLiteral("label%1.pdf").arg(length));
+        PdfPrinting printing(pdf);
+        TFormBarcode form(nullptr, false, serial, QStringLiteral("Стандарт"));
+        const QString shown = dir.filePath(QStringLiteral("shown%1.png").arg(length));
+        ASSERT_TRUE(RenderReportPage(form.Prepared.Pages[0], 300).save(shown));
+        const QString read = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), shown}).trimmed();
+        if (length > 30) {
+            // Too long for readable bars: shown as text, refused with a box before the print dialog.
+            EXPECT_EQ(read, QString());
+            ModalAnswers answers({ModalAnswers::Done(QDialog::Accepted)});
+            EXPECT_FALSE(form.BitBtnPrintClick());
+            EXPECT_EQ(answers.Titles, QStringList{QStringLiteral("Штрих-код")});
+            EXPECT_EQ(printing.asked, 0);
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            continue;
+        }
+        EXPECT_EQ(read, QStringLiteral("CODE-39:") + serial);
+        EXPECT_TRUE(form.BitBtnPrintClick()) << length;
+        const QString printed = dir.filePath(QStringLiteral("printed%1").arg(length));
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, printed});
+        EXPECT_EQ(
+            RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), printed + QStringLiteral(".png")}).trimmed(),
+            QStringLiteral("CODE-39:") + serial);
+    }
+}
+
+TEST(FormBarcode, LongTextsStayInsideTheirObjects)
+{
+    TempDataFolder data;
+    QString serial;
+    for (int i = 0; i < 200; ++i)
+        serial += QLatin1Char("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36]);
+    const QString type = QStringLiteral(
+        "Радиатор биметаллический секционный 22 кПа для систем отопления многоквартирных домов, серия 500");
+    TFormBarcode form(nullptr, false, serial, type.leftJustified(100, QChar(u'Ж'), true));
+    const TReportPage& page = form.Prepared.Pages[0];
+    for (size_t i = 0; i < page.Objects.size(); ++i)
+        EXPECT_EQ(InkOutside(page, i), 0) << page.Objects[i]->Name.toStdString();
+}
+
 TEST(FormBarcode, TemplatePrinterIsFoundByNameThenLooselyThenByDescription)
 {
     const QList<TPrinterName> printers = {{QStringLiteral("Office"), QStringLiteral("Big printer")},

@@ -136,6 +136,46 @@ TEST_F(Report, BuiltinReportOfARealRecordExportsToPdf)
     EXPECT_EQ(p->Picture.size(), QSize(1009, 287));
 }
 
+TEST_F(Report, LongSerialsGiveAWholeBarCodeOrNone)
+{
+    const QString all = QStringLiteral("SN-2026-0042-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    for (int length : {15, 19, 30, 43}) {
+        test.SerNum = all.left(length);
+        Build();
+        const QString pdf = folder.Path(QStringLiteral("protocol.pdf")), page = folder.Path(QStringLiteral("page"));
+        ASSERT_TRUE(ExportReportPdf(prepared, pdf));
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-l"), QStringLiteral("1"),
+                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, page});
+        EXPECT_EQ(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), page + QStringLiteral(".png")}).trimmed(),
+                  length > 30 ? QString() : QStringLiteral("CODE-39:") + test.SerNum);
+    }
+}
+
+TEST_F(Report, LongTextsWrapOrShrinkInsideTheirObjects)
+{
+    test.Operator =
+        QStringLiteral("Константинопольская-Заднепровская Анна-Мария Вильгельмовна, старший инженер ОТК, смена 2");
+    test.Operator = test.Operator.leftJustified(100, QChar(u'Ж'), true);
+    test.SerNum.clear();
+    for (int i = 0; i < 200; ++i)
+        test.SerNum += QLatin1Char("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36]);
+    Build();
+    for (size_t p = 0; p < prepared.Pages.size(); ++p)
+        for (size_t i = 0; i < prepared.Pages[p].Objects.size(); ++i) {
+            const TReportObject& object = *prepared.Pages[p].Objects[i];
+            if (object.Kind() == TReportKind::Memo || object.Kind() == TReportKind::BarCode)
+                EXPECT_EQ(InkOutside(prepared.Pages[p], i), 0) << object.Name.toStdString();
+        }
+    // Wrapped, not cut: the whole texts are still there.
+    const QString pdf = folder.Path(QStringLiteral("protocol.pdf"));
+    ASSERT_TRUE(ExportReportPdf(prepared, pdf));
+    QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QString(test.Operator).remove(QLatin1Char(' ')))) << text.toStdString();
+    EXPECT_TRUE(text.contains(test.SerNum));
+}
+
 TEST_F(Report, VerdictTextsFollowTheState)
 {
     IniFile->WriteString(SetupSection, QStringLiteral("CustomOk"), QStringLiteral("Годен"));

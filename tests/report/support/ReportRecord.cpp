@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 #include "Mstruct.h"
+#include "ReportRender.h"
+
+#include <QImage>
 
 #include <QProcess>
 #include <cmath>
@@ -45,4 +48,21 @@ QString RunTool(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int InkOutside(const TReportPage& page, size_t index)
+{
+    TReportPage alone = page;
+    std::unique_ptr<TReportObject> object = std::move(alone.Objects[index]);
+    alone.Objects.clear();
+    const QRect inside =
+        object->Rect.translated(page.PrintableUnits().topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    alone.Objects.push_back(std::move(object));
+    const QImage image = RenderReportPage(alone, 96);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255) && !inside.contains(x, y))
+                ++outside;
+    return outside;
 }

@@ -1,0 +1,8 @@
+#pragma once
+// A prepared report as an RTF document that an office suite edits: each page a section of its own
+// size, memos as text boxes at their places with their fonts, every other object as a PNG picture.
+#include "ReportRender.h"
+
+#include <QByteArray>
+
+QByteArray ReportRtf(const TPreparedReport& report);
