@@ -75,62 +75,67 @@ std::unique_ptr<TReportObject> MakeObject(QStringView tag)
 
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : buffer_(out)
+    explicit Writer(QByteArray* out) : FBuffer(out)
     {
-        buffer_.open(QIODevice::WriteOnly);
-        xml_.setDevice(&buffer_);
-        xml_.setAutoFormatting(true);
-        xml_.setAutoFormattingIndent(1);
+        FBuffer.open(QIODevice::WriteOnly);
+        FXml.setDevice(&FBuffer);
+        FXml.setAutoFormatting(true);
+        FXml.setAutoFormattingIndent(1);
     }
 
     void Write(const TReportTemplate& report)
     {
-        xml_.writeStartDocument();
-        xml_.writeStartElement(QStringLiteral("report"));
-        xml_.writeAttribute(QStringLiteral("version"), QString::number(ReportFormatVersion));
+        FXml.writeStartDocument();
+        FXml.writeStartElement(QStringLiteral("report"));
+        FXml.writeAttribute(QStringLiteral("version"), QString::number(ReportFormatVersion));
         if (!report.PrinterName.isEmpty())
-            xml_.writeAttribute(QStringLiteral("printer"), report.PrinterName);
+            FXml.writeAttribute(QStringLiteral("printer"), report.PrinterName);
         Attributes(report.Unknown);
-        xml_.writeStartElement(QStringLiteral("variables"));
+        FXml.writeStartElement(QStringLiteral("variables"));
         for (const TReportVariable& v : report.Variables) {
-            xml_.writeEmptyElement(QStringLiteral("variable"));
-            xml_.writeAttribute(QStringLiteral("category"), v.Category);
-            xml_.writeAttribute(QStringLiteral("name"), v.Name);
-            xml_.writeAttribute(QStringLiteral("value"), v.Value);
+            FXml.writeEmptyElement(QStringLiteral("variable"));
+            FXml.writeAttribute(QStringLiteral("category"), v.Category);
+            FXml.writeAttribute(QStringLiteral("name"), v.Name);
+            FXml.writeAttribute(QStringLiteral("value"), v.Value);
         }
-        xml_.writeEndElement();
+        FXml.writeEndElement();
         for (const TReportPage& page : report.Pages)
             Page(page);
         Elements(report.Unknown);
-        xml_.writeEndElement();
-        xml_.writeEndDocument();
+        FXml.writeEndElement();
+        FXml.writeEndDocument();
     }
 
 private:
-    void Attr(const char* name, const QString& value) { xml_.writeAttribute(QLatin1String(name), value); }
+    void Attr(const char* name, const QString& value) { FXml.writeAttribute(QLatin1String(name), value); }
 
     void Attributes(const TUnknownXml& unknown)
     {
         for (const auto& [name, value] : unknown.Attributes)
-            xml_.writeAttribute(name, value);
+            FXml.writeAttribute(name, value);
     }
 
-    void Node(const TXmlNode& node)
+    // Inside an unknown element of the first level its children go without indentation: a blank per
+    // level would make a deeply nested one grow with the square of its depth. The reader keeps the
+    // depth within MaxTemplateNesting, which bounds the recursion.
+    void Node(const TXmlNode& node, bool top = false)
     {
-        xml_.writeStartElement(node.Name);
+        FXml.writeStartElement(node.Name);
         for (const auto& [name, value] : node.Attributes)
-            xml_.writeAttribute(name, value);
+            FXml.writeAttribute(name, value);
+        FXml.setAutoFormatting(false);
         if (!node.Text.isEmpty())
-            xml_.writeCharacters(node.Text);
+            FXml.writeCharacters(node.Text);
         for (const TXmlNode& child : node.Children)
             Node(child);
-        xml_.writeEndElement();
+        FXml.setAutoFormatting(top);
+        FXml.writeEndElement();
     }
 
     void Elements(const TUnknownXml& unknown)
     {
         for (const TXmlNode& node : unknown.Elements)
-            Node(node);
+            Node(node, true);
     }
 
     void Font(const TReportFont& f)
@@ -144,7 +149,7 @@ private:
 
     void Page(const TReportPage& page)
     {
-        xml_.writeStartElement(QStringLiteral("page"));
+        FXml.writeStartElement(QStringLiteral("page"));
         Attr("name", page.Name);
         Attr("paper", QString::number(page.PaperSize));
         Attr("width", Num(page.PaperMm.width()));
@@ -158,12 +163,12 @@ private:
         for (const auto& object : page.Objects)
             Object(*object);
         Elements(page.Unknown);
-        xml_.writeEndElement();
+        FXml.writeEndElement();
     }
 
     void Object(const TReportObject& o)
     {
-        xml_.writeStartElement(QLatin1String(KindTag(o.Kind())));
+        FXml.writeStartElement(QLatin1String(KindTag(o.Kind())));
         Attr("name", o.Name);
         Attr("x", Num(o.Rect.x()));
         Attr("y", Num(o.Rect.y()));
@@ -183,7 +188,7 @@ private:
             if (m.Fill.isValid())
                 Attr("fill", m.Fill.name());
             Attributes(o.Unknown);
-            xml_.writeCharacters(m.Text);
+            FXml.writeCharacters(m.Text);
             break;
         }
         case TReportKind::Line: {
@@ -202,7 +207,7 @@ private:
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 p.Picture.save(&buffer, "PNG");
-                xml_.writeTextElement(QStringLiteral("png"), QString::fromLatin1(png.toBase64()));
+                FXml.writeTextElement(QStringLiteral("png"), QString::fromLatin1(png.toBase64()));
             }
             break;
         }
@@ -226,7 +231,7 @@ private:
             Attr("leftmax", Num(c.LeftMax));
             Attributes(o.Unknown);
             for (const TReportChartSeries& s : c.Series) {
-                xml_.writeEmptyElement(QStringLiteral("series"));
+                FXml.writeEmptyElement(QStringLiteral("series"));
                 Attr("title", s.Title);
                 Attr("color", s.Color.name());
                 Attr("width", QString::number(s.Width));
@@ -234,7 +239,7 @@ private:
                 Attr("axis", s.TopAxis ? QStringLiteral("top") : QStringLiteral("bottom"));
             }
             for (const TReportSeriesData& d : c.Data) {
-                xml_.writeEmptyElement(QStringLiteral("data"));
+                FXml.writeEmptyElement(QStringLiteral("data"));
                 Attr("type", d.DataType);
                 Attr("xtype", d.XType);
                 Attr("x", d.XSource);
@@ -247,42 +252,42 @@ private:
             Font(c.Font);
             Attributes(o.Unknown);
             for (const auto& [key, text] : c.Cells) {
-                xml_.writeStartElement(QStringLiteral("cell"));
+                FXml.writeStartElement(QStringLiteral("cell"));
                 Attr("row", QString::number(key.first));
                 Attr("column", QString::number(key.second));
-                xml_.writeCharacters(text);
-                xml_.writeEndElement();
+                FXml.writeCharacters(text);
+                FXml.writeEndElement();
             }
             break;
         }
         }
         Elements(o.Unknown);
-        xml_.writeEndElement();
+        FXml.writeEndElement();
     }
 
-    QBuffer buffer_;
-    QXmlStreamWriter xml_;
+    QBuffer FBuffer;
+    QXmlStreamWriter FXml;
 };
 
 // ---- reading ----
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : xml_(xml) {}
+    explicit Reader(const QByteArray& xml) : FXml(xml) {}
 
     bool Read(TReportTemplate& report, QString* error)
     {
-        if (xml_.readNextStartElement()) {
-            if (xml_.name() != u"report")
-                xml_.raiseError(QStringLiteral("это не шаблон отчёта (корневой элемент <%1>)").arg(xml_.name()));
+        if (FXml.readNextStartElement()) {
+            if (FXml.name() != u"report")
+                FXml.raiseError(QStringLiteral("это не шаблон отчёта (корневой элемент <%1>)").arg(FXml.name()));
             else
                 Report(report);
         }
-        if (!xml_.hasError() && report.Pages.empty())
-            xml_.raiseError(QStringLiteral("в шаблоне нет ни одной страницы"));
-        if (xml_.hasError()) {
+        if (!FXml.hasError() && report.Pages.empty())
+            FXml.raiseError(QStringLiteral("в шаблоне нет ни одной страницы"));
+        if (FXml.hasError()) {
             if (error)
-                *error = QStringLiteral("строка %1: %2").arg(xml_.lineNumber()).arg(xml_.errorString());
+                *error = QStringLiteral("строка %1: %2").arg(FXml.lineNumber()).arg(FXml.errorString());
             return false;
         }
         return true;
@@ -294,24 +299,36 @@ private:
     // Known attributes go to `known`; the rest are kept.
     void Attributes(TUnknownXml& unknown, const Known& known)
     {
-        for (const QXmlStreamAttribute& a : xml_.attributes())
+        for (const QXmlStreamAttribute& a : FXml.attributes())
             if (!known(a.qualifiedName(), a.value().toString()))
                 unknown.Attributes.append({a.qualifiedName().toString(), a.value().toString()});
+    }
+
+    // Entering a child element; false, with the error raised, past the nesting a template may have.
+    bool Deeper()
+    {
+        if (++FDepth <= MaxTemplateNesting)
+            return true;
+        FXml.raiseError(QStringLiteral("элементы вложены глубже %1 уровней").arg(MaxTemplateNesting));
+        return false;
     }
 
     TXmlNode Node()
     {
         TXmlNode node;
-        node.Name = xml_.qualifiedName().toString();
-        for (const QXmlStreamAttribute& a : xml_.attributes())
+        node.Name = FXml.qualifiedName().toString();
+        for (const QXmlStreamAttribute& a : FXml.attributes())
             node.Attributes.append({a.qualifiedName().toString(), a.value().toString()});
-        while (xml_.readNext() != QXmlStreamReader::Invalid) {
-            if (xml_.isStartElement())
-                node.Children.append(Node());
-            else if (xml_.isCharacters() && !xml_.isWhitespace())
-                node.Text += xml_.text();
-            else if (xml_.isEndElement())
+        while (FXml.readNext() != QXmlStreamReader::Invalid) {
+            if (FXml.isStartElement()) {
+                if (Deeper())
+                    node.Children.append(Node());
+                --FDepth;
+            } else if (FXml.isCharacters() && !FXml.isWhitespace()) {
+                node.Text += FXml.text();
+            } else if (FXml.isEndElement()) {
                 break;
+            }
         }
         return node;
     }
@@ -320,14 +337,15 @@ private:
     // element's own characters.
     void Children(TUnknownXml& unknown, const std::function<bool()>& child, QString* text = nullptr)
     {
-        while (xml_.readNext() != QXmlStreamReader::Invalid) {
-            if (xml_.isStartElement()) {
-                if (!child())
+        while (FXml.readNext() != QXmlStreamReader::Invalid) {
+            if (FXml.isStartElement()) {
+                if (Deeper() && !child())
                     unknown.Elements.append(Node());
-            } else if (xml_.isCharacters()) {
+                --FDepth;
+            } else if (FXml.isCharacters()) {
                 if (text)
-                    *text += xml_.text();
-            } else if (xml_.isEndElement()) {
+                    *text += FXml.text();
+            } else if (FXml.isEndElement()) {
                 break;
             }
         }
@@ -364,24 +382,27 @@ private:
             return n == u"version" || n == u"printer";
         });
         Children(report.Unknown, [&] {
-            if (xml_.name() == u"variables") {
+            if (FXml.name() == u"variables") {
                 TUnknownXml ignored;
                 Children(ignored, [&] {
-                    if (xml_.name() != u"variable")
+                    if (FXml.name() != u"variable")
                         return false;
                     TReportVariable v;
-                    for (const QXmlStreamAttribute& a : xml_.attributes()) {
-                        if (a.name() == u"category") v.Category = a.value().toString();
-                        else if (a.name() == u"name") v.Name = a.value().toString();
-                        else if (a.name() == u"value") v.Value = a.value().toString();
+                    for (const QXmlStreamAttribute& a : FXml.attributes()) {
+                        if (a.name() == u"category")
+                            v.Category = a.value().toString();
+                        else if (a.name() == u"name")
+                            v.Name = a.value().toString();
+                        else if (a.name() == u"value")
+                            v.Value = a.value().toString();
                     }
                     report.Variables.append(v);
-                    xml_.skipCurrentElement();
+                    FXml.skipCurrentElement();
                     return true;
                 });
                 return true;
             }
-            if (xml_.name() == u"page") {
+            if (FXml.name() == u"page") {
                 report.Pages.emplace_back();
                 Page(report.Pages.back());
                 return true;
@@ -406,7 +427,7 @@ private:
             return true;
         });
         Children(page.Unknown, [&] {
-            std::unique_ptr<TReportObject> object = MakeObject(xml_.name());
+            std::unique_ptr<TReportObject> object = MakeObject(FXml.name());
             if (!object)
                 return false;
             Object(*object);
@@ -490,13 +511,13 @@ private:
     // A child element the object's kind knows; false leaves it to be kept as unknown.
     bool KindChild(TReportObject& o)
     {
-        const auto attr = [&](const char* name) { return xml_.attributes().value(QLatin1String(name)).toString(); };
-        if (o.Kind() == TReportKind::Picture && xml_.name() == u"png") {
-            const QByteArray png = QByteArray::fromBase64(xml_.readElementText().toLatin1());
+        const auto attr = [&](const char* name) { return FXml.attributes().value(QLatin1String(name)).toString(); };
+        if (o.Kind() == TReportKind::Picture && FXml.name() == u"png") {
+            const QByteArray png = QByteArray::fromBase64(FXml.readElementText().toLatin1());
             static_cast<TReportPicture&>(o).Picture.loadFromData(png, "PNG");
             return true;
         }
-        if (o.Kind() == TReportKind::Chart && xml_.name() == u"series") {
+        if (o.Kind() == TReportKind::Chart && FXml.name() == u"series") {
             TReportChartSeries s;
             s.Title = attr("title");
             s.Color = Color(attr("color"), s.Color);
@@ -504,28 +525,29 @@ private:
             s.Style = ValueOf(PenStyles, attr("style"));
             s.TopAxis = attr("axis") == u"top";
             static_cast<TReportChart&>(o).Series.append(s);
-            xml_.skipCurrentElement();
+            FXml.skipCurrentElement();
             return true;
         }
-        if (o.Kind() == TReportKind::Chart && xml_.name() == u"data") {
+        if (o.Kind() == TReportKind::Chart && FXml.name() == u"data") {
             TReportSeriesData d;
             d.DataType = attr("type");
             d.XType = attr("xtype");
             d.XSource = attr("x");
             d.YSource = attr("y");
             static_cast<TReportChart&>(o).Data.append(d);
-            xml_.skipCurrentElement();
+            FXml.skipCurrentElement();
             return true;
         }
-        if (o.Kind() == TReportKind::Cross && xml_.name() == u"cell") {
+        if (o.Kind() == TReportKind::Cross && FXml.name() == u"cell") {
             const int row = attr("row").toInt(), column = attr("column").toInt();
-            static_cast<TReportCross&>(o).AddValue(row, column, xml_.readElementText());
+            static_cast<TReportCross&>(o).AddValue(row, column, FXml.readElementText());
             return true;
         }
         return false;
     }
 
-    QXmlStreamReader xml_;
+    QXmlStreamReader FXml;
+    int FDepth = 1;   // of the element being read; the root is 1
 };
 
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 inline constexpr int ReportFormatVersion = 1;
+// Levels of elements a template may nest, its root included; a deeper file is damaged.
+inline constexpr int MaxTemplateNesting = 256;
 
 QByteArray ReportTemplateToXml(const TReportTemplate& report);
 // False, leaving `report` as it was, when the text does not parse; *error then names the line.

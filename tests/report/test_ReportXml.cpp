@@ -46,6 +46,16 @@ TReportTemplate EveryKind()
     return report;
 }
 
+// A page holding an unknown element nested `levels` deep, one level per line.
+QByteArray Nested(int levels)
+{
+    QByteArray xml = "<report version=\"1\"><page name=\"P\">\n";
+    for (int i = 0; i < levels; ++i)
+        xml += "<x>\n";
+    for (int i = 0; i < levels; ++i)
+        xml += "</x>";
+    return xml + "</page></report>\n";
+}
 }
 
 TEST(ReportXml, SavedLoadedAndSavedAgainIsByteIdentical)
@@ -113,6 +123,7 @@ TEST(ReportXml, DamagedFilesAreRefusedWithTheirLine)
         {"no_pages", "<report version=\"1\">\n</report>\n", 2},
         {"binary", QByteArray("\x00\x01\xff\xfe", 4), 1},
         {"empty", "", 1},
+        {"nested_50000_levels", Nested(50000), MaxTemplateNesting},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -129,6 +140,20 @@ TEST(ReportXml, DamagedFilesAreRefusedWithTheirLine)
     QString error;
     EXPECT_FALSE(LoadReportTemplate(dir.filePath(QStringLiteral("missing.fr3")), report, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.fr3")));
+}
+
+TEST(ReportXml, NestingUpToTheLimitIsKeptAndWrittenInLinearSize)
+{
+    const QByteArray deepest = Nested(MaxTemplateNesting - 2);   // under the report and its page
+    TReportTemplate report;
+    QString error;
+    ASSERT_TRUE(ReportTemplateFromXml(deepest, report, &error)) << error.toStdString();
+    const QByteArray written = ReportTemplateToXml(report);
+    EXPECT_LT(written.size(), deepest.size() + 1000) << "no indentation per level";
+    TReportTemplate again;
+    ASSERT_TRUE(ReportTemplateFromXml(written, again));
+    EXPECT_EQ(ReportTemplateToXml(again), written);
+    EXPECT_FALSE(ReportTemplateFromXml(Nested(MaxTemplateNesting - 1), report));
 }
 
 TEST(ReportXml, SizesBeyondAnyPaperAreCutBack)
