@@ -1,7 +1,9 @@
-// The test report of a 50,000-point record: prepared on the built-in template (its two curve pictures
-// included) and exported to PDF, against loading that record from its file. Prints the ratio.
+// The test report of records of 600, 5,000 and 50,000 points: prepared on the built-in template (its
+// two curve pictures included), with and without a page of the point table ("CrossP"), and exported to
+// PDF, against loading that record from its file. Prints the ratios.
 #include "BenchRatio.h"
 #include "BenchSupport.h"
+#include "BuiltinReport.h"
 #include "Clock.h"
 #include "Func.h"
 #include "Mstruct.h"
@@ -11,11 +13,11 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
+#include <map>
 
 namespace {
 
-constexpr int Points = 50000;
+const int Sizes[] = {600, 5000, 50000};
 
 QTemporaryDir& Folder()
 {
@@ -23,29 +25,35 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-const QString& RecordFile()
+QString WriteRecord(int points)
 {
-    static const QString file = [] {
-        const QString name = Folder().filePath(QStringLiteral("record.ini"));
-        REF_TEST test;
-        test.SerNum = QStringLiteral("SN-2026-0042");
-        test.Operator = QStringLiteral("Петров П.П.");
-        test.State = 5;
-        test.StartPressure = 22015;
-        test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
-        test.EndTime = test.StartTime + Points / 86400.0;
-        for (int i = 0; i < Points; ++i) {
-            CURDATA_POINT* p = test.Curve.Add();
-            p->M = i;
-            p->E = 0;
-            p->P = 22 + (i % 997) * 0.001;
-            p->T = 21 + (i % 311) * 0.01;
-            p->SetEnvTemperature(23.4);
-            p->SetHumidity(41);
-        }
-        test.SaveToFile(name);
-        return name;
-    }();
+    const QString name = Folder().filePath(QStringLiteral("record%1.ini").arg(points));
+    REF_TEST test;
+    test.SerNum = QStringLiteral("SN-2026-0042");
+    test.Operator = QStringLiteral("Петров П.П.");
+    test.State = 5;
+    test.StartPressure = 22015;
+    test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    test.EndTime = test.StartTime + points / 86400.0;
+    for (int i = 0; i < points; ++i) {
+        CURDATA_POINT* p = test.Curve.Add();
+        p->M = i;
+        p->E = 0;
+        p->P = 22 + (i % 997) * 0.001;
+        p->T = 21 + (i % 311) * 0.01;
+        p->SetEnvTemperature(23.4);
+        p->SetHumidity(41);
+    }
+    test.SaveToFile(name);
+    return name;
+}
+
+const QString& RecordFile(int points)
+{
+    static std::map<int, QString> files;
+    QString& file = files[points];
+    if (file.isEmpty())
+        file = WriteRecord(points);
     return file;
 }
 
@@ -53,26 +61,63 @@ void RecordLoad(benchmark::State& state)
 {
     for (auto _ : state) {
         REF_TEST test;
-        test.LoadFromFile(RecordFile());
+        test.LoadFromFile(RecordFile(int(state.range(0))));
         benchmark::DoNotOptimize(test.Curve.Count());
     }
 }
-BENCHMARK(RecordLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+void EachSize(benchmark::internal::Benchmark* b)
+{
+    for (int n : Sizes)
+        b->Arg(n);
+}
+BENCHMARK(RecordLoad)->Apply(EachSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void ReportToPdf(benchmark::State& state)
+// The template with the point table on a page of its own, or the built-in one.
+TReportTemplate Template(bool cross)
+{
+    TReportTemplate report = BuiltinReportTemplate();
+    if (cross) {
+        TReportPage table = report.Pages[0];
+        table.Objects.clear();
+        table.Add<TReportCross>(QStringLiteral("CrossP"), QRectF(0, 0, 400, 20));
+        report.Pages.push_back(std::move(table));
+    }
+    return report;
+}
+
+// The report as the window builds it before the preview shows its first page; the PDF too when asked.
+// Arguments: points, and 1 for the template with the point table.
+void BuildReport(benchmark::State& state, bool pdf)
 {
     REF_TEST test;
-    test.LoadFromFile(RecordFile());
-    const QString pdf = Folder().filePath(QStringLiteral("report.pdf"));
-    TFormReport::Previewer = [&](TFormReport&, TPreparedReport& report) { ExportReportPdf(report, pdf); };
+    test.LoadFromFile(RecordFile(int(state.range(0))));
+    const TReportTemplate report = Template(state.range(1));
+    const QString file = Folder().filePath(QStringLiteral("report.pdf"));
+    size_t pages = 0;
+    TFormReport::Previewer = [&](TFormReport&, TPreparedReport& prepared) {
+        pages = prepared.Pages.size();
+        if (pdf)
+            ExportReportPdf(prepared, file);
+    };
     for (auto _ : state) {
         TFormReport form(nullptr);
         form.Test = &test;
+        form.frxReport1 = report;
         form.BuildReport();
     }
     TFormReport::Previewer = nullptr;
+    state.counters["pages"] = double(pages);
 }
-BENCHMARK(ReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+void Report(benchmark::State& state) { BuildReport(state, false); }
+void ReportToPdf(benchmark::State& state) { BuildReport(state, true); }
+
+void WithAndWithoutTable(benchmark::internal::Benchmark* b)
+{
+    for (int n : Sizes)
+        b->Args({n, 0})->Args({n, 1});
+}
+BENCHMARK(Report)->Apply(WithAndWithoutTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReportToPdf)->Apply(WithAndWithoutTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -83,9 +128,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     UseDataFolder(Folder().path());
-    RecordFile();   // written once, outside the timed runs
+    for (int points : Sizes)
+        RecordFile(points);   // written once, outside the timed runs
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter({std::pair<std::string, std::string>("ReportToPdf/real_time", "RecordLoad/real_time")});
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* path : {"Report/", "ReportToPdf/"})
+        for (int points : Sizes)
+            for (int cross : {0, 1})
+                pairs.emplace_back(path + std::to_string(points) + "/" + std::to_string(cross) + "/real_time",
+                                   "RecordLoad/" + std::to_string(points) + "/real_time");
+    TRatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     CloseGlobalIni();

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,8 @@ struct TCrossLayout {
     double rowHeight = 0;
 };
 
-TCrossLayout CrossLayout(const TReportCross& cross)
+// Paging needs the rows only; measuring every text is left to the drawing of each page.
+TCrossLayout CrossLayout(const TReportCross& cross, bool columns = true)
 {
     TCrossLayout l;
     const QFontMetricsF fm(ReportFont(cross.Font, 96), UnitDevice());
@@ -39,6 +41,8 @@ TCrossLayout CrossLayout(const TReportCross& cross)
     for (const auto& [key, text] : cross.Cells) {
         if (l.rows.isEmpty() || l.rows.last() != key.first)
             l.rows.append(key.first);
+        if (!columns)
+            continue;
         auto c = std::lower_bound(l.columns.begin(), l.columns.end(), key.second);
         const qsizetype ci = c - l.columns.begin();
         if (c == l.columns.end() || *c != key.second) {
@@ -50,16 +54,19 @@ TCrossLayout CrossLayout(const TReportCross& cross)
     return l;
 }
 
-// The cells of rows [from, to) of the layout, with the header row 0 when it exists.
-TReportCross CrossSlice(const TReportCross& cross, const TCrossLayout& l, qsizetype from, qsizetype to)
+using TCells = std::map<std::pair<int, int>, QString>;
+
+// The cells of rows [from, to) of the layout, with the header row 0, on a copy of `shape` (a cross view
+// without cells). Found by key, so that each page costs its own rows only.
+TReportCross CrossSlice(const TReportCross& shape, const TCells& cells, const TCrossLayout& l, qsizetype from,
+                        qsizetype to)
 {
-    TReportCross slice = cross;
-    slice.Cells.clear();
-    for (const auto& [key, text] : cross.Cells) {
-        const qsizetype r = l.rows.indexOf(key.first);
-        if ((r >= from && r < to) || key.first == 0)
-            slice.Cells[key] = text;
-    }
+    const auto rowStart = [&](qsizetype r) {
+        return r < l.rows.size() ? cells.lower_bound({l.rows[r], INT_MIN}) : cells.end();
+    };
+    TReportCross slice = shape;
+    slice.Cells.insert(cells.lower_bound({0, INT_MIN}), cells.lower_bound({1, INT_MIN}));
+    slice.Cells.insert(rowStart(from), rowStart(to));
     return slice;
 }
 
@@ -67,22 +74,28 @@ TReportCross CrossSlice(const TReportCross& cross, const TCrossLayout& l, qsizet
 std::vector<TReportPage> PageCross(TReportPage page)
 {
     std::vector<TReportPage> continued;
+    auto objects = std::move(page.Objects);
+    page.Objects.clear();
+    const TReportPage paper = page;   // what a continuation page copies: the paper without the objects
+    page.Objects = std::move(objects);
     const double height = page.PrintableUnits().height();
     for (auto& object : page.Objects) {
         if (object->Kind() != TReportKind::Cross || !object->Visible)
             continue;
         auto& cross = static_cast<TReportCross&>(*object);
-        const TCrossLayout l = CrossLayout(cross);
+        const TCrossLayout l = CrossLayout(cross, false);
         const qsizetype header = !l.rows.isEmpty() && l.rows.first() == 0 ? 1 : 0;
         qsizetype fit = std::max<qsizetype>(header + 1, qsizetype((height - cross.Rect.top()) / l.rowHeight));
-        const TReportCross whole = cross;
-        cross = CrossSlice(whole, l, 0, fit);
+        const TCells cells = std::move(cross.Cells);
+        cross.Cells.clear();
+        cross = CrossSlice(cross, cells, l, 0, fit);
         cross.Rect.setHeight(std::min(fit, l.rows.size()) * l.rowHeight);
         const qsizetype perPage = std::max<qsizetype>(1, qsizetype(height / l.rowHeight) - header);
+        TReportCross shape = cross;
+        shape.Cells.clear();
         for (qsizetype from = fit; from < l.rows.size(); from += perPage) {
-            TReportPage next = page;
-            next.Objects.clear();
-            auto rest = std::make_unique<TReportCross>(CrossSlice(whole, l, from, from + perPage));
+            TReportPage next = paper;
+            auto rest = std::make_unique<TReportCross>(CrossSlice(shape, cells, l, from, from + perPage));
             const qsizetype rows = std::min(perPage, l.rows.size() - from) + header;
             rest->Rect = QRectF(cross.Rect.left(), 0, cross.Rect.width(), rows * l.rowHeight);
             next.Objects.push_back(std::move(rest));
