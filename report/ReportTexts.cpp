@@ -23,7 +23,16 @@ const CURDATA_POINT* FirstValidPressure(const CURDATA_POINTS_LIST& curve, bool f
     return nullptr;
 }
 
-int Pa(double kPa) { return int(std::trunc(kPa * 1000)); }
+// Whole pascals toward zero, kept in doubles: an absurd pressure of a damaged record shows as its number.
+double Pa(double kPa) { return std::trunc(kPa * 1000); }
+QString DropText(double startPa, double kPa) { return QString::number(startPa - Pa(kPa) + 0.0, 'g', 15); }
+
+// The start pressure in pascals, or the first valid point's when none was taken; 0 without either.
+double StartPa(const REF_TEST& test)
+{
+    const CURDATA_POINT* first = FirstValidPressure(test.Curve, false);
+    return test.StartPressure != 0 ? test.StartPressure : first ? Pa(first->P) : 0;
+}
 
 QString DisplayDecimals(double v, int decimals)
 {
@@ -45,9 +54,8 @@ QList<std::pair<QString, QString>> ReportMemoTexts(const REF_TEST& test, const T
     add("_MemoTestTimeReal", Duration(test));
     add("_MemoPorog", IntToText(test.Profile.PressureDrop) + QStringLiteral(" Па"));
     // Without a valid pressure there is no drop to state.
-    add("_MemoPD", HasValidPressure(curve)
-                       ? IntToText(test.StartPressure - Pa(test.MinPressure())) + QStringLiteral(" Па")
-                       : QString());
+    add("_MemoPD",
+        HasValidPressure(curve) ? DropText(StartPa(test), test.MinPressure()) + QStringLiteral(" Па") : QString());
     add("_MemoP", test.StartPressure != 0 ? DisplayDecimals(test.StartPressure * 0.001, 3) + QStringLiteral(" кПа")
                                           : IntToText(test.Profile.Pressure) + QStringLiteral(" кПа"));
     if (curve.Count() > 0)
@@ -117,15 +125,13 @@ void FillReportCross(TReportCross& cross, const REF_TEST& test)
     const char* const header[] = {"№", "Время", "P, кПа", "PD, Па"};
     for (int c = 0; c < 4; ++c)
         cross.AddValue(0, c, QString::fromUtf8(header[c]));
-    // The drop is counted from the start pressure, or from the first valid point when none was taken.
-    const CURDATA_POINT* first = FirstValidPressure(test.Curve, false);
-    const int start = test.StartPressure != 0 ? test.StartPressure : first ? Pa(first->P) : 0;
+    const double start = StartPa(test);
     for (int i = 0; i < test.Curve.Count(); ++i) {
         const CURDATA_POINT* p = test.Curve.Get(i);
         const int n = i + 1;
         cross.AddValue(n, 0, IntToText(n));
         cross.AddValue(n, 1, QString::asprintf(" %02u:%02u:%02u ", p->GetHours(), p->GetMinutes(), p->GetSeconds()));
         cross.AddValue(n, 2, p->PressureText());
-        cross.AddValue(n, 3, PressureValid(*p) ? IntToText(start - Pa(p->P)) : QString());
+        cross.AddValue(n, 3, PressureValid(*p) ? DropText(start, p->P) : QString());
     }
 }

@@ -223,6 +223,48 @@ TEST_F(Report, PressureTexts)
     EXPECT_EQ(Text("_MemoPReal"), QStringLiteral("<none>")) << "an empty curve leaves the template's text";
 }
 
+// A record without "StartPressure" counts the drop from its first valid point, as the point table does.
+TEST_F(Report, WithoutAStartPressureTheDropCountsFromTheFirstValidPoint)
+{
+    test.StartPressure = 0;
+    for (int i = 0; i < test.Curve.Count(); ++i)
+        test.Curve.Get(i)->P = 22.0;
+    test.Curve.Get(0)->E = PressureInvalidBits;
+    test.Curve.Get(0)->P = 0;
+    test.Curve.Get(1)->P = 22.0125;
+    test.Curve.Get(300)->P = 21.9876;
+    EXPECT_EQ(Text("_MemoPD"), QStringLiteral("25 Па"));
+    TReportCross cross;
+    FillReportCross(cross, test);
+    EXPECT_EQ(cross.Cells.at({2, 3}), QStringLiteral("0"));
+    EXPECT_EQ(cross.Cells.at({301, 3}), QStringLiteral("25"));
+}
+
+// A damaged record's absurd pressures show as their numbers (the sanitizer build checks the conversions),
+// through the whole report with its charts, pictures and point table.
+TEST_F(Report, AbsurdPressuresShowAsTheirNumbers)
+{
+    const struct {
+        double kPa;
+        const char *memo, *row;
+    } rows[] = {{1e9, "15", "-999999977985"},
+                {-1e9, "1000000022015", "1000000022015"},
+                {1e300, "15", "-1e+303"},
+                {-1.7e308, "inf", "inf"},
+                {3e6, "15", "-2999977985"}};
+    for (int i = 0; i < test.Curve.Count(); ++i)
+        test.Curve.Get(i)->P = 22.0;
+    for (const auto& r : rows) {
+        test.Curve.Get(5)->P = r.kPa;
+        EXPECT_EQ(Text("_MemoPD"), QLatin1String(r.memo) + QStringLiteral(" Па")) << r.kPa;
+        TReportCross cross;
+        FillReportCross(cross, test);
+        EXPECT_EQ(cross.Cells.at({6, 3}), QLatin1String(r.row)) << r.kPa;
+        Build([](TFormReport& form) { form.frxReport1 = WithLegendAndCharts(); });
+        EXPECT_EQ(previews, int(&r - rows) + 1);
+    }
+}
+
 // The user's decimal separator: run again in a child under a comma locale.
 TEST_F(Report, PressureTextsUnderACommaLocale)
 {
