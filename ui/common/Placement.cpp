@@ -13,14 +13,52 @@
 
 namespace {
 
+// Holds a window's frame at the place it was put until the window manager has framed it. Qt sends every
+// resize with the client's place, and until the frame is known that place is the frame's: a window that
+// grows after it is shown (its layout settling late) would have its client area put where its frame
+// belongs, the title bar above it. Each such resize is followed by the frame's place again.
+class TFrameHolder : public QObject {
+public:
+    TFrameHolder(QWidget *form, const QPoint &frame) : QObject(form), FFrame(frame) { form->installEventFilter(this); }
+    void SetFrame(const QPoint &frame) { FFrame = frame; }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        const bool framed = form->frameGeometry() != form->geometry();
+        if (e->type() == QEvent::Hide || (framed && (e->type() == QEvent::Move || e->type() == QEvent::Resize))) {
+            form->removeEventFilter(this);
+            deleteLater();
+        } else if (e->type() == QEvent::Resize && !framed) {
+            if (QWindow *w = form->windowHandle())
+                w->setFramePosition(FFrame);
+        }
+        return false;
+    }
+
+private:
+    QPoint FFrame;
+};
+
 // Puts the window's frame at p. Until the window manager has framed a window, Qt knows no frame margins
 // and would take p for the client area, so a window shown for the first time has its frame position handed
-// to the window manager directly.
+// to the window manager directly. Its native window takes the widget's size first: one made before its
+// layout sized it would otherwise be given that size when mapped, and with it p as the client's place.
 void MoveFrame(QWidget *form, const QPoint &p)
 {
     form->move(p);
-    if (QWindow *w = form->windowHandle(); w && form->isWindow() && !w->isVisible())
-        w->setFramePosition(p);
+    QWindow *w = form->windowHandle();
+    if (!w || !form->isWindow() || w->isVisible())
+        return;
+    w->resize(form->size());
+    w->setFramePosition(p);
+    for (QObject *child : form->children()) {
+        if (auto *holder = dynamic_cast<TFrameHolder *>(child)) {
+            holder->SetFrame(p);
+            return;
+        }
+    }
+    new TFrameHolder(form, p);
 }
 
 class TPlacementKeeper : public QObject {

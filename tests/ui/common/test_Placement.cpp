@@ -2,11 +2,18 @@
 #include "Func.h"
 #include "Placement.h"
 #include "TempDataFolder.h"
+#include "Testprofile.h"
+#include "UFProfilesForm.h"
+#include "UFSetup.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(FormPlacement, WrittenInOrderAndReadBack)
@@ -78,15 +85,28 @@ TEST(FormPlacement, KeptOnScreenByItsCorner)
     EXPECT_EQ(unsaved.pos(), QPoint(0, 10));
 }
 
-// Shows the window, waits until the window manager has framed it (no frame is ever reported offscreen),
-// and closes it again.
-static void ShowFramedAndClose(QWidget &form)
+// Shows the window as the program does (a dialog modally), waits until the window manager has framed it (no
+// frame is ever reported offscreen), notes where it is and closes it again. grow: the window widens just
+// after it is shown, before the window manager's answer, as one whose layout settles late does.
+static void ShowFramedAndClose(QWidget &form, bool grow, QRect &frame, QRect &client)
 {
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 10000)) << "never framed";
-    QTest::qWait(100);
-    form.close();
+    const auto framedAndClosed = [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 10000)) << "never framed";
+        QTest::qWait(100);
+        frame = form.frameGeometry();
+        client = form.geometry();
+        form.close();
+    };
+    if (auto *dialog = qobject_cast<QDialog *>(&form)) {
+        QTimer::singleShot(0, dialog, framedAndClosed);
+        dialog->exec();
+    } else {
+        form.show();
+        if (grow)
+            form.resize(form.width() + 20, form.height());
+        framedAndClosed();
+    }
 }
 
 TEST(FormPlacement, KeptWindowRestoredWhenFirstShownAndStoredWhenClosed)
@@ -114,25 +134,53 @@ TEST(FormPlacement, KeptWindowRestoredWhenFirstShownAndStoredWhenClosed)
 }
 
 // Under a window manager the frame is known only after the window is first mapped: a window reopened
-// again and again must still open with its title bar where it was closed. Runs under X with a window
-// manager (ctest's framed_placement); skipped offscreen.
+// again and again must still open with its title bar where it was closed, whether it is a plain window,
+// a modal dialog of the main window (the settings) or a window of its own (the test-type editor). Runs
+// under X with a window manager (ctest's framed_placement); skipped offscreen.
 TEST(FramedPlacement, ReopenedWindowOpensWhereItWasClosed)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs X with a window manager";
     TempDataFolder data;
-    IniFile->WriteInteger(QStringLiteral("FormFramed"), QStringLiteral("Left"), 100);
-    IniFile->WriteInteger(QStringLiteral("FormFramed"), QStringLiteral("Top"), 100);
-    IniFile->WriteInteger(QStringLiteral("FormFramed"), QStringLiteral("Width"), 300);
-    IniFile->WriteInteger(QStringLiteral("FormFramed"), QStringLiteral("Height"), 200);
-    for (int round = 0; round < 3; ++round) {
-        QWidget form;
-        form.setObjectName(QStringLiteral("FormFramed"));
-        KeepPlacement(&form);
-        ShowFramedAndClose(form);
-        EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(100, 100)) << "round " << round;
-        EXPECT_NE(form.geometry().top(), 100) << "the title bar sits above the client area";
-        EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormFramed"), QStringLiteral("Top"), 0), 100) << round;
-        EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormFramed"), QStringLiteral("Height"), 0), 200) << round;
+    QWidget owner;   // the main window the program's windows belong to
+    owner.setGeometry(20, 40, 400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TTestProfile_LIST types;
+    types.Add()->SetName(QStringLiteral("Тип"));
+    const auto plain = [](const QString &name) {
+        return [name] {
+            auto *form = new QWidget;
+            form->setObjectName(name);
+            KeepPlacement(form);
+            return form;
+        };
+    };
+    const struct {
+        QString section;
+        std::function<QWidget *()> make;
+        bool grow = false;
+    } windows[] = {
+        {QStringLiteral("FormFramed"), plain(QStringLiteral("FormFramed"))},
+        {QStringLiteral("FormLate"), plain(QStringLiteral("FormLate")), true},
+        {QStringLiteral("FormSetup"), [&] { return new TFormSetup(&owner, nullptr); }},
+        {QStringLiteral("FormProfiles"), [&] { return new TFormProfiles(&owner, types); }},
+    };
+    for (const auto &w : windows) {
+        IniFile->WriteInteger(w.section, QStringLiteral("Left"), 100);
+        IniFile->WriteInteger(w.section, QStringLiteral("Top"), 100);
+        IniFile->WriteInteger(w.section, QStringLiteral("Width"), 900);
+        IniFile->WriteInteger(w.section, QStringLiteral("Height"), 500);
+        for (int round = 0; round < 3; ++round) {
+            QPointer<QWidget> form = w.make();
+            QRect frame, client;
+            ShowFramedAndClose(*form, w.grow, frame, client);
+            delete form;
+            EXPECT_EQ(frame.topLeft(), QPoint(100, 100)) << w.section.toStdString() << " round " << round;
+            EXPECT_NE(client.top(), 100) << "the title bar sits above the client area";
+            EXPECT_EQ(IniFile->ReadInteger(w.section, QStringLiteral("Left"), 0), 100) << w.section.toStdString();
+            EXPECT_EQ(IniFile->ReadInteger(w.section, QStringLiteral("Top"), 0), 100) << w.section.toStdString();
+            EXPECT_EQ(IniFile->ReadInteger(w.section, QStringLiteral("Height"), 0), 500) << w.section.toStdString();
+        }
     }
 }
