@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev qt6-charts-dev
   libzip-dev libxlsxwriter-dev libzint-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev
-  python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl socat
+  python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl socat openssl
   locales xvfb xauth imagemagick poppler-utils zbar-tools unzip openbox xdotool x11-utils
   qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2

@@ -26,6 +26,9 @@ namespace {
 
 QPointer<THttpGet> RunningCheck;
 
+// Far more than years of release notes: a larger text is refused before it is parsed.
+constexpr qint64 NotesMaxBytes = 256 << 10;
+
 // Image 0 marks a version, 1..10 the kinds of change, each drawn as its mark on a coloured tile.
 QIcon ChangeIcon(int index)
 {
@@ -61,13 +64,9 @@ QStringList NotesLines(const QByteArray &body)
 
 void NotesArrived(QWidget *owner, const THttpResult &result)
 {
-    const QString failed = QStringLiteral("Не удалось получить историю версий...");
-    if (result.Status >= 400) {
-        ShowMessageError(owner, failed + QLatin1Char('\n') + result.StatusText, QStringLiteral("Ошибка"));
-        return;
-    }
     if (!result.Usable()) {
-        ShowMessageError(owner, failed, QStringLiteral("Ошибка"));
+        ShowMessageError(owner, QStringLiteral("Не удалось получить историю версий...\n") + result.Reason(),
+                         QStringLiteral("Ошибка"));
         return;
     }
     TFileVersion newest;
@@ -101,7 +100,7 @@ void CheckForUpdate(QWidget *owner)
 {
     if (!UpdateCheckAvailable())
         return;
-    auto *get = new THttpGet(UpdateNotesUrl(), owner);
+    auto *get = new THttpGet(UpdateNotesUrl(), NotesMaxBytes, nullptr, owner);
     RunningCheck = get;
     // Queued, so the boxes and the list's modal run start after the network reply has finished its signal.
     QObject::connect(get, &THttpGet::Finished, owner, [get, owner](const THttpResult &result) {
@@ -156,12 +155,16 @@ int TFormUpgrade::ParseReleaseNotes(const QStringList &lines)
 {
     TreeView1->clear();
     const QList<TReleaseVersion> versions = ::ParseReleaseNotes(lines, Installed);
+    // Drawn once and shared by every node.
+    QIcon icons[11];
+    for (int i = 0; i < 11; ++i)
+        icons[i] = ChangeIcon(i);
     for (const TReleaseVersion &v : versions) {
         auto *node = new QTreeWidgetItem(TreeView1, {QStringLiteral("Версия: ") + FullVersionText(v.Version) +
                                                      QStringLiteral("  Дата: ") + v.Remark});
-        node->setIcon(0, ChangeIcon(0));
+        node->setIcon(0, icons[0]);
         for (const TReleaseChange &c : v.Changes)
-            (new QTreeWidgetItem(node, {c.Text}))->setIcon(0, ChangeIcon(c.ImageIndex));
+            (new QTreeWidgetItem(node, {c.Text}))->setIcon(0, icons[c.ImageIndex]);
     }
     if (!versions.isEmpty())
         Newest = versions.first().Version;

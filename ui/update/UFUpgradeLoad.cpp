@@ -3,27 +3,30 @@
 #include "Func.h"
 #include "FuncRun.h"
 #include "HttpGet.h"
-#include "Safewrite.h"
 #include "UFMessage.h"
 #include "UFUpgrade.h"
 #include "Workstation.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 TFormUpgradeLoad *FormUpgradeLoad = nullptr;
+qint64 TFormUpgradeLoad::MaxInstallerBytes = qint64(1) << 30;
 
 namespace {
 
 const QString StartFailed = QStringLiteral("Ошибка при запуске обновления...");
+constexpr qint64 ChecksumMaxBytes = 64 << 10;
 
 // The hexadecimal digest that leads the checksum file, as sha256sum writes it; empty when there is none.
 QByteArray ChecksumOf(const QByteArray &text)
@@ -38,6 +41,8 @@ QByteArray ChecksumOf(const QByteArray &text)
 }
 
 } // namespace
+
+bool InstallerMayStart(const QUrl &url) { return url.scheme() == QLatin1String("https"); }
 
 TFormUpgradeLoad::TFormUpgradeLoad(QWidget *owner) : QDialog(owner)
 {
@@ -91,7 +96,20 @@ void TFormUpgradeLoad::SetVersionText(const QString &text)
 
 void TFormUpgradeLoad::DownloadAndRun()
 {
-    get_ = new THttpGet(UpdateFileUrl(), this);
+    // An older file of the name goes whatever comes: what stays in "Update" has passed its check. So do the
+    // pieces of downloads that never ended.
+    const QString folder = QFileInfo(InstallerPath()).path();
+    QDir().mkdir(folder);
+    QFile::remove(InstallerPath());
+    for (const QString &part : QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files))
+        QFile::remove(folder + QLatin1Char('/') + part);
+    FPart = new QTemporaryFile(folder + QLatin1Char('/') + InstallerFileName() + QStringLiteral(".XXXXXX.part"), this);
+    if (!FPart->open()) {
+        Fail(QStringLiteral("Не удалось загрузить файл обновления") + InstallerFileName() + QStringLiteral("...\n") +
+             SystemErrorText(errno));
+        return;
+    }
+    get_ = new THttpGet(UpdateFileUrl(), MaxInstallerBytes, FPart, this);
     connect(get_, &THttpGet::Progress, this, [this](qint64 received, qint64 total) {
         if (total > 0 && total_ == 0)
             IdHTTP1WorkBegin(total);
@@ -125,24 +143,19 @@ void TFormUpgradeLoad::InstallerArrived(const THttpResult &result)
 {
     get_->deleteLater();
     get_ = nullptr;
-    // An older file of the name goes whatever comes: what stays in "Update" has passed its check.
-    QFile::remove(InstallerPath());
     if (!result.Usable()) {
-        QString text = QStringLiteral("Не удалось загрузить файл обновления") + InstallerFileName() +
-                       QStringLiteral("...");
-        if (!result.StatusText.isEmpty())
-            text += QLatin1Char('\n') + result.StatusText;
-        Fail(text);
+        Fail(QStringLiteral("Не удалось загрузить файл обновления") + InstallerFileName() + QStringLiteral("...\n") +
+             result.Reason());
         return;
     }
     if (result.ContentType.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive)) {
         Fail(StartFailed + QStringLiteral("\nСервер прислал страницу HTML вместо файла обновления."));
         return;
     }
-    installer_ = result.Body;
+    FDigest = result.Sha256;
     QUrl sumUrl = UpdateFileUrl();
     sumUrl.setPath(sumUrl.path() + QStringLiteral(".sha256"));
-    get_ = new THttpGet(sumUrl, this);
+    get_ = new THttpGet(sumUrl, ChecksumMaxBytes, nullptr, this);
     connect(get_, &THttpGet::Finished, this, &TFormUpgradeLoad::ChecksumArrived, Qt::QueuedConnection);
 }
 
@@ -152,22 +165,35 @@ void TFormUpgradeLoad::ChecksumArrived(const THttpResult &result)
     get_ = nullptr;
     const QByteArray expected = result.Usable() ? ChecksumOf(result.Body) : QByteArray();
     if (expected.isEmpty()) {
-        Fail(StartFailed + QStringLiteral("\nНет контрольной суммы файла обновления (") + InstallerFileName() +
-             QStringLiteral(".sha256)."));
+        QString text = StartFailed + QStringLiteral("\nНет контрольной суммы файла обновления (") +
+                       InstallerFileName() + QStringLiteral(".sha256).");
+        if (!result.Reason().isEmpty())
+            text += QLatin1Char('\n') + result.Reason();
+        Fail(text);
         return;
     }
-    if (QCryptographicHash::hash(installer_, QCryptographicHash::Sha256).toHex() != expected) {
+    if (FDigest != expected) {
         Fail(StartFailed + QStringLiteral("\nКонтрольная сумма файла обновления не совпадает."));
         return;
     }
-    int error = 0;
     const QString file = InstallerPath();
-    QDir().mkdir(QFileInfo(file).path());
-    if (!WriteFileChecked(file, installer_, &error)) {
-        Fail(StartFailed + QLatin1Char('\n') + SystemErrorText(error));
+    QFile::remove(file);
+    FPart->setAutoRemove(false);
+    if (!FPart->flush() || !FPart->rename(file)) {
+        const QString why = SystemErrorText(errno);
+        FPart->remove();
+        Fail(StartFailed + QLatin1Char('\n') + why);
         return;
     }
-    installer_.clear();
+    FPart->close();
+    if (!InstallerMayStart(UpdateFileUrl())) {
+        ShowMessageInfo(this,
+                        QStringLiteral("Файл обновления загружен и проверен:\n") + QDir::toNativeSeparators(file) +
+                            QStringLiteral("\nОн получен по незащищённому соединению (http), поэтому не запущен."),
+                        QStringLiteral("Сообщение"));
+        close();
+        return;
+    }
     if (!OpenWithAssociatedProgram(this, file)) {
         Fail(StartFailed);
         return;
@@ -195,6 +221,9 @@ void TFormUpgradeLoad::closeEvent(QCloseEvent *e)
         get_->disconnect(this);
         delete get_;
     }
+    // What did not pass its check goes with the window.
+    delete FPart;
+    FPart = nullptr;
     if (FormUpgradeLoad == this)
         FormUpgradeLoad = nullptr;
     e->accept();

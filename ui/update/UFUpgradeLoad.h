@@ -1,6 +1,8 @@
 #pragma once
-// The download window: fetches the installer and its SHA-256, keeps the checked file in "Update" of the
-// data folder, hands it to the desktop's associated program and, once that has started, closes the program.
+// The download window: streams the installer into "Update" of the data folder, fetches its SHA-256 and keeps
+// the checked file there. An installer fetched over https is handed to the desktop's associated program and,
+// once that has started, the program closes; one fetched over plain http could have been changed on its way
+// together with its digest, so the operator is only told where it is.
 
 #include <QByteArray>
 #include <QDialog>
@@ -9,12 +11,21 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTemporaryFile;
+class QUrl;
 class THttpGet;
 struct THttpResult;
+
+// The installer at this address may be started once its digest matches: the address is https, whose
+// certificate the system checks, and no redirect steps down from it.
+bool InstallerMayStart(const QUrl &url);
 
 class TFormUpgradeLoad : public QDialog {
     Q_OBJECT
 public:
+    // A larger installer, announced or received, is refused.
+    static qint64 MaxInstallerBytes;
+
     explicit TFormUpgradeLoad(QWidget *owner);
     ~TFormUpgradeLoad() override;
 
@@ -45,7 +56,8 @@ private:
     qint64 total_ = 0;
     QString versionText_;
     QPointer<THttpGet> get_;
-    QByteArray installer_;
+    QTemporaryFile *FPart = nullptr;   // the installer as it arrives, named "<name>.XXXXXX.part"
+    QByteArray FDigest;                // its SHA-256 once whole
 };
 
 extern TFormUpgradeLoad *FormUpgradeLoad;

@@ -23,7 +23,9 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -56,19 +58,7 @@ protected:
     {
         THttpGet::TimeoutMs = 1500;
         UpdateStarted = false;
-        const QString root = files.path();
-        server.setProgram(QStringLiteral("/usr/bin/python3"));
-        server.setArguments({QStringLiteral(TAMBEROLIN_FIXTURES "/update_server.py"), "--bind", Host, "--dir", root,
-                             "--slow-ms", "40"});
-        server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        server.start();
-        ASSERT_TRUE(server.waitForStarted());
-        // Each test's server takes a free port, so tests running at once never meet.
-        QByteArray out;
-        ASSERT_TRUE(WaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n'); }));
-        ASSERT_TRUE(out.startsWith("ready "));
-        port = out.mid(6).trimmed().toInt();
-        Base = QStringLiteral("http://%1:%2/").arg(Host).arg(port);
+        ASSERT_NO_FATAL_FAILURE(Base = StartServer(server, {}));
 
         const QString desk = desktop.path();
         qputenv("XDG_CONFIG_HOME", (desk + "/config").toUtf8());
@@ -85,8 +75,46 @@ protected:
     }
     void TearDown() override
     {
-        server.kill();
-        server.waitForFinished();
+        for (QProcess *p : {&server, &secure}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    // Serves the files' folder; answers the server's base address.
+    QString StartServer(QProcess &process, const QStringList &tls)
+    {
+        process.setProgram(QStringLiteral("/usr/bin/python3"));
+        process.setArguments(QStringList{QStringLiteral(TAMBEROLIN_FIXTURES "/update_server.py"), "--bind", Host,
+                                         "--dir", files.path(), "--slow-ms", "40"} +
+                             tls);
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process.start();
+        EXPECT_TRUE(process.waitForStarted());
+        // Each test's server takes a free port, so tests running at once never meet.
+        QByteArray out;
+        EXPECT_TRUE(WaitFor([&] { return (out += process.readAllStandardOutput()).contains('\n'); }));
+        EXPECT_TRUE(out.startsWith("ready "));
+        return QStringLiteral("%1://%2:%3/")
+            .arg(tls.isEmpty() ? "http" : "https", Host)
+            .arg(out.mid(6).trimmed().toInt());
+    }
+    // An https server with a certificate for Host made now; trusted answers whether this process trusts it, as
+    // the system would a real server's.
+    QString StartSecureServer(bool trusted)
+    {
+        const QString cert = desktop.filePath("cert.pem"), key = desktop.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                  "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=" + Host, "-addext",
+                                  "subjectAltName=IP:" + Host});
+        EXPECT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0) << openssl.readAllStandardError().data();
+        if (trusted) {
+            QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+            conf.addCaCertificates(cert);
+            QSslConfiguration::setDefaultConfiguration(conf);
+        }
+        return StartServer(secure, {"--cert", cert, "--key", key});
     }
 
     void SetUrls(const QString &notes, const QString &file)
@@ -116,26 +144,43 @@ protected:
 
     QTemporaryDir files, desktop;
     TempDataFolder data;
-    QProcess server;
-    int port = 0;
+    QProcess server, secure;
     QString Base;
     QString record;
     QMainWindow main;
 };
 
-TEST_F(UpdateCheck, NotesThatCannotBeHadShowTheErrorBox)
+TEST_F(UpdateCheck, NotesThatCannotBeHadShowTheErrorBoxWithTheReason)
 {
     WriteBytes(files.filePath("same.txt"), Installed().toLatin1() + " (today)\n+ nothing new\n");
+    const QByteArray huge(300 << 10, '+');
+    WriteBytes(files.filePath("huge.txt"), huge);
+    const QString failed = "Не удалось получить историю версий...\n";
+    const QString notHttp = "отклонено: допускаются только адреса http и https.";
     struct Row {
         const char *name;
         QString url;
         QString box;
     } rows[] = {
-        {"404", Base + "notes.txt", "Не удалось получить историю версий...\nNot Found"},
-        {"500", Base + "status/500", "Не удалось получить историю версий...\nInternal Server Error"},
-        {"refused", "http://127.0.18.1:1/notes.txt", "Не удалось получить историю версий..."},
-        {"empty", Base + "empty.txt", "Не удалось получить историю версий..."},
-        {"never_answers", Base + "hang", "Не удалось получить историю версий..."},
+        {"404", Base + "notes.txt", failed + "Not Found"},
+        {"500", Base + "status/500", failed + "Internal Server Error"},
+        {"refused", "http://127.0.18.1:1/notes.txt", failed + "Сервер 127.0.18.1 отказал в соединении."},
+        {"empty", Base + "empty.txt", failed + "Сервер прислал пустой ответ."},
+        {"never_answers", Base + "hang",
+         failed + "Сервер не прислал ответ целиком за " + QLocale().toString(1.5) + " с."},
+        // A byte every 200 ms never moves the deadline.
+        {"drips", Base + "drip", failed + "Сервер не прислал ответ целиком за " + QLocale().toString(1.5) + " с."},
+        {"cut_short", Base + "short/same.txt",
+         failed + QString("Передача прервана: получено %1 из %2 байт.")
+                      .arg(QLocale().toString(QFileInfo(files.filePath("same.txt")).size()),
+                           QLocale().toString(QFileInfo(files.filePath("same.txt")).size() + 1000))},
+        {"too_large", Base + "huge.txt", failed + "Сервер объявил ответ в 300 КБ — больше допустимых 256 КБ."},
+        {"too_large_unannounced", Base + "chunked/huge.txt", failed + "Ответ сервера больше допустимых 256 КБ."},
+        {"redirect_to_file", Base + "redirect?to=file:///etc/passwd",
+         failed + "Перенаправление на file:///etc/passwd " + notHttp},
+        {"redirect_to_ftp", Base + "redirect?to=ftp://127.0.18.1/n.txt",
+         failed + "Перенаправление на ftp://127.0.18.1/n.txt " + notHttp},
+        {"redirect_followed", Base + "redirect?to=/same.txt", "Обновление не требуется..."},
         {"same_version", Base + "same.txt", "Обновление не требуется..."},
     };
     for (const Row &row : rows) {
@@ -146,6 +191,19 @@ TEST_F(UpdateCheck, NotesThatCannotBeHadShowTheErrorBox)
         EXPECT_EQ(BoxOfCheck(), row.box) << row.name;
         EXPECT_LT(clock.elapsed(), 10000) << row.name;
     }
+}
+
+TEST(UpdateRedirect, NeverLeavesHttpNorStepsDownFromHttps)
+{
+    const struct {
+        const char *from, *to;
+        bool followed;
+    } rows[] = {{"http://h/a", "http://g/b", true},          {"http://h/a", "https://g/b", true},
+                {"https://h/a", "https://g/b", true},        {"https://h/a", "http://h/a", false},
+                {"http://h/a", "file:///etc/passwd", false}, {"https://h/a", "ftp://h/a", false},
+                {"http://h/a", "http:///nohost", false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(RedirectRefusal(QUrl(row.from), QUrl(row.to)).isEmpty(), row.followed) << row.from << " " << row.to;
 }
 
 TEST_F(UpdateCheck, AvailableOnlyWithTwoHttpAddresses)
@@ -175,7 +233,10 @@ void AcceptTheList(QString *listed, std::function<void(QWidget *)> then = {})
     }, 15000);
 }
 
-TEST_F(UpdateCheck, CheckedInstallerIsKeptHandedToTheDesktopAndTheProgramCloses)
+// Only the checked installer, under its own name, stays in "Update".
+QStringList UpdateFolder() { return QDir(DataFolder + "Update").entryList(QDir::Files); }
+
+TEST_F(UpdateCheck, InstallerOverPlainHttpIsCheckedAndKeptButNotStarted)
 {
     const QByteArray installer(300000, 'i');
     WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
@@ -183,11 +244,40 @@ TEST_F(UpdateCheck, CheckedInstallerIsKeptHandedToTheDesktopAndTheProgramCloses)
     WriteBytes(files.filePath("tamberolin-9.run.sha256"), Sha256Line(installer, "tamberolin-9.run"));
     SetUrls(Base + "notes.txt", Base + "tamberolin-9.run");
     main.show();
+    QString listed, box;
+    AcceptTheList(&listed, [&](QWidget *w) {
+        box = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        w->close();
+    });
+    CheckForUpdate(&main);
+    ASSERT_TRUE(WaitFor([&] { return !box.isEmpty() && !FormUpgradeLoad; }, 15000));
+    EXPECT_EQ(listed, "Версия: 9.0.0.0  Дата: (01.01.2030)/new report");
+    const QString kept = DataFolder + "Update/tamberolin-9.run";
+    EXPECT_EQ(box, "Файл обновления загружен и проверен:\n" + kept +
+                       "\nОн получен по незащищённому соединению (http), поэтому не запущен.");
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), installer);
+    EXPECT_EQ(UpdateFolder(), QStringList{"tamberolin-9.run"});
+    QTest::qWait(300);
+    EXPECT_FALSE(UpdateStarted);
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(UpdateCheckAvailable());
+}
+
+TEST_F(UpdateCheck, InstallerOverHttpsIsCheckedKeptHandedToTheDesktopAndTheProgramCloses)
+{
+    const QByteArray installer(300000, 'i');
+    WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
+    WriteBytes(files.filePath("tamberolin-9.run"), installer);
+    WriteBytes(files.filePath("tamberolin-9.run.sha256"), Sha256Line(installer, "tamberolin-9.run"));
+    SetUrls(Base + "notes.txt", StartSecureServer(true) + "tamberolin-9.run");
+    main.show();
     QString listed;
     AcceptTheList(&listed);
     CheckForUpdate(&main);
     ASSERT_TRUE(WaitFor([&] { return !main.isVisible(); }, 15000));
-    EXPECT_EQ(listed, "Версия: 9.0.0.0  Дата: (01.01.2030)/new report");
     EXPECT_TRUE(UpdateStarted);
     const QString kept = DataFolder + "Update/tamberolin-9.run";
     QFile f(kept);
@@ -199,6 +289,42 @@ TEST_F(UpdateCheck, CheckedInstallerIsKeptHandedToTheDesktopAndTheProgramCloses)
     EXPECT_EQ(QString::fromUtf8(args.readAll()).trimmed(), kept);
 }
 
+TEST_F(UpdateCheck, HttpsThatCannotBeTrustedIsRefused)
+{
+    const QByteArray installer(1000, 'i');
+    WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
+    WriteBytes(files.filePath("setup.bin"), installer);
+    WriteBytes(files.filePath("setup.bin.sha256"), Sha256Line(installer, "setup.bin"));
+    const QString failed = "Не удалось загрузить файл обновления";
+    struct Row {
+        const char *name;
+        bool trusted;
+        QString file, box;
+    } rows[] = {
+        {"unknown_certificate", false, "setup.bin",
+         failed + "setup.bin...\nЗащищённое соединение не установлено: сертификат сервера 127.0.18.1 не прошёл "
+                  "проверку."},
+        {"redirect_to_http", true, "redirect?to=" + QUrl::toPercentEncoding(Base + "setup.bin"),
+         failed + "redirect...\nПеренаправление с защищённого адреса https на незащищённый " + Base +
+             "setup.bin отклонено."},
+    };
+    for (const Row &row : rows) {
+        secure.kill();
+        secure.waitForFinished();
+        SetUrls(Base + "notes.txt", StartSecureServer(row.trusted) + row.file);
+        QString listed, box;
+        AcceptTheList(&listed, [&](QWidget *w) {
+            box = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+            w->close();
+        });
+        CheckForUpdate(&main);
+        EXPECT_TRUE(WaitFor([&] { return !box.isEmpty() && FormUpgradeLoad == nullptr; }, 20000)) << row.name;
+        EXPECT_EQ(box, row.box) << row.name;
+        EXPECT_FALSE(UpdateStarted) << row.name;
+        EXPECT_EQ(UpdateFolder(), QStringList()) << row.name;
+    }
+}
+
 TEST_F(UpdateCheck, InstallerThatFailsItsCheckIsNeverStarted)
 {
     const QByteArray installer(200000, 'i');
@@ -206,20 +332,34 @@ TEST_F(UpdateCheck, InstallerThatFailsItsCheckIsNeverStarted)
     WriteBytes(files.filePath("setup.bin"), installer);
     WriteBytes(files.filePath("other.bin"), installer);
     WriteBytes(files.filePath("setup.bin.sha256"), Sha256Line("something else", "setup.bin"));
-    const char *start = "Ошибка при запуске обновления...";
+    const QString start = "Ошибка при запуске обновления...";
+    const QString failed = "Не удалось загрузить файл обновления";
     struct Row {
         const char *name, *file;
         QString box;
+        qint64 cap = qint64(1) << 30;
     } rows[] = {
-        {"digest_differs", "setup.bin", QString(start) + "\nКонтрольная сумма файла обновления не совпадает."},
-        {"no_digest", "other.bin", QString(start) + "\nНет контрольной суммы файла обновления (other.bin.sha256)."},
-        {"html_page", "page/setup.bin", QString(start) + "\nСервер прислал страницу HTML вместо файла обновления."},
-        {"cut_short", "short/setup.bin", "Не удалось загрузить файл обновленияsetup.bin..."},
-        {"missing", "gone.bin", "Не удалось загрузить файл обновленияgone.bin...\nNot Found"},
+        {"digest_differs", "setup.bin", start + "\nКонтрольная сумма файла обновления не совпадает."},
+        {"no_digest", "other.bin", start + "\nНет контрольной суммы файла обновления (other.bin.sha256).\nNot Found"},
+        {"html_page", "page/setup.bin", start + "\nСервер прислал страницу HTML вместо файла обновления."},
+        {"cut_short", "short/setup.bin",
+         failed + "setup.bin...\nПередача прервана: получено " + QLocale().toString(200000) + " из " +
+             QLocale().toString(201000) + " байт."},
+        {"missing", "gone.bin", failed + "gone.bin...\nNot Found"},
+        {"over_cap", "setup.bin", failed + "setup.bin...\nСервер объявил ответ в 196 КБ — больше допустимых 100 КБ.",
+         100 << 10},
+        {"over_cap_unannounced", "chunked/setup.bin", failed + "setup.bin...\nОтвет сервера больше допустимых 100 КБ.",
+         100 << 10},
+        {"redirect_to_file", "redirect?to=file:///etc/passwd",
+         failed +
+             "redirect...\nПеренаправление на file:///etc/passwd отклонено: допускаются только адреса http и https."},
     };
     for (const Row &row : rows) {
-        // An older file of the name never survives a failed check.
-        WriteBytes(DataFolder + "Update/" + QFileInfo(row.file).fileName(), "old");
+        // An older file of the name, and a piece of an earlier download, never survive a failed check.
+        const QString name = QUrl(Base + row.file).fileName();
+        WriteBytes(DataFolder + "Update/" + name, "old");
+        WriteBytes(DataFolder + "Update/" + name + ".a1b2c3.part", "old piece");
+        TFormUpgradeLoad::MaxInstallerBytes = row.cap;
         SetUrls(Base + "notes.txt", Base + row.file);
         QString listed, box;
         bool answered = false;
@@ -230,12 +370,12 @@ TEST_F(UpdateCheck, InstallerThatFailsItsCheckIsNeverStarted)
         });
         CheckForUpdate(&main);
         EXPECT_TRUE(WaitFor([&] { return answered && FormUpgradeLoad == nullptr; }, 20000)) << row.name;
-        // A transfer cut short ends with the status line it began with; the first line says it all.
-        EXPECT_EQ(QString(row.name) == "cut_short" ? box.section('\n', 0, 0) : box, row.box) << row.name;
+        EXPECT_EQ(box, row.box) << row.name;
         EXPECT_FALSE(UpdateStarted) << row.name;
         EXPECT_FALSE(QFile::exists(record)) << row.name;
-        EXPECT_FALSE(QFile::exists(DataFolder + "Update/" + QFileInfo(row.file).fileName())) << row.name;
+        EXPECT_EQ(UpdateFolder(), QStringList()) << row.name;
     }
+    TFormUpgradeLoad::MaxInstallerBytes = qint64(1) << 30;
 }
 
 TEST_F(UpdateCheck, BreakEndsTheTransferAndFreesTheWindow)
@@ -255,7 +395,7 @@ TEST_F(UpdateCheck, BreakEndsTheTransferAndFreesTheWindow)
     EXPECT_TRUE(WaitFor([] { return FormUpgradeLoad == nullptr; }, 2000));
     QApplication::processEvents();
     EXPECT_FALSE(UpdateStarted);
-    EXPECT_FALSE(QFile::exists(DataFolder + "Update/big.bin"));
+    EXPECT_EQ(UpdateFolder(), QStringList());
     EXPECT_TRUE(UpdateCheckAvailable());
 }
 
@@ -272,23 +412,35 @@ public:
     std::vector<qint64> at;
 };
 
+// A stand on a simulated controller, polling from its own thread. Each test has its own address, since tests run
+// at once.
+struct PolledStand {
+    explicit PolledStand(const QString &address) : address(address) {}
+    bool Start()
+    {
+        calls.clock.start();
+        frame.SetIp(address);
+        thread.Resume();
+        return kelsim.Ready() && WaitFor([&] { return calls.at.size() >= 2; }, 15000);
+    }
+    QString address;
+    KelsimProcess kelsim{{"--addr", address}};
+    PollClock calls;
+    TStandFrame frame;
+    TThreadMB thread{&frame, &calls};
+};
+
 TEST_F(UpdateCheck, StandKeepsItsPollRateDuringASlowDownload)
 {
-    KelsimProcess kelsim({"--addr", "127.0.18.2"});
-    ASSERT_TRUE(kelsim.Ready());
     const QByteArray installer(20 << 20, 'i');
     WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
     WriteBytes(files.filePath("big.bin"), installer);
     WriteBytes(files.filePath("big.bin.sha256"), Sha256Line(installer, "big.bin"));
     SetUrls(Base + "notes.txt", Base + "slow/big.bin");
 
-    PollClock calls;
-    calls.clock.start();
-    TStandFrame frame;
-    frame.SetIp(QStringLiteral("127.0.18.2"));
-    TThreadMB thread(&frame, &calls);
-    thread.Resume();
-    ASSERT_TRUE(WaitFor([&] { return calls.at.size() >= 2; }, 15000));
+    PolledStand stand(QStringLiteral("127.0.18.2"));
+    ASSERT_TRUE(stand.Start());
+    auto &calls = stand.calls;
 
     QString listed;
     AcceptTheList(&listed);
@@ -300,12 +452,69 @@ TEST_F(UpdateCheck, StandKeepsItsPollRateDuringASlowDownload)
     const size_t last = calls.at.size() - 1;
     if (FormUpgradeLoad)
         FormUpgradeLoad->ButtonBreak->click();
-    thread.Stop();
+    stand.thread.Stop();
     ASSERT_TRUE(downloading) << "the download ended before five polls: make it slower";
     ASSERT_GE(last, first + 4);
     const double mean = double(calls.at[last] - calls.at[first]) / double(last - first);
     EXPECT_GE(mean, 950.0);
     EXPECT_LE(mean, 1200.0);
+}
+
+// The peak of resident memory since the last reset, in bytes.
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+qint64 PeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
+{
+    const qint64 size = qint64(256) << 20;
+    WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
+    SetUrls(Base + "notes.txt", Base + QString("gen/%1/setup.bin").arg(size));
+
+    PolledStand stand(QStringLiteral("127.0.18.3"));
+    ASSERT_TRUE(stand.Start());
+    auto &calls = stand.calls;
+
+    ResetPeakMemory();
+    const qint64 before = PeakMemory();
+    QString listed, box;
+    AcceptTheList(&listed, [&](QWidget *w) {
+        box = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        w->close();
+    });
+    const qint64 from = calls.clock.elapsed();
+    CheckForUpdate(&main);
+    ASSERT_TRUE(WaitFor([&] { return !box.isEmpty() && !FormUpgradeLoad; }, 120000));
+    const qint64 to = calls.clock.elapsed();
+    const qint64 peak = PeakMemory();
+    // One more poll after the end, so every gap of the download is closed.
+    const size_t polls = calls.at.size();
+    WaitFor([&] { return calls.at.size() > polls; }, 5000);
+    stand.thread.Stop();
+
+    EXPECT_TRUE(box.startsWith("Файл обновления загружен и проверен:")) << box.toStdString();
+    EXPECT_EQ(QFileInfo(DataFolder + "Update/setup.bin").size(), size);
+    EXPECT_LT(peak - before, size / 4) << "peak " << peak << " before " << before;
+    qint64 longest = 0;
+    for (size_t i = 1; i < calls.at.size(); ++i)
+        if (calls.at[i] > from && calls.at[i - 1] < to)
+            longest = std::max(longest, calls.at[i] - calls.at[i - 1]);
+    // Polls every second; a stall of the GUI thread for the download's length would show here.
+    EXPECT_LT(longest, 3000) << "download took " << to - from << " ms";
 }
 
 } // namespace
