@@ -4,6 +4,7 @@
 #   scripts/run.sh --demo    on a fresh temporary data folder (removed again at the end), with the
 #                            ambient-sensor simulator serving on a loopback address in TCP mode, two
 #                            simulated stand controllers (port 502, so as root only) and the sample skins
+# The build takes TAMBEROLIN_JOBS jobs, by default half the cores: the machine stays usable meanwhile.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -14,7 +15,8 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 if [ "${TAMBEROLIN_NO_BUILD:-0}" != 1 ]; then
   BUILD_DIR=$build bash "$here/scripts/setup.sh"
-  cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim kelsim
+  jobs=${TAMBEROLIN_JOBS:-$(( ($(nproc) + 1) / 2 ))}
+  cmake --build "$build" -j"$jobs" --target tamberolin dorvansim kelsim
 fi
 
 if [ "$demo" -eq 0 ]; then
