@@ -49,6 +49,10 @@ inline constexpr TTextSetting LessonsUrl{"SETUP", "LessonsUrl", ""};
 inline constexpr TTextSetting UpdateNotesUrl{"SETUP", "UpdateNotesUrl", ""};  // the release notes
 inline constexpr TTextSetting UpdateFileUrl{"SETUP", "UpdateFileUrl", ""};    // the installer
 inline constexpr TTextSetting SupervisorWord{"SETUP", "SupervisorWord", ""};   // hashed; empty: the built-in word
+// The maker's contacts in the about box; each line is left out while its key is empty.
+inline constexpr TTextSetting MakerPhone{"SETUP", "MakerPhone", ""};
+inline constexpr TTextSetting MakerMail{"SETUP", "MakerMail", ""};
+inline constexpr TTextSetting MakerPage{"SETUP", "MakerPage", ""};   // opened by a click on the logo
 
 // "SETUP": the ambient sensor and its normal ranges.
 inline constexpr TIntSetting ComPort{"SETUP", "ComPort", 1};

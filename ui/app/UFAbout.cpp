@@ -1,5 +1,8 @@
 #include "UFAbout.h"
 
+#include "Func.h"
+#include "SettingKeys.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -10,8 +13,6 @@
 #include <QVBoxLayout>
 
 TFormAbout *FormAbout = nullptr;
-
-const QString TFormAbout::MakerPage = QStringLiteral("https://example.com/");
 
 bool ParseFileVersion(const QString &text, TFileVersion &version)
 {
@@ -101,15 +102,20 @@ TFormAbout::TFormAbout(QWidget *owner) : QDialog(owner)
     sImage1 = new QLabel(this);
     sImage1->setObjectName(QStringLiteral("sImage1"));
     sImage1->setPixmap(Logo());
-    sImage1->setCursor(Qt::PointingHandCursor);
+    if (!Settings::MakerPage.Read(IniFile).trimmed().isEmpty())
+        sImage1->setCursor(Qt::PointingHandCursor);
     sImage1->installEventFilter(this);
     ButtonClose = new QPushButton(QStringLiteral("Закрыть"), this);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     layout->addWidget(title);
     layout->addWidget(LabelVer);
     layout->addWidget(new QLabel(QStringLiteral("Все права на программу принадлежат её разработчику."), this));
-    layout->addWidget(new QLabel(QStringLiteral("Телефон: +7 (000) 000-00-00"), this));
-    layout->addWidget(new QLabel(QStringLiteral("Поддержка: support@example.com"), this));
+    const QString phone = Settings::MakerPhone.Read(IniFile).trimmed();
+    const QString mail = Settings::MakerMail.Read(IniFile).trimmed();
+    if (!phone.isEmpty())
+        layout->addWidget(new QLabel(QStringLiteral("Телефон: ") + phone, this));
+    if (!mail.isEmpty())
+        layout->addWidget(new QLabel(QStringLiteral("Поддержка: ") + mail, this));
     layout->addWidget(sImage1, 0, Qt::AlignHCenter);
     layout->addWidget(ButtonClose, 0, Qt::AlignHCenter);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -130,5 +136,7 @@ bool TFormAbout::eventFilter(QObject *watched, QEvent *event)
 
 void TFormAbout::sImage1Click()
 {
-    QDesktopServices::openUrl(QUrl(MakerPage));   // no browser is not an error worth a box
+    const QString page = Settings::MakerPage.Read(IniFile).trimmed();
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromUserInput(page));   // no browser is not an error worth a box
 }

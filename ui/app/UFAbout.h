@@ -22,8 +22,6 @@ QString ProgramVersionText();
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    static const QString MakerPage;
-
     explicit TFormAbout(QWidget *owner);
     ~TFormAbout() override;
 

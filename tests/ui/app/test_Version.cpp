@@ -1,7 +1,10 @@
 #include "UFAbout.h"
 #include "UFSplash.h"
 
+#include "Func.h"
 #include "QtPrint.h"
+#include "SettingKeys.h"
+#include "TempDataFolder.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -32,4 +35,25 @@ TEST(Version, ProgramVersionComesFromTheProjectVersion)
     TFormSplash splash;
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("v") + ProgramVersionText());
     EXPECT_EQ(splash.size(), QSize(628, 446));
+}
+
+TEST(Version, AboutBoxShowsOnlyTheContactsThatAreSet)
+{
+    TempDataFolder data;
+    auto texts = [] {
+        TFormAbout about(nullptr);
+        QStringList all;
+        for (const QLabel *label : about.findChildren<QLabel *>())
+            all << label->text();
+        return all.join(QLatin1Char('\n'));
+    };
+    const QString none = texts();
+    EXPECT_FALSE(none.contains(QStringLiteral("Телефон"))) << none.toStdString();
+    EXPECT_FALSE(none.contains(QStringLiteral("Поддержка"))) << none.toStdString();
+
+    Settings::MakerPhone.Write(*IniFile, QStringLiteral("+7 812 555-01-02"));
+    Settings::MakerMail.Write(*IniFile, QStringLiteral("help@stand.example"));
+    const QString both = texts();
+    EXPECT_TRUE(both.contains(QStringLiteral("Телефон: +7 812 555-01-02"))) << both.toStdString();
+    EXPECT_TRUE(both.contains(QStringLiteral("Поддержка: help@stand.example"))) << both.toStdString();
 }
