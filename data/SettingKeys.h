@@ -102,6 +102,7 @@ inline constexpr TIntSetting ColorT{"COLOR", "T", 255};
 inline constexpr TIntSetting ColorTenv{"COLOR", "Tenv", 5878528};
 inline constexpr TIntSetting ColorH{"COLOR", "H", 16711680};
 inline constexpr TIntSetting ColorPenv{"COLOR", "Penv", 16711935};
+inline constexpr TBoolSetting PanelColors{"SETUP", "PanelColors", false};   // shown in the colour group only
 
 // "CHART": every chart.
 inline constexpr TBoolSetting Gradient{"CHART", "Gradient", true};

@@ -262,6 +262,9 @@ QWidget *TFormSetup::CreateTestPage()
     ButtonColor2->setAutoDefault(false);
     grid->addWidget(ButtonColor1, 0, 3);
     grid->addWidget(ButtonColor2, 1, 3);
+    CheckBoxPanelColors = new QCheckBox(QStringLiteral("Панель цветов графиков"), box);
+    CheckBoxPanelColors->setObjectName(QStringLiteral("CheckBoxPanelColors"));
+    grid->addWidget(CheckBoxPanelColors, 2, 0, 1, 4);
     lay->addWidget(box);
     connect(ButtonColor1, &QPushButton::clicked, this, [this] { SetColors(ColorSet1); });
     connect(ButtonColor2, &QPushButton::clicked, this, [this] { SetColors(ColorSet2); });
@@ -511,6 +514,7 @@ void TFormSetup::FormCreate()
     CheckBoxAllowOuterEffects->setChecked(Settings::AllowOuterEffects.Read(ini));
     CheckBoxScale->setChecked(Settings::AutoScale.Read(ini));
     CheckBoxUseTH->setChecked(Settings::UseTH.Read(ini));
+    CheckBoxPanelColors->setChecked(Settings::PanelColors.Read(ini));
     CheckBoxShowArchiveOnStart->setChecked(Settings::ShowArchiveOnStart.Read(ini));
     CheckBoxNoErrorInArchive->setChecked(Settings::NoErrorInArchive.Read(ini) != 0);
     EditMinTestLen->setText(QString::number(Settings::MinTestLen.Read(ini)));

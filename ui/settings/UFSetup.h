@@ -77,6 +77,7 @@ public:
     TColorSelect *ColorSelectPP, *ColorSelectT, *ColorSelectTenv, *ColorSelectH, *ColorSelectPenv,
         *ColorSelectPLowHigh;
     QPushButton *ButtonColor1, *ButtonColor2;
+    QCheckBox *CheckBoxPanelColors;
     QButtonGroup *RadioGroupShowProcent;
     QCheckBox *CheckBoxUseTH;
     // " Отчёт "

@@ -142,6 +142,19 @@ TEST_F(SettingsFlow, InterfaceAndArchiveFoldersAreStoredAsShown)
               "[ARCH_PATH]\nPath0=/srv/Archive1\nPath1=/srv/Archive2\nUse1=0\nPath2=/mnt/Archive3\n");
 }
 
+// "Панель цветов графиков" shows its key; neither OK nor a click stores it.
+TEST_F(SettingsFlow, ChartColourPanelBoxShowsItsKeyAndStoresNothing)
+{
+    RunSettings([](TFormSetup &f) { EXPECT_FALSE(f.CheckBoxPanelColors->isChecked()); });
+    EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("PanelColors")));
+    IniFile->WriteString(SetupSection, QStringLiteral("PanelColors"), QStringLiteral("1"));
+    RunSettings([](TFormSetup &f) {
+        EXPECT_TRUE(f.CheckBoxPanelColors->isChecked());
+        f.CheckBoxPanelColors->click();
+    });
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("PanelColors"), {}), QStringLiteral("1"));
+}
+
 TEST_F(SettingsFlow, RefusedValuesKeepTheWindowOpen)
 {
     struct Case {
