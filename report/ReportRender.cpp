@@ -150,7 +150,25 @@ double DeviceDpi(const QPainter& p)
     return std::hypot(t.m11(), t.m12()) * 96;
 }
 
-void DrawBarCode(QPainter& p, const TReportBarCode& b, double dpi)
+// The part of an object's rectangle that no memo lying across its whole width covers (the built-in
+// label's name band lies over the top of the bars): where a text in its place stays readable.
+QRectF UncoveredRect(const TReportPage& page, const TReportObject& object)
+{
+    QRectF room = object.Rect;
+    for (const auto& other : page.Objects) {
+        const QRectF r = other->Rect;
+        if (other.get() == &object || !other->Visible || other->Kind() != TReportKind::Memo || r.left() > room.left() ||
+            r.right() < room.right() || !r.intersects(room))
+            continue;
+        if (r.center().y() < room.center().y())
+            room.setTop(r.bottom());
+        else
+            room.setBottom(r.top());
+    }
+    return room.height() > 0 ? room : object.Rect;
+}
+
+void DrawBarCode(QPainter& p, const TReportBarCode& b, const QRectF& textRoom, double dpi)
 {
     p.setClipRect(b.Rect, Qt::IntersectClip);
     const double deviceDpi = DeviceDpi(p);
@@ -161,7 +179,7 @@ void DrawBarCode(QPainter& p, const TReportBarCode& b, double dpi)
         // What cannot be printed readably is shown as text, so the page still says what it should hold.
         TReportFont font = b.Font;
         font.Color = Qt::red;
-        DrawFittedText(p, b.Rect, b.Text, font, Qt::AlignCenter, true, dpi);
+        DrawFittedText(p, textRoom, b.Text, font, Qt::AlignCenter, true, dpi);
         return;
     }
     const double textHeight = b.ShowText ? QFontMetricsF(ReportFont(b.Font, 96), UnitDevice()).height() : 0;
@@ -319,11 +337,11 @@ void DrawReportPage(QPainter& p, const TReportPage& page, const QRectF& target)
     const double dpi = p.device()->logicalDpiY();
     for (const auto& object : page.Objects)
         if (object->Visible)
-            DrawReportObject(p, *object, dpi);
+            DrawReportObject(p, page, *object, dpi);
     p.restore();
 }
 
-void DrawReportObject(QPainter& p, const TReportObject& object, double dpi)
+void DrawReportObject(QPainter& p, const TReportPage& page, const TReportObject& object, double dpi)
 {
     p.save();
     switch (object.Kind()) {
@@ -335,7 +353,9 @@ void DrawReportObject(QPainter& p, const TReportObject& object, double dpi)
         break;
     }
     case TReportKind::Picture: DrawPicture(p, static_cast<const TReportPicture&>(object)); break;
-    case TReportKind::BarCode: DrawBarCode(p, static_cast<const TReportBarCode&>(object), dpi); break;
+    case TReportKind::BarCode:
+        DrawBarCode(p, static_cast<const TReportBarCode&>(object), UncoveredRect(page, object), dpi);
+        break;
     case TReportKind::Chart: DrawReportChart(p, static_cast<const TReportChart&>(object)); break;
     case TReportKind::Cross: DrawCross(p, static_cast<const TReportCross&>(object), dpi); break;
     }

@@ -28,8 +28,8 @@ QString ExpandReportText(const QString& text, const std::function<bool(const QSt
 // The page's paper filling `target` (the painter's coordinates), white, with its visible objects.
 void DrawReportPage(QPainter& painter, const TReportPage& page, const QRectF& target);
 QImage RenderReportPage(const TReportPage& page, double dpi);
-// One object as the page draws it, under a painter that maps report units to the device's pixels.
-void DrawReportObject(QPainter& painter, const TReportObject& object, double dpi);
+// One object of the page as the page draws it, under a painter that maps report units to the device's pixels.
+void DrawReportObject(QPainter& painter, const TReportPage& page, const TReportObject& object, double dpi);
 
 // The font of a template for a device of that many dots per inch under a painter that maps report
 // units to device pixels. "Arial" and "Tahoma" are drawn with metric-compatible free fonts.

@@ -111,7 +111,7 @@ QByteArray MemoShape(const TReportMemo& m, const QPointF& origin, int z, TTables
 }
 
 // The object drawn alone into a picture of its own area (a line's pen included), transparent around it.
-QByteArray PictureShape(const TReportObject& object, const QPointF& origin, int z)
+QByteArray PictureShape(const TReportPage& page, const TReportObject& object, int z)
 {
     const double pen =
         object.Kind() == TReportKind::Line ? std::max(1.0, static_cast<const TReportLine&>(object).Width) : 0;
@@ -130,7 +130,7 @@ QByteArray PictureShape(const TReportObject& object, const QPointF& origin, int 
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(size.width() / area.width(), size.height() / area.height());
         p.translate(-area.topLeft());
-        DrawReportObject(p, object, dpi);
+        DrawReportObject(p, page, object, dpi);
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -143,7 +143,7 @@ QByteArray PictureShape(const TReportObject& object, const QPointF& origin, int 
     for (qsizetype at = 0; at < hex.size(); at += 128)
         pict += hex.mid(at, 128) + '\n';
     pict += '}';
-    return Shape(area.translated(origin), z,
+    return Shape(area.translated(page.PrintableUnits().topLeft()), z,
                  Property("shapeType", "75") + Property("fFilled", "0") + Property("fLine", "0") +
                      Property("pib", pict));
 }
@@ -169,7 +169,7 @@ QByteArray ReportRtf(const TPreparedReport& report)
             if (object->Kind() == TReportKind::Memo)
                 body += MemoShape(static_cast<const TReportMemo&>(*object), origin, z++, tables);
             else
-                body += PictureShape(*object, origin, z++);
+                body += PictureShape(page, *object, z++);
         }
         body += "\\par\n";
     }

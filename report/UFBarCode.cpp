@@ -124,11 +124,13 @@ bool TFormBarcode::BitBtnPrintClick()
     // zint would print small letters as capitals and drop what it cannot hold: a label that reads back
     // otherwise than the unit's number is worse than none.
     const auto* bar = frxReport1.Find<TReportBarCode>(QStringLiteral("BarCode"));
+    // A serial too long for the label would stretch the box past the screen.
+    const QString shown = !bar ? QString() : bar->Text.size() > 40 ? bar->Text.left(39) + QChar(0x2026) : bar->Text;
     if (bar && !Code39CanCarry(bar->Text)) {
         ShowMessageError(this,
-                         QStringLiteral("Серийный номер \"%1\" нельзя напечатать штрих-кодом Code 39: допустимы цифры, "
+                         QStringLiteral("Серийный номер \"%1\" нельзя напечатать штрих-кодом Code 39:\nдопустимы цифры, "
                                         "заглавные латинские буквы, пробел и знаки - . $ / + %.")
-                             .arg(bar->Text),
+                             .arg(shown),
                          windowTitle());
         return false;
     }
@@ -142,9 +144,9 @@ bool TFormBarcode::BitBtnPrintClick()
             return false;
         ShowMessageError(
             this,
-            QStringLiteral("Серийный номер \"%1\" (знаков: %2) не помещается на этикетку штрих-кодом, который "
-                           "прочтёт сканер, при разрешении принтера %3 точек на дюйм. Этикетка не напечатана.")
-                .arg(bar->Text)
+            QStringLiteral("Серийный номер \"%1\" (знаков: %2)\nне помещается на этикетку штрих-кодом, который прочтёт "
+                           "сканер,\nпри разрешении принтера %3 точек на дюйм. Этикетка не напечатана.")
+                .arg(shown)
                 .arg(bar->Text.size())
                 .arg(qRound(dpi)),
             windowTitle());

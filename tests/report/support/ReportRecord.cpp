@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 
 void MakeReportRecord(REF_TEST& test, int points, const QString& file)
@@ -52,17 +53,28 @@ QString RunTool(const QString& program, const QStringList& arguments)
 
 int InkOutside(const TReportPage& page, size_t index)
 {
+    const QPointF origin = page.PrintableUnits().topLeft();
+    QList<QRect> others;
+    for (size_t i = 0; i < page.Objects.size(); ++i)
+        if (i != index && page.Objects[i]->Visible && page.Objects[i]->Kind() == TReportKind::Memo)
+            others.append(page.Objects[i]->Rect.translated(origin).toRect().adjusted(1, 1, -1, -1));
+    const QRect inside = page.Objects[index]->Rect.translated(origin).toAlignedRect().adjusted(-1, -1, 1, 1);
     TReportPage alone = page;
     std::unique_ptr<TReportObject> object = std::move(alone.Objects[index]);
-    alone.Objects.clear();
-    const QRect inside =
-        object->Rect.translated(page.PrintableUnits().topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    alone.Objects.erase(alone.Objects.begin() + qsizetype(index));
+    for (auto& other : alone.Objects) {
+        // Memos stay where they are, blank, for a text that keeps clear of them.
+        other->Visible = other->Kind() == TReportKind::Memo;
+        if (auto* memo = dynamic_cast<TReportMemo*>(other.get()))
+            memo->Text.clear(), memo->Fill = QColor(), memo->Frame = false;
+    }
     alone.Objects.push_back(std::move(object));
     const QImage image = RenderReportPage(alone, 96);
     int outside = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255) && !inside.contains(x, y))
+            if (image.pixel(x, y) != qRgb(255, 255, 255) &&
+                (!inside.contains(x, y) || std::any_of(others.begin(), others.end(), [&](const QRect& r) { return r.contains(x, y); })))
                 ++outside;
     return outside;
 }

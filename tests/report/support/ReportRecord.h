@@ -13,5 +13,6 @@ void MakeReportRecord(REF_TEST& test, int points, const QString& file);
 // The tool's standard output; empty when it cannot run.
 QString RunTool(const QString& program, const QStringList& arguments);
 
-// The pixels that the page's object `index`, drawn alone at 96 dpi, inks outside its rectangle.
+// The pixels that the page's object `index`, drawn alone at 96 dpi, inks outside its rectangle or on
+// another memo (the other memos kept in place, blank).
 int InkOutside(const TReportPage& page, size_t index);
