@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -13,7 +14,9 @@
 
 namespace {
 
-QString Num(double v) { return QString::number(v, 'g', 12); }
+// As few digits as read back to the same number.
+QString Num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+QString ColorName(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
 
 // Sizes beyond any paper (about 5 m) are cut back, so that a hostile file cannot make a picture or a
 // chart the size of the address space.
@@ -109,33 +112,45 @@ public:
 private:
     void Attr(const char* name, const QString& value) { FXml.writeAttribute(QLatin1String(name), value); }
 
+    // A carriage return goes as a reference: the reader would take it raw for a line end.
+    void Characters(const QString& text)
+    {
+        qsizetype from = 0;
+        for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; from = cr + 1, cr = text.indexOf(u'\r', from)) {
+            FXml.writeCharacters(text.mid(from, cr - from));
+            FXml.writeEntityReference(QStringLiteral("#13"));
+        }
+        FXml.writeCharacters(text.mid(from));
+    }
+
     void Attributes(const TUnknownXml& unknown)
     {
         for (const auto& [name, value] : unknown.Attributes)
             FXml.writeAttribute(name, value);
     }
 
-    // Inside an unknown element of the first level its children go without indentation: a blank per
-    // level would make a deeply nested one grow with the square of its depth. The reader keeps the
-    // depth within MaxTemplateNesting, which bounds the recursion.
-    void Node(const TXmlNode& node, bool top = false)
+    // An unknown element's children go without indentation: a blank per level would make a deeply nested
+    // one grow with the square of its depth. The reader keeps the depth within MaxTemplateNesting, which
+    // bounds the recursion.
+    void Node(const TXmlNode& node)
     {
+        const bool formatted = FXml.autoFormatting();
         FXml.writeStartElement(node.Name);
         for (const auto& [name, value] : node.Attributes)
             FXml.writeAttribute(name, value);
         FXml.setAutoFormatting(false);
         if (!node.Text.isEmpty())
-            FXml.writeCharacters(node.Text);
+            Characters(node.Text);
         for (const TXmlNode& child : node.Children)
             Node(child);
-        FXml.setAutoFormatting(top);
+        FXml.setAutoFormatting(formatted);
         FXml.writeEndElement();
     }
 
     void Elements(const TUnknownXml& unknown)
     {
         for (const TXmlNode& node : unknown.Elements)
-            Node(node, true);
+            Node(node);
     }
 
     void Font(const TReportFont& f)
@@ -144,7 +159,7 @@ private:
         Attr("size", Num(f.Size));
         Attr("bold", Bool(f.Bold));
         Attr("italic", Bool(f.Italic));
-        Attr("color", f.Color.name());
+        Attr("color", ColorName(f.Color));
     }
 
     void Page(const TReportPage& page)
@@ -184,16 +199,18 @@ private:
             Attr("wrap", Bool(m.WordWrap));
             Attr("frame", Bool(m.Frame));
             Attr("framewidth", Num(m.FrameWidth));
-            Attr("framecolor", m.FrameColor.name());
+            Attr("framecolor", ColorName(m.FrameColor));
             if (m.Fill.isValid())
-                Attr("fill", m.Fill.name());
+                Attr("fill", ColorName(m.Fill));
             Attributes(o.Unknown);
-            FXml.writeCharacters(m.Text);
+            // All of a memo's characters are its text: no indentation inside it.
+            FXml.setAutoFormatting(false);
+            Characters(m.Text);
             break;
         }
         case TReportKind::Line: {
             const auto& l = static_cast<const TReportLine&>(o);
-            Attr("color", l.Color.name());
+            Attr("color", ColorName(l.Color));
             Attr("linewidth", Num(l.Width));
             Attributes(o.Unknown);
             break;
@@ -233,7 +250,7 @@ private:
             for (const TReportChartSeries& s : c.Series) {
                 FXml.writeEmptyElement(QStringLiteral("series"));
                 Attr("title", s.Title);
-                Attr("color", s.Color.name());
+                Attr("color", ColorName(s.Color));
                 Attr("width", QString::number(s.Width));
                 Attr("style", NameOf(PenStyles, s.Style));
                 Attr("axis", s.TopAxis ? QStringLiteral("top") : QStringLiteral("bottom"));
@@ -255,7 +272,7 @@ private:
                 FXml.writeStartElement(QStringLiteral("cell"));
                 Attr("row", QString::number(key.first));
                 Attr("column", QString::number(key.second));
-                FXml.writeCharacters(text);
+                Characters(text);
                 FXml.writeEndElement();
             }
             break;
@@ -263,6 +280,7 @@ private:
         }
         Elements(o.Unknown);
         FXml.writeEndElement();
+        FXml.setAutoFormatting(true);
     }
 
     QBuffer FBuffer;
@@ -273,7 +291,9 @@ private:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : FXml(xml) {}
+    // Without namespace processing a prefix stays part of its name and a declaration is kept as an
+    // attribute, so that both are written back.
+    explicit Reader(const QByteArray& xml) : FXml(xml) { FXml.setNamespaceProcessing(false); }
 
     bool Read(TReportTemplate& report, QString* error)
     {
@@ -360,7 +380,7 @@ private:
     static QColor Color(const QString& v, const QColor& def)
     {
         const QColor c = QColor::fromString(v);
-        return c.isValid() ? c : def;
+        return c.isValid() ? QColor::fromRgba(c.rgba()) : def;   // 8 bits a channel, as written
     }
 
     static bool FontAttr(TReportFont& f, QStringView n, const QString& v)

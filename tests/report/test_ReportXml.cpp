@@ -111,6 +111,31 @@ TEST(ReportXml, UnknownElementsAndAttributesAreKept)
     EXPECT_TRUE(written.contains("version=\"1\""));
 }
 
+// What a file holds reads back the same after a save: texts, numbers and colours as they were.
+TEST(ReportXml, WhatIsReadIsWrittenAsItWasRead)
+{
+    const QByteArray file = "<report version=\"1\" xmlns:n=\"urn:x\" n:a=\"1\"><page name=\"P\">"
+                            "<memo name=\"M\" x=\"0.12345678901234567\" color=\"#80ff0000\" fill=\"#123456789abc\">"
+                            "a&#13;\nb<n:hologram>c</n:hologram></memo>"
+                            "<line name=\"L\" color=\"transparent\"/></page></report>";
+    TReportTemplate first, second;
+    QString error;
+    ASSERT_TRUE(ReportTemplateFromXml(file, first, &error)) << error.toStdString();
+    const QByteArray written = ReportTemplateToXml(first);
+    ASSERT_TRUE(ReportTemplateFromXml(written, second, &error)) << error.toStdString() << written.toStdString();
+    const TReportMemo *a = first.Find<TReportMemo>(QStringLiteral("M")),
+                      *b = second.Find<TReportMemo>(QStringLiteral("M"));
+    EXPECT_EQ(a->Text, QStringLiteral("a\r\nb"));
+    EXPECT_EQ(b->Text, a->Text) << "no carriage return lost, no indentation added";
+    EXPECT_EQ(b->Rect.x(), 0.12345678901234567);
+    EXPECT_EQ(b->Font.Color, QColor(255, 0, 0, 128));
+    EXPECT_EQ(b->Fill, a->Fill);
+    EXPECT_EQ(second.Find<TReportLine>(QStringLiteral("L"))->Color.alpha(), 0);
+    ASSERT_EQ(b->Unknown.Elements.size(), 1);
+    EXPECT_EQ(b->Unknown.Elements[0].Name, QStringLiteral("n:hologram"));
+    EXPECT_EQ(ReportTemplateToXml(second), written);
+}
+
 TEST(ReportXml, DamagedFilesAreRefusedWithTheirLine)
 {
     const struct {

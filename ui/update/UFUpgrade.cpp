@@ -1,6 +1,5 @@
 #include "UFUpgrade.h"
 
-#include "Codepage.h"
 #include "Func.h"
 #include "HttpGet.h"
 #include "SettingKeys.h"
@@ -53,15 +52,6 @@ QIcon ChangeIcon(int index)
     return QIcon(pix);
 }
 
-QStringList NotesLines(const QByteArray &body)
-{
-    QStringList lines = FromCp1251(body).split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    return lines;
-}
-
 void NotesArrived(QWidget *owner, const THttpResult &result)
 {
     if (!result.Usable()) {
@@ -72,7 +62,7 @@ void NotesArrived(QWidget *owner, const THttpResult &result)
     TFileVersion newest;
     {
         TFormUpgrade list(owner);
-        if (list.ParseReleaseNotes(NotesLines(result.Body)) == 0) {
+        if (list.ParseReleaseNotes(ReleaseNotesLines(result.Body)) == 0) {
             ShowMessageInfo(owner, QStringLiteral("Обновление не требуется..."), QStringLiteral("Сообщение"));
             return;
         }

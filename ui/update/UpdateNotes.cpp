@@ -1,5 +1,7 @@
 #include "UpdateNotes.h"
 
+#include "Codepage.h"
+
 #include <tuple>
 
 namespace {
@@ -17,6 +19,15 @@ quint16 LeadingNumber(QStringView text)
 }
 
 } // namespace
+
+QStringList ReleaseNotesLines(const QByteArray &body)
+{
+    QStringList lines = FromCp1251(body).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
 
 bool IsNewerVersion(const TFileVersion &a, const TFileVersion &b)
 {

@@ -19,6 +19,9 @@ struct TReleaseVersion {
     QList<TReleaseChange> Changes;
 };
 
+// The lines of the release notes as the server sends them: Windows-1251, "\n" or "\r\n" ends a line.
+QStringList ReleaseNotesLines(const QByteArray &body);
+
 // a is newer than b: major, then minor, then release, then build, as numbers.
 bool IsNewerVersion(const TFileVersion &a, const TFileVersion &b);
 // "major.minor.release.build".
