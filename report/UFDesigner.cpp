@@ -1,8 +1,11 @@
 #include "UFDesigner.h"
 
 #include "FileDialog.h"
+#include "Placement.h"
 #include "ReportRender.h"
 #include "ReportXml.h"
+#include "ReportZoom.h"
+#include "UFInpText.h"
 #include "UFMessage.h"
 #include "UFReportPreview.h"
 
@@ -10,144 +13,64 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
-#include <QPushButton>
-#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
-double SnapMm(double units) { return std::round(units / UnitsPerMm) * UnitsPerMm; }
+bool NameTaken(const TReportTemplate& report, const QString& name)
+{
+    for (const TReportPage& page : report.Pages)
+        for (const auto& o : page.Objects)
+            if (o->Name == name)
+                return true;
+    return false;
+}
 
 QString FreeName(const TReportTemplate& report, const QString& stem)
 {
-    for (int n = 1;; ++n) {
-        const QString name = stem + QString::number(n);
-        bool used = false;
-        for (const TReportPage& page : report.Pages)
-            for (const auto& o : page.Objects)
-                used = used || o->Name == name;
-        if (!used)
+    for (int n = 1;; ++n)
+        if (const QString name = stem + QString::number(n); !NameTaken(report, name))
             return name;
+}
+
+QString KindCaption(TReportKind kind)
+{
+    switch (kind) {
+    case TReportKind::Memo: return QStringLiteral("надпись");
+    case TReportKind::Line: return QStringLiteral("линия");
+    case TReportKind::Picture: return QStringLiteral("рисунок");
+    case TReportKind::BarCode: return QStringLiteral("штрих-код");
+    case TReportKind::Chart: return QStringLiteral("диаграмма");
+    case TReportKind::Cross: return QStringLiteral("таблица");
     }
+    return QString();
 }
-
-}
-
-TDesignPage::TDesignPage(TFormDesigner& designer) : QWidget(&designer), FDesigner(designer)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize TDesignPage::sizeHint() const
-{
-    return (FDesigner.Page().SizeUnits() * FDesigner.Zoom).toSize() + QSize(40, 40);
-}
-
-QPointF TDesignPage::ToUnits(const QPointF& widget) const
-{
-    return (widget - QPointF(20, 20)) / FDesigner.Zoom - FDesigner.Page().PrintableUnits().topLeft();
-}
-
-void TDesignPage::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Mid));
-    const TReportPage& page = FDesigner.Page();
-    const QRectF paper(QPointF(20, 20), page.SizeUnits() * FDesigner.Zoom);
-    DrawReportPage(p, page, paper);
-    p.translate(paper.topLeft());
-    p.scale(FDesigner.Zoom, FDesigner.Zoom);
-    p.translate(page.PrintableUnits().topLeft());
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::lightGray, 0, Qt::DotLine));
-    p.drawRect(QRectF(QPointF(), page.PrintableUnits().size()));
-    for (const auto& o : page.Objects)
-        p.drawRect(o->Rect);
-    if (const TReportObject* o = FDesigner.SelectedObject()) {
-        p.setPen(QPen(QColor(0, 90, 200), 0, Qt::DashLine));
-        p.drawRect(o->Rect);
-    }
-}
-
-void TDesignPage::mousePressEvent(QMouseEvent* e)
-{
-    const QPointF at = ToUnits(e->position());
-    const auto& objects = FDesigner.Page().Objects;
-    int hit = -1;
-    for (int i = int(objects.size()) - 1; i >= 0 && hit < 0; --i)   // the topmost first
-        if (objects[size_t(i)]->Rect.adjusted(-2, -2, 2, 2).contains(at))
-            hit = i;
-    FDesigner.Select(hit);
-    FDragFrom = at;
-    FDragging = false;
-}
-
-void TDesignPage::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!(e->buttons() & Qt::LeftButton) || !FDesigner.SelectedObject())
-        return;
-    const QPointF delta = ToUnits(e->position()) - FDragFrom;
-    const double dx = std::round(delta.x() / UnitsPerMm), dy = std::round(delta.y() / UnitsPerMm);
-    if (dx == 0 && dy == 0)
-        return;
-    if (!FDragging)
-        FDesigner.Change();   // one undo step for the whole drag
-    FDragging = true;
-    TReportObject* o = FDesigner.SelectedObject();
-    if (e->modifiers() & Qt::ShiftModifier)
-        o->Rect.setSize(QSizeF(std::max(UnitsPerMm, SnapMm(o->Rect.width() + dx * UnitsPerMm)),
-                               std::max(0.0, SnapMm(o->Rect.height() + dy * UnitsPerMm))));
-    else
-        o->Rect.moveTopLeft(QPointF(SnapMm(o->Rect.left() + dx * UnitsPerMm), SnapMm(o->Rect.top() + dy * UnitsPerMm)));
-    FDragFrom += QPointF(dx, dy) * UnitsPerMm;
-    update();
-}
-
-void TDesignPage::mouseReleaseEvent(QMouseEvent*) { FDragging = false; }
-
-void TDesignPage::mouseDoubleClickEvent(QMouseEvent*) { FDesigner.EditMemoText(); }
-
-void TDesignPage::keyPressEvent(QKeyEvent* e)
-{
-    const bool resize = e->modifiers() & Qt::ShiftModifier;
-    auto step = [&](double dx, double dy) { resize ? FDesigner.ResizeSelected(dx, dy) : FDesigner.MoveSelected(dx, dy); };
-    switch (e->key()) {
-    case Qt::Key_Left: step(-1, 0); break;
-    case Qt::Key_Right: step(1, 0); break;
-    case Qt::Key_Up: step(0, -1); break;
-    case Qt::Key_Down: step(0, 1); break;
-    case Qt::Key_Delete: FDesigner.DeleteSelected(); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: FDesigner.EditMemoText(); break;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: FDesigner.ShowPage(FDesigner.PageIndex + (e->key() == Qt::Key_PageDown ? 1 : -1)); break;
-    case Qt::Key_Tab: {
-        const int count = int(FDesigner.Page().Objects.size());
-        if (count)
-            FDesigner.Select((FDesigner.Selected + 1) % count);
-        break;
-    }
-    default: QWidget::keyPressEvent(e);
-    }
 }
 
 TFormDesigner::TFormDesigner(QWidget* owner, const TReportTemplate& report, const QString& fileName)
-    : QDialog(owner), Report(report), Saved(report), FileName(fileName)
+    : QDialog(owner), Report(report), Saved(report), FileName(fileName), ZoomChoice(ZoomFitPage)
 {
     setObjectName(QStringLiteral("FormDesigner"));
     setWindowTitle(QStringLiteral("Дизайнер шаблона - ") + fileName);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     if (Report.Pages.empty())
         Report.Pages.emplace_back();
     auto* layout = new QVBoxLayout(this);
@@ -163,23 +86,59 @@ TFormDesigner::TFormDesigner(QWidget* owner, const TReportTemplate& report, cons
     ActionUndo = action(QStringLiteral("Отменить"), QKeySequence::Undo, [this] { Undo(); });
     ActionRedo = action(QStringLiteral("Повторить"), QKeySequence::Redo, [this] { Redo(); });
     tools->addSeparator();
-    action(QStringLiteral("Надпись"), {}, [this] { AddObject(TReportKind::Memo); });
-    action(QStringLiteral("Линия"), {}, [this] { AddObject(TReportKind::Line); });
-    action(QStringLiteral("Штрих-код"), {}, [this] { AddObject(TReportKind::BarCode); });
-    action(QStringLiteral("Рисунок..."), {}, [this] { AddPictureClick(); });
-    action(QStringLiteral("Текст..."), {}, [this] { EditMemoText(); });
-    action(QStringLiteral("Шрифт и рамка..."), {}, [this] { EditMemoLook(); });
+    auto* add = new QToolButton(tools);
+    add->setObjectName(QStringLiteral("ButtonAdd"));
+    add->setText(QStringLiteral("Добавить"));
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* kinds = new QMenu(add);
+    kinds->setObjectName(QStringLiteral("MenuAdd"));
+    kinds->addAction(QStringLiteral("Надпись"), this, [this] { AddObject(TReportKind::Memo); });
+    kinds->addAction(QStringLiteral("Линия"), this, [this] { AddObject(TReportKind::Line); });
+    kinds->addAction(QStringLiteral("Рисунок"), this, [this] { AddObject(TReportKind::Picture); });
+    kinds->addAction(QStringLiteral("Рисунок из файла..."), this, [this] { AddPictureClick(); });
+    kinds->addAction(QStringLiteral("Штрих-код"), this, [this] { AddObject(TReportKind::BarCode); });
+    kinds->addAction(QStringLiteral("Диаграмма"), this, [this] { AddObject(TReportKind::Chart); });
+    kinds->addAction(QStringLiteral("Таблица"), this, [this] { AddObject(TReportKind::Cross); });
+    add->setMenu(kinds);
+    tools->addWidget(add);
+    ActionRename = action(QStringLiteral("Имя..."), QKeySequence(Qt::Key_F2), [this] { RenameClick(); });
+    ActionText = action(QStringLiteral("Текст..."), {}, [this] { EditMemoText(); });
+    ActionLook = action(QStringLiteral("Шрифт и рамка..."), {}, [this] { EditMemoLook(); });
+    ActionDelete = action(QStringLiteral("Удалить"), {}, [this] { DeleteSelected(); });
     action(QStringLiteral("Страница..."), {}, [this] { EditPaper(); });
-    action(QStringLiteral("Удалить"), {}, [this] { DeleteSelected(); });
+    tools->addSeparator();
+    ComboZoom = new QComboBox(tools);
+    ComboZoom->setObjectName(QStringLiteral("ComboZoom"));
+    ComboZoom->setFocusPolicy(Qt::ClickFocus);
+    AddReportZooms(ComboZoom);
+    ComboZoom->setCurrentIndex(ZoomChoice);
+    tools->addWidget(ComboZoom);
+    connect(ComboZoom, &QComboBox::activated, this, [this](int index) {
+        ChooseZoom(index);
+        PageView->setFocus();
+    });
+    auto* zoomIn = new QAction(this);
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(zoomIn, &QAction::triggered, this, [this] { ZoomStep(1); });
+    auto* zoomOut = new QAction(this);
+    zoomOut->setShortcuts({QKeySequence::ZoomOut});
+    connect(zoomOut, &QAction::triggered, this, [this] { ZoomStep(-1); });
+    addActions({zoomIn, zoomOut});
     layout->addWidget(tools);
     PageView = new TDesignPage(*this);
     PageView->setObjectName(QStringLiteral("PageView"));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(PageView);
-    scroll->setWidgetResizable(true);
-    layout->addWidget(scroll, 1);
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setWidget(PageView);
+    ScrollBox->setWidgetResizable(true);
+    ScrollBox->installEventFilter(this);
+    layout->addWidget(ScrollBox, 1);
+    LabelStatus = new QLabel(this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    layout->addWidget(LabelStatus);
     PageView->setFocus();
     resize(1000, 700);
+    KeepPlacement(this);
     Changed();
 }
 
@@ -192,6 +151,47 @@ TReportObject* TFormDesigner::SelectedObject()
 void TFormDesigner::Select(int index)
 {
     Selected = index;
+    ShowSelection();
+}
+
+void TFormDesigner::SelectNext(int step)
+{
+    const int count = int(Page().Objects.size());
+    if (count == 0)
+        return;
+    Select(Selected < 0 ? (step > 0 ? 0 : count - 1) : (Selected + step + count) % count);
+    Reveal();
+}
+
+void TFormDesigner::Reveal()
+{
+    const TReportObject* o = SelectedObject();
+    if (!o)
+        return;
+    const QRectF at = PageView->ToWidget(o->Rect);
+    const QSize view = ScrollBox->viewport()->size();
+    ScrollBox->ensureVisible(qRound(at.center().x()), qRound(at.center().y()),
+                             std::min(qRound(at.width() / 2) + TDesignPage::Gap, view.width() / 2),
+                             std::min(qRound(at.height() / 2) + TDesignPage::Gap, view.height() / 2));
+}
+
+void TFormDesigner::ShowSelection()
+{
+    const TReportObject* o = SelectedObject();
+    const bool memo = o && o->Kind() == TReportKind::Memo;
+    ActionText->setEnabled(memo);
+    ActionLook->setEnabled(memo);
+    ActionRename->setEnabled(o);
+    ActionDelete->setEnabled(o);
+    QString status = QStringLiteral("Страница %1 из %2").arg(PageIndex + 1).arg(Report.Pages.size());
+    if (o) {
+        const QLocale locale = QLocale::system();
+        auto mm = [&](double units) { return locale.toString(units / UnitsPerMm, 'f', 1); };
+        status += QStringLiteral("    %1 (%2): слева %3, сверху %4, ширина %5, высота %6 мм")
+                      .arg(o->Name, KindCaption(o->Kind()), mm(o->Rect.left()), mm(o->Rect.top()), mm(o->Rect.width()),
+                           mm(o->Rect.height()));
+    }
+    LabelStatus->setText(status);
     PageView->update();
 }
 
@@ -202,6 +202,69 @@ void TFormDesigner::ShowPage(int index)
     PageIndex = index;
     Selected = -1;
     Changed();
+}
+
+void TFormDesigner::ChooseZoom(int index)
+{
+    if (index < 0 || index > ZoomFitPage)
+        return;
+    ZoomChoice = index;
+    ComboZoom->setCurrentIndex(index);
+    if (index < ZoomFitWidth)
+        SetZoom(ReportZooms[index] * logicalDpiX() / 96);
+    else
+        FitZoom();
+}
+
+void TFormDesigner::ZoomStep(int direction, std::optional<QPointF> anchor)
+{
+    const double now = Zoom * 96 / logicalDpiX();
+    int next = -1;
+    for (int i = 0; i < ZoomFitWidth; ++i)
+        if (direction > 0 ? ReportZooms[i] > now * 1.001 && next < 0 : ReportZooms[i] < now * 0.999)
+            next = i;
+    if (next < 0)
+        return;
+    ZoomChoice = next;
+    ComboZoom->setCurrentIndex(next);
+    SetZoom(ReportZooms[next] * logicalDpiX() / 96, anchor);
+}
+
+void TFormDesigner::FitZoom()
+{
+    const double screen = logicalDpiX() / 96.0;
+    const int margin = 2 * TDesignPage::Gap + 1;
+    QSizeF room = ScrollBox->maximumViewportSize() - QSize(margin, margin);
+    if (ZoomChoice == ZoomFitWidth)   // the vertical scroll bar that a taller page brings takes its part
+        room.rwidth() -= ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+    SetZoom(FitReportZoom(Page().SizeUnits() * screen, room, ZoomChoice == ZoomFitPage) * screen);
+}
+
+void TFormDesigner::SetZoom(double zoom, std::optional<QPointF> anchor)
+{
+    QWidget* view = ScrollBox->viewport();
+    const QPointF at = anchor.value_or(QRectF(view->rect()).center());
+    const QPointF onPaper = (PageView->mapFrom(view, at) - PageView->PaperRect().topLeft()) / Zoom;
+    zoom = std::clamp(zoom, 0.05, 20.0);
+    const bool changed = zoom != Zoom;
+    Zoom = zoom;
+    PageView->updateGeometry();
+    // The scroll bars take the new size at once, so that the anchor can be put back under the cursor.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(ScrollBox, &layout);
+    if (changed) {
+        const QPointF scroll = PageView->PaperRect().topLeft() + onPaper * Zoom - at;
+        ScrollBox->horizontalScrollBar()->setValue(qRound(scroll.x()));
+        ScrollBox->verticalScrollBar()->setValue(qRound(scroll.y()));
+    }
+    PageView->update();
+}
+
+bool TFormDesigner::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ScrollBox && e->type() == QEvent::Resize && ZoomChoice >= ZoomFitWidth)
+        FitZoom();
+    return QDialog::eventFilter(watched, e);
 }
 
 void TFormDesigner::Change()
@@ -215,25 +278,60 @@ void TFormDesigner::Changed()
 {
     ActionUndo->setEnabled(!FUndo.empty());
     ActionRedo->setEnabled(!FRedo.empty());
-    PageView->updateGeometry();
-    PageView->update();
+    if (ZoomChoice >= ZoomFitWidth)
+        FitZoom();   // the page may have another size
+    else
+        SetZoom(Zoom);
+    ShowSelection();
+}
+
+QPointF TFormDesigner::PlaceInView(const QSizeF& size)
+{
+    QPointF at;
+    const QRect seen = PageView->visibleRegion().boundingRect();
+    if (!seen.isEmpty())
+        at = PageView->ToUnits(seen.topLeft() + QPoint(TDesignPage::Gap, TDesignPage::Gap));
+    const QSizeF room = Page().PrintableUnits().size();
+    return QPointF(SnapMm(std::clamp(at.x(), 0.0, std::max(0.0, room.width() - size.width()))),
+                   SnapMm(std::clamp(at.y(), 0.0, std::max(0.0, room.height() - size.height()))));
+}
+
+void TFormDesigner::Added(TReportObject* object)
+{
+    object->Rect.moveTopLeft(PlaceInView(object->Rect.size()));
+    Selected = int(Page().Objects.size()) - 1;
+    Changed();
+    Reveal();
 }
 
 void TFormDesigner::AddObject(TReportKind kind)
 {
     Change();
-    const QRectF at(0, 0, SnapMm(50 * UnitsPerMm), SnapMm(8 * UnitsPerMm));
     TReportPage& page = Page();
+    // Whole millimetres, within the printable area.
+    const QSizeF room = page.PrintableUnits().size();
+    auto size = [&](double widthMm, double heightMm) {
+        return QRectF(QPointF(), (QSizeF(widthMm, heightMm) * UnitsPerMm).boundedTo(room));
+    };
     switch (kind) {
-    case TReportKind::Line: page.Add<TReportLine>(FreeName(Report, QStringLiteral("Line")), QRectF(0, 0, at.width(), 0)); break;
-    case TReportKind::BarCode:
-        page.Add<TReportBarCode>(FreeName(Report, QStringLiteral("BarCode")), at.adjusted(0, 0, 0, at.height()))->Text =
-            QStringLiteral("123456789");
+    case TReportKind::Memo: Added(page.Add<TReportMemo>(FreeName(Report, QStringLiteral("Memo")), size(50, 8))); break;
+    case TReportKind::Line: Added(page.Add<TReportLine>(FreeName(Report, QStringLiteral("Line")), size(50, 0))); break;
+    case TReportKind::Picture:   // empty: for one that the program fills
+        Added(page.Add<TReportPicture>(FreeName(Report, QStringLiteral("Picture")), size(40, 40)));
         break;
-    default: page.Add<TReportMemo>(FreeName(Report, QStringLiteral("Memo")), at); break;
+    case TReportKind::BarCode: {
+        auto* bar = page.Add<TReportBarCode>(FreeName(Report, QStringLiteral("BarCode")), size(50, 16));
+        bar->Text = QStringLiteral("123456789");
+        Added(bar);
+        break;
     }
-    Selected = int(page.Objects.size()) - 1;
-    Changed();
+    case TReportKind::Chart:
+        Added(page.Add<TReportChart>(FreeName(Report, QStringLiteral("Chart")), size(150, 60)));
+        break;
+    case TReportKind::Cross:
+        Added(page.Add<TReportCross>(FreeName(Report, QStringLiteral("Cross")), size(150, 40)));
+        break;
+    }
 }
 
 void TFormDesigner::DeleteSelected()
@@ -244,6 +342,41 @@ void TFormDesigner::DeleteSelected()
     Page().Objects.erase(Page().Objects.begin() + Selected);
     Selected = -1;
     Changed();
+}
+
+bool TFormDesigner::RenameSelected(const QString& name)
+{
+    TReportObject* o = SelectedObject();
+    if (!o)
+        return false;
+    const QString wanted = name.trimmed();
+    QString error;
+    if (wanted.isEmpty())
+        error = QStringLiteral("Имя объекта не может быть пустым.");
+    else if (std::any_of(wanted.begin(), wanted.end(), [](QChar c) { return !c.isPrint(); }))
+        error = QStringLiteral("Имя объекта не может содержать управляющие символы.");
+    else if (wanted != o->Name && NameTaken(Report, wanted))
+        error = QStringLiteral("Имя \"%1\" уже есть у другого объекта шаблона.").arg(wanted);
+    if (!error.isEmpty()) {
+        ShowMessageError(this, error, windowTitle());
+        return false;
+    }
+    if (wanted != o->Name) {
+        Change();
+        SelectedObject()->Name = wanted;
+        Changed();
+    }
+    return true;
+}
+
+void TFormDesigner::RenameClick()
+{
+    const TReportObject* o = SelectedObject();
+    if (!o)
+        return;
+    QString name = o->Name;
+    if (InputText(this, QStringLiteral("Имя объекта"), QStringLiteral("Новое имя объекта \"%1\":").arg(o->Name), name))
+        RenameSelected(name);
 }
 
 void TFormDesigner::MoveSelected(double dxMm, double dyMm)
@@ -440,10 +573,10 @@ bool TFormDesigner::AddPicture(const QString& fileName)
     }
     Change();
     QSizeF size = picture.size();
-    size.scale(QSizeF(40, 40) * UnitsPerMm, Qt::KeepAspectRatio);
-    Page().Add<TReportPicture>(FreeName(Report, QStringLiteral("Picture")), QRectF(QPointF(), size))->Picture = picture;
-    Selected = int(Page().Objects.size()) - 1;
-    Changed();
+    size.scale((QSizeF(40, 40) * UnitsPerMm).boundedTo(Page().PrintableUnits().size()), Qt::KeepAspectRatio);
+    auto* added = Page().Add<TReportPicture>(FreeName(Report, QStringLiteral("Picture")), QRectF(QPointF(), size));
+    added->Picture = picture;
+    Added(added);
     return true;
 }
 

@@ -107,6 +107,9 @@ bool TFormReport::LoadTemplate(const QString& fileName)
     QString error;
     if (!LoadReportTemplate(fileName, frxReport1, &error)) {
         ShowMessageError(Host(), error + QStringLiteral("\nИспользуется встроенный шаблон отчёта."), windowTitle());
+        // The designer then writes a sound template over the file it could not read.
+        if (!Test)
+            ReportFileName = fileName;
         return false;
     }
     ReportFileName = fileName;

@@ -43,7 +43,7 @@ public:
     void MakeChartPicture(TReportPicture& picture, unsigned series);
 
     // False, with the error box naming the file and the line, when the file cannot be used; the
-    // template held so far stays.
+    // template held so far stays. Without a test the file is still the designer's to save to.
     bool LoadTemplate(const QString& fileName);
 
     // Opens the designer on the template; set by the designer's library. Without it design mode

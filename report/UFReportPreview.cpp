@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "FileDialog.h"
 #include "ReportExport.h"
+#include "ReportZoom.h"
 #include "UFMessage.h"
 
 #include <QComboBox>
@@ -17,11 +18,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
-
-namespace {
-const double Zooms[] = {0.5, 0.75, 1, 1.5, 2};
-constexpr int FitWidth = 5, FitPage = 6;   // the entries after the fixed zooms
-}
 
 TReportPreview::TReportPreview(QWidget* owner, TPreparedReport report, const QString& title)
     : QDialog(owner), FReport(std::move(report)), FTitle(title)
@@ -47,10 +43,7 @@ TReportPreview::TReportPreview(QWidget* owner, TPreparedReport report, const QSt
     bar->addSpacing(16);
     ComboZoom = new QComboBox(this);
     ComboZoom->setObjectName(QStringLiteral("ComboZoom"));
-    for (double z : Zooms)
-        ComboZoom->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
-    ComboZoom->addItem(QStringLiteral("По ширине страницы"));
-    ComboZoom->addItem(QStringLiteral("Страница целиком"));
+    AddReportZooms(ComboZoom);
     bar->addWidget(ComboZoom);
     bar->addSpacing(16);
     ButtonFirst = button("ButtonFirst", QStringLiteral("|<"), QStringLiteral("Первая страница"));
@@ -111,14 +104,12 @@ void TReportPreview::SetZoom(double zoom)
 
 void TReportPreview::ZoomChosen(int index)
 {
-    if (index < FitWidth)
-        return SetZoom(Zooms[index]);
+    if (index < ZoomFitWidth)
+        return SetZoom(ReportZooms[index]);
     if (FReport.Pages.empty())
         return;
     const QSizeF page = FReport.Pages[size_t(FPage - 1)].SizeUnits() * (logicalDpiX() / 96.0);
-    const QSize room = ScrollBox->viewport()->size() - QSize(8, 8);
-    const double byWidth = room.width() / page.width();
-    SetZoom(index == FitPage ? std::min(byWidth, room.height() / page.height()) : byWidth);
+    SetZoom(FitReportZoom(page, ScrollBox->viewport()->size() - QSize(8, 8), index == ZoomFitPage));
 }
 
 void TReportPreview::Redraw()

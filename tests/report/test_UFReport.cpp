@@ -13,6 +13,7 @@
 #include "ReportXml.h"
 #include "TempDataFolder.h"
 #include "TimeText.h"
+#include "UFDesigner.h"
 #include "UFReport.h"
 #include "UFReportPreview.h"
 #include "UFrChart.h"
@@ -37,6 +38,16 @@ const QString SetupSection = QStringLiteral("SETUP");
 void Click(QWidget* window, const char* button)
 {
     QTimer::singleShot(0, window->findChild<QPushButton*>(QLatin1String(button)), &QPushButton::click);
+}
+
+// "Report.fr3" of the data folder cut off inside its third line.
+QString WriteDamagedTemplate()
+{
+    const QString file = DataFolder + QStringLiteral("Report.fr3");
+    QFile damaged(file);
+    EXPECT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<report version=\"1\">\n<page>\n<memo name=\"x\"");
+    return file;
 }
 
 class Report : public ::testing::Test {
@@ -518,11 +529,7 @@ TEST_F(Report, WithTheChoiceTheButtonsDecide)
 TEST_F(Report, ADamagedTemplateGivesTheErrorAndTheBuiltInReport)
 {
     IniFile->WriteBool(SetupSection, QStringLiteral("SelReport"), true);
-    const QString file = DataFolder + QStringLiteral("Report.fr3");
-    QFile damaged(file);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("<report version=\"1\">\n<page>\n<memo name=\"x\"");
-    damaged.close();
+    const QString file = WriteDamagedTemplate();
     QString box;
     ModalAnswers answers({[&](QWidget* modal) { Click(modal, "ButtonReport"); },
                           [&](QWidget* modal) {
@@ -559,6 +566,28 @@ TEST_F(Report, DesignModeWritesTheBuiltInTemplateWhenThereIsNone)
     TFormReport::Designer = [&](QWidget*, TReportTemplate& report, const QString&) { pages = int(report.Pages.size()); };
     OpenFormReport(nullptr, nullptr);
     EXPECT_EQ(pages, 1);
+}
+
+TEST_F(Report, DesignModeOnADamagedTemplateSavesARepairedOneOverIt)
+{
+    const QString file = WriteDamagedTemplate();
+    QString designed;
+    bool saved = false;
+    TFormReport::Designer = [&](QWidget*, TReportTemplate& report, const QString& name) {
+        designed = name;
+        TFormDesigner designer(nullptr, report, name);
+        saved = designer.Save();
+    };
+    const auto reset = qScopeGuard([] { TFormReport::Designer = nullptr; });
+    // The damage is told; a second box would be a failed write.
+    ModalAnswers answers({ModalAnswers::Done(QDialog::Accepted), ModalAnswers::Done(QDialog::Accepted)});
+    OpenFormReport(nullptr, nullptr);
+    EXPECT_EQ(answers.Texts.size(), 1);
+    EXPECT_EQ(designed, file);
+    EXPECT_TRUE(saved);
+    TReportTemplate repaired;
+    ASSERT_TRUE(LoadReportTemplate(file, repaired));
+    EXPECT_EQ(ReportTemplateToXml(repaired), ReportTemplateToXml(BuiltinReportTemplate()));
 }
 
 TEST_F(Report, UseTenvIsReadAndWrittenBack)
