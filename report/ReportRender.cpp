@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double CellPadding = 3;   // units around a cross view's cell text
-
 // A device of 96 dots per inch, on which a font's metrics come out in report units.
 const QPaintDevice* UnitDevice()
 {
@@ -26,18 +24,13 @@ const QPaintDevice* UnitDevice()
     return &device;
 }
 
-struct TCrossLayout {
-    QList<int> rows, columns;
-    QList<double> widths;   // per column
-    double rowHeight = 0;
-};
+}   // namespace
 
-// Paging needs the rows only; measuring every text is left to the drawing of each page.
-TCrossLayout CrossLayout(const TReportCross& cross, bool columns = true)
+TCrossLayout CrossLayout(const TReportCross& cross, bool columns)
 {
     TCrossLayout l;
     const QFontMetricsF fm(ReportFont(cross.Font, 96), UnitDevice());
-    l.rowHeight = std::ceil(fm.height() + 2 * CellPadding);
+    l.rowHeight = std::ceil(fm.height() + 2 * CrossCellPadding);
     for (const auto& [key, text] : cross.Cells) {
         if (l.rows.isEmpty() || l.rows.last() != key.first)
             l.rows.append(key.first);
@@ -49,10 +42,12 @@ TCrossLayout CrossLayout(const TReportCross& cross, bool columns = true)
             l.columns.insert(ci, key.second);
             l.widths.insert(ci, 0.0);
         }
-        l.widths[ci] = std::max(l.widths[ci], std::ceil(fm.horizontalAdvance(text) + 2 * CellPadding));
+        l.widths[ci] = std::max(l.widths[ci], std::ceil(fm.horizontalAdvance(text) + 2 * CrossCellPadding));
     }
     return l;
 }
+
+namespace {
 
 using TCells = std::map<std::pair<int, int>, QString>;
 
@@ -212,14 +207,15 @@ void DrawCross(QPainter& p, const TReportCross& cross, double dpi)
             const auto it = cross.Cells.find({l.rows[r], l.columns[c]});
             if (it != cross.Cells.end()) {
                 p.setPen(cross.Font.Color);
-                p.drawText(cell.adjusted(CellPadding, 0, -CellPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, it->second);
+                p.drawText(cell.adjusted(CrossCellPadding, 0, -CrossCellPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           it->second);
             }
             x += l.widths[c];
         }
     }
 }
 
-}
+}   // namespace
 
 QFont ReportFont(const TReportFont& font, double deviceDpi)
 {

@@ -22,6 +22,17 @@ struct TPreparedReport {
 // brackets of memo texts and continues cross views that outgrow their page on copies of that page.
 TPreparedReport PrepareReport(const TReportTemplate& report, const TReportCallbacks& callbacks = {});
 
+// A cross view's grid in units: its row and column keys in order, each column as wide as its widest
+// text with the padding, and the height of every row.
+struct TCrossLayout {
+    QList<int> rows, columns;
+    QList<double> widths;   // per column
+    double rowHeight = 0;
+};
+inline constexpr double CrossCellPadding = 3;   // units around a cell's text
+// Paging needs the rows only; measuring every text is left to the drawing of each page.
+TCrossLayout CrossLayout(const TReportCross& cross, bool columns = true);
+
 // "[name]" replaced where name is "Page#", "TotalPages#" or one of `variables`; other brackets stay.
 QString ExpandReportText(const QString& text, const std::function<bool(const QString&, QString&)>& resolve);
 

@@ -5,13 +5,15 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
 constexpr double TwipsPerUnit = 1440 / 96.0;
 constexpr double EmuPerUnit = 914400 / 96.0;
 
-QByteArray Number(double value) { return QByteArray::number(qRound64(value)); }
+// Twips and sizes; what a damaged template makes absurd comes out as 0.
+QByteArray Number(double value) { return QByteArray::number(std::abs(value) < 1e12 ? qRound64(value) : 0); }
 
 // Text in RTF: the characters outside ASCII as Unicode escapes with "?" for old readers.
 QByteArray Escaped(const QString& text)
@@ -110,6 +112,44 @@ QByteArray MemoShape(const TReportMemo& m, const QPointF& origin, int z, TTables
     return Shape(m.Rect.translated(origin), z, body);
 }
 
+// A cross view as a table in a text box, one row of cells per row of the view.
+QByteArray CrossShape(const TReportCross& cross, const QPointF& origin, int z, TTables& tables)
+{
+    const TCrossLayout l = CrossLayout(cross);
+    double width = 0;
+    for (double w : l.widths)
+        width += w;
+    QByteArray cells;
+    double right = 0;
+    const QByteArray border = "\\brdrs\\brdrw8\\brdrcf" + QByteArray::number(tables.Color(Qt::gray));
+    for (qsizetype c = 0; c < l.columns.size(); ++c) {
+        right += l.widths[c];
+        cells += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border +
+                 "\\clvertalc\\cellx" + Number(right * TwipsPerUnit);
+    }
+    const QByteArray font = "\\f" + QByteArray::number(tables.Font(cross.Font.Family)) + "\\fs" +
+                            Number(cross.Font.Size * 2) + (cross.Font.Bold ? "\\b" : "") +
+                            (cross.Font.Italic ? "\\i" : "") + "\\cf" +
+                            QByteArray::number(tables.Color(cross.Font.Color)) + ' ';
+    QByteArray table;
+    for (int row : l.rows) {
+        // Half the padding as the gap, so that a reader's own font metrics do not wrap a cell's text.
+        table += "\\trowd\\trgaph" + Number(CrossCellPadding / 2 * TwipsPerUnit) + "\\trleft0\\trrh-" +
+                 Number(l.rowHeight * TwipsPerUnit) + cells + '\n';
+        for (int column : l.columns) {
+            const auto it = cross.Cells.find({row, column});
+            table += "\\pard\\plain\\intbl" + font + (it == cross.Cells.end() ? QByteArray() : Escaped(it->second)) +
+                     "\\cell";
+        }
+        table += "\\row\n";
+    }
+    const QRectF rect(cross.Rect.topLeft() + origin, QSizeF(width, l.rows.size() * l.rowHeight));
+    return Shape(rect, z,
+                 Property("shapeType", "202") + Property("fFilled", "0") + Property("fLine", "0") +
+                     Property("dxTextLeft", "0") + Property("dxTextRight", "0") + Property("dyTextTop", "0") +
+                     Property("dyTextBottom", "0") + "{\\shptxt " + table + "\\pard\\plain\\par}");
+}
+
 // The object drawn alone into a picture of its own area (a line's pen included), transparent around it.
 QByteArray PictureShape(const TReportPage& page, const TReportObject& object, int z)
 {
@@ -168,6 +208,8 @@ QByteArray ReportRtf(const TPreparedReport& report)
                 continue;
             if (object->Kind() == TReportKind::Memo)
                 body += MemoShape(static_cast<const TReportMemo&>(*object), origin, z++, tables);
+            else if (object->Kind() == TReportKind::Cross)
+                body += CrossShape(static_cast<const TReportCross&>(*object), origin, z++, tables);
             else
                 body += PictureShape(page, *object, z++);
         }

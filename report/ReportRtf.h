@@ -1,6 +1,7 @@
 #pragma once
 // A prepared report as an RTF document that an office suite edits: each page a section of its own
-// size, memos as text boxes at their places with their fonts, every other object as a PNG picture.
+// size, memos as text boxes at their places with their fonts, cross views as tables in text boxes,
+// every other object as a PNG picture.
 #include "ReportRender.h"
 
 #include <QByteArray>

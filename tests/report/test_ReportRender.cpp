@@ -80,9 +80,9 @@ TRtf ParseRtf(const QByteArray& rtf)
                 text += QChar(char16_t(number.toShort()));
                 if (i < rtf.size() && rtf[i] == '?')
                     ++i;
-            } else if (groups.last().text && (name == "line" || name == "par"))
+            } else if (groups.last().text && (name == "line" || name == "par" || name == "row"))
                 text += QLatin1Char('\n');
-            else if (groups.last().text && name == "tab")
+            else if (groups.last().text && (name == "tab" || name == "cell"))
                 text += QLatin1Char('\t');
         } else if (c != '\n' && c != '\r' && groups.last().text && !groups.last().hidden) {
             text += QLatin1Char(c);
@@ -293,6 +293,11 @@ TEST(ReportExport, RtfCarriesTheTextsAsTextAndTheRestAsPictures)
     report.Find<TReportBarCode>(QStringLiteral("_BarCode1"))->Text = QStringLiteral("SN-2026-0042");
     report.Find<TReportMemo>(QStringLiteral("_MemoAdr"))->Text = QStringLiteral("невидимый");
     report.Find<TReportMemo>(QStringLiteral("_MemoAdr"))->Visible = false;
+    TReportCross* cross = report.Pages[1].Add<TReportCross>(QStringLiteral("CrossP"), QRectF(20, 600, 300, 20));
+    cross->AddValue(0, 0, QStringLiteral("№"));
+    cross->AddValue(0, 1, QStringLiteral("P, кПа"));
+    cross->AddValue(1, 0, QStringLiteral("1"));
+    cross->AddValue(2, 1, QStringLiteral("22.015"));
     const TPreparedReport prepared = PrepareReport(report);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("отчёт.rtf"));
@@ -306,7 +311,7 @@ TEST(ReportExport, RtfCarriesTheTextsAsTextAndTheRestAsPictures)
     for (const TReportPage& page : prepared.Pages)
         for (const auto& object : page.Objects)
             if (object->Visible)
-                ++(object->Kind() == TReportKind::Memo ? memos : others);
+                ++(object->Kind() == TReportKind::Memo || object->Kind() == TReportKind::Cross ? memos : others);
     EXPECT_EQ(parsed.Texts.size(), memos);
     EXPECT_EQ(rtf.count("\\pngblip"), others) << "the logos, the bar code, the two charts and the signature line";
     for (const auto& [name, text] : {std::pair{"Memo2", "Протокол проверки герметичности"},
@@ -327,6 +332,11 @@ TEST(ReportExport, RtfCarriesTheTextsAsTextAndTheRestAsPictures)
             << name;
     }
     EXPECT_FALSE(parsed.Texts.contains(QStringLiteral("невидимый"))) << "hidden memos stay out";
+    // The point table as a table: a row per row of the view, a cell per column, empty cells kept.
+    const QString table = QStringLiteral("№\tP, кПа\t\n1\t\t\n\t22.015");   // trimmed
+    ASSERT_TRUE(parsed.Texts.contains(table)) << parsed.Texts.keys().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(parsed.Texts.value(table).topLeft(),
+              ((cross->Rect.topLeft() + prepared.Pages[1].PrintableUnits().topLeft()) * 15).toPoint());
     EXPECT_EQ(rtf.count("\\sectd"), 2);
     EXPECT_EQ(rtf.count("\\lndscpsxn"), 2);
 }
