@@ -121,8 +121,10 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
         LogText(QStringLiteral("Послано байтов: %1").arg(length));
     LogBytes(request, length);
 
-    const auto receive = [&](int n) {
-        if (m_client.Recv(reply, n))
+    // Bytes are taken off the link as they come, so that each wait blocks until more arrive (a part
+    // of a reply left waiting would keep the socket readable and the wait returning at once).
+    const auto receive = [&](int at, int n) {
+        if (m_client.Recv(reply + at, n))
             return true;
         SetError(ReadError);
         m_client.Close();
@@ -130,24 +132,24 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
         return false;
     };
     const uint32_t start = TickCount();
-    int k = 0;
+    int got = 0;
     while (TickCount() - start < uint32_t(std::max(ExchangeTimeOut(), 0))) {
         if (Terminated())
             return false;
-        k = BytesAvailable(10);
+        const int k = got + BytesAvailable(10);
         if (m_linkState == Broken)
             return false;
         if (k >= expected) {
             if (tracing)
                 LogText(QStringLiteral("Получено байтов: %1").arg(k));
-            return receive(expected);
+            return receive(got, expected - got);
         }
+        if (k > got && !receive(got, k - got))
+            return false;
+        got = k;
     }
-    if (k > 0) {
-        if (tracing)
-            LogText(QStringLiteral("Получено байтов: %1").arg(k));
-        receive(std::min(k, expected));
-    }
+    if (got > 0 && tracing)
+        LogText(QStringLiteral("Получено байтов: %1").arg(got));
     return false;
 }
 

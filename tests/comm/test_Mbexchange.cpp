@@ -10,10 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
-// Addresses: 127.0.1.120 to 127.0.1.127, one per test; port 502.
+// Addresses: 127.0.1.120 to 127.0.1.128, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -209,6 +211,79 @@ TEST(StandExchange, WritesUseTheirFunctionsAndIgnoreTheEcho)
     ASSERT_EQ(req.size(), 2);
     EXPECT_EQ(req[0].toHex(','), "01,00,00,00,00,06,01,06,00,01,00,01");
     EXPECT_EQ(req[1].toHex(','), "02,00,00,00,00,11,01,10,00,02,00,05,0a,00,1e,00,16,00,32,00,14,00,01");
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A controller that answers with part of a reply, or a byte at a time, and keeps the link open: the
+// exchange waits for the rest without spinning (its thread's processor time stays a small share of
+// the wait, where a busy wait takes about all of it) and ends as before.
+TEST(StandExchange, PartOfAReplyIsAwaitedWithoutSpinning)
+{
+    const struct {
+        const char* name;
+        int bytes;   // of the 13-byte reply to a read of two registers, sent one at a time when gapMs > 0
+        int gapMs;
+        bool zeroLength;   // the 7-byte header says its frame is 0 bytes long
+        bool accepted;
+        const char* counted;   // the "Получено байтов: " line, when its number is certain
+    } rows[] = {
+        {"half a reply", 6, 0, false, false, "6"},
+        {"a header of length 0", 7, 0, true, false, "7"},
+        {"a byte every 150 ms", 13, 150, false, false, nullptr},
+        {"a byte every 5 ms", 13, 5, false, true, "13"},
+    };
+    for (const auto& row : rows) {
+        TempDataFolder data;
+        LoopbackListener server("127.0.1.128", 502);
+        ASSERT_TRUE(server.IsListening());
+        TestFrame frame("127.0.1.128", 1000);
+        TThreadMB thread(&frame, nullptr);
+        ASSERT_TRUE(ConnectForTest(thread, "127.0.1.128"));
+        const int fd = server.Accept();
+        ASSERT_GE(fd, 0);
+        std::atomic<bool> done{false};
+        std::thread peer([&] {
+            char request[12];
+            if (recv(fd, request, sizeof request, MSG_WAITALL) != 12)
+                return;
+            QByteArray reply = ScriptedServer::ReplyTo(QByteArray(request, 12), {0x0100, 0x0101});
+            if (row.zeroLength)
+                reply[5] = 0;
+            reply.truncate(row.bytes);
+            for (int i = 0; i < reply.size() && !done; i += row.gapMs > 0 ? 1 : int(reply.size())) {
+                if (row.gapMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(row.gapMs));
+                send(fd, reply.constData() + i, row.gapMs > 0 ? 1 : size_t(reply.size()), MSG_NOSIGNAL);
+            }
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        uint16_t w[2] = {};
+        const auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
+        EXPECT_EQ(thread.ReadInputRegisters(0, 2, w), row.accepted) << row.name;
+        const double cpuMs = ThreadCpuMs() - cpu0;
+        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        done = true;
+        peer.join();
+        close(fd);
+        EXPECT_LT(cpuMs, wallMs / 20) << row.name << ": " << cpuMs << " ms of processor in " << wallMs << " ms";
+        EXPECT_EQ(thread.LinkStateValue(), TThreadMB::Up) << row.name;
+        EXPECT_EQ(thread.ErrorCode(), 0) << row.name;
+        if (row.accepted)
+            EXPECT_EQ(w[1], 0x0101) << row.name;
+        else
+            EXPECT_GE(wallMs, 990) << row.name;   // the whole time-out
+        if (row.counted)
+            EXPECT_TRUE(data.Text("tcp.log").contains(QStringLiteral("    Получено байтов: %1\r\n").arg(row.counted)))
+                << row.name;
+    }
 }
 
 TEST(TcpLog, TracesOnlyWithTheFlagAndDumpsRequests)
