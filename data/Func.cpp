@@ -38,8 +38,11 @@ QString GetDataFolder(const QString& name)
     const QString leaf = name.isEmpty() ? GetExeBaseName() : name;
     const QString own = qEnvironmentVariable("TAMBEROLIN_DATA_DIR");
     if (!own.isEmpty()) {
-        QDir().mkpath(own);
-        return WithSlash(QDir::cleanPath(own));
+        // A relative folder is taken from where the program starts: later paths join it to other
+        // folders, and a changed working folder must not move it.
+        const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(own));
+        QDir().mkpath(folder);
+        return WithSlash(folder);
     }
     const QString machine = QStringLiteral("/var/lib/") + leaf;
     if (Usable(machine))

@@ -19,6 +19,19 @@ TEST(Func, DataFolderFromTheEnvironmentEndsInSlash)
     qunsetenv("TAMBEROLIN_DATA_DIR");
 }
 
+TEST(Func, RelativeDataFolderIsTakenFromTheStartingFolder)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    qputenv("TAMBEROLIN_DATA_DIR", "./data/../Tamberolin");
+    const QString folder = GetDataFolder("Tamberolin");
+    qunsetenv("TAMBEROLIN_DATA_DIR");
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(folder, QDir(dir.path()).canonicalPath() + "/Tamberolin/");
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
 TEST(Func, GlobalSettingsFile)
 {
     QTemporaryDir dir;
