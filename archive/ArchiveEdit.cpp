@@ -2,6 +2,7 @@
 // ZIP export and import, the file manager and the clipboard.
 #include "UFArchive.h"
 
+#include "Archive.h"
 #include "Func.h"
 #include "FuncRun.h"
 #include "FuncUi.h"
@@ -103,6 +104,10 @@ void TFormArchive::pmChangeSerNumClick()
     const QString serNum = TrimSerNum(text);
     if (serNum.isEmpty() || serNum == ShownRecord.SerNum || ShownPath.isEmpty())
         return;
+    if (const QString refusal = SerNumRefusal(serNum); !refusal.isEmpty()) {
+        ShowMessageError(this, refusal, ErrorCaption);
+        return;
+    }
     QString error;
     const QString path = RenameRecord(ShownPath, serNum, &error);
     if (!error.isEmpty())

@@ -56,17 +56,6 @@ bool SameName(QByteArrayView a, const QString& b)
 
 } // namespace
 
-QString TrimSerNum(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 std::optional<QByteArray> WithSerNum(const QByteArray& bytes, const QString& serNum)
 {
     QString clean = serNum;

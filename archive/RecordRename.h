@@ -7,9 +7,6 @@
 #include <QString>
 #include <optional>
 
-// The operator's text without leading and trailing blanks and control characters.
-QString TrimSerNum(const QString& text);
-
 // The record file's bytes with the first "SerNum" value of its "TEST" section set to serNum
 // (Windows-1251; added right after the section's header when the key is missing); every other byte,
 // line ends included, stays. Nothing when the file has no "TEST" section.

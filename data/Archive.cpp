@@ -1,6 +1,7 @@
 #include "Archive.h"
 
 #include "Clock.h"
+#include "Codepage.h"
 #include "Func.h"
 
 #include <QDir>
@@ -37,6 +38,32 @@ QString ArchiveNameChars(const QString& text)
         if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     return name;
+}
+
+QString TrimSerNum(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString SerNumRefusal(const QString& serNum)
+{
+    QString lacking;
+    for (const char32_t code : serNum.toUcs4()) {
+        const QString c = QString::fromUcs4(&code, 1);
+        if (FromCp1251(ToCp1251(c)) != c && !lacking.contains(c))
+            lacking += c;
+    }
+    if (lacking.isEmpty())
+        return {};
+    return QStringLiteral("Серийный номер не может содержать символы «%1»: их нет в кодировке файлов архива "
+                          "(Windows-1251).")
+        .arg(lacking);
 }
 
 QString ArchiveDayFolder(double dateTime)

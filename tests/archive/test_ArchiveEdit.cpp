@@ -105,13 +105,6 @@ void WriteZip(const QString &file, const QList<QByteArray> &names)
     ASSERT_EQ(zip_close(z), 0);
 }
 
-TEST(TrimSerNum, DropsBlanksAndControlCharactersAtBothEnds)
-{
-    EXPECT_EQ(TrimSerNum(QStringLiteral(" \t 45 6\r\n")), QStringLiteral("45 6"));
-    EXPECT_EQ(TrimSerNum(QStringLiteral(" \x01 ")), QString());
-    EXPECT_EQ(TrimSerNum(QStringLiteral("Ш-12")), QStringLiteral("Ш-12"));
-}
-
 struct SerNumCase {
     const char *name;
     QByteArray before;
@@ -210,17 +203,24 @@ TEST_F(ArchiveEdit, SameOrBlankSerialNumberChangesNothing)
     }
 }
 
+// A name the file system refuses, and a serial the record's code page cannot hold (the record
+// would read "?" where its file name keeps the real character).
 TEST_F(ArchiveEdit, UnwritableNameKeepsTheOldFileAndSerial)
 {
-    Select(QStringLiteral("123"));
     const QString tooLong(300, QLatin1Char('9'));   // longer than a file name may be
-    QString error;
-    OnBoxes({Type(tooLong), CloseMessage(&error)});
-    w->pmChangeSerNumClick();
-    EXPECT_TRUE(error.contains(tooLong));
-    EXPECT_TRUE(QFile::exists(old));
-    EXPECT_EQ(w->ShownPath, old);
-    EXPECT_EQ(w->ShownRecord.SerNum, QStringLiteral("123"));
+    for (const auto &[serNum, told] :
+         {std::pair{tooLong, tooLong}, std::pair{QStringLiteral("Ω12"), QStringLiteral("«Ω»")}}) {
+        Select(QStringLiteral("123"));
+        QString error;
+        OnBoxes({Type(serNum), CloseMessage(&error)});
+        w->pmChangeSerNumClick();
+        EXPECT_TRUE(error.contains(told)) << error.toStdString();
+        EXPECT_TRUE(QFile::exists(old));
+        EXPECT_EQ(w->ShownPath, old);
+        EXPECT_EQ(w->ShownRecord.SerNum, QStringLiteral("123"));
+        EXPECT_EQ(FilesUnder(folder.Root()), (QStringList{QStringLiteral("2024/05/31/123 10-15.ini"),
+                                                          QStringLiteral("2024/05/31/456 10-15.ini")}));
+    }
 }
 
 TEST_F(ArchiveEdit, NewSerialNumberKeepsEveryOtherByteAndTheVerdict)

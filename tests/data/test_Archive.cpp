@@ -61,4 +61,25 @@ TEST(ArchiveFileName, FirstFreeNameForThreeRecordsInOneMinute)
     EXPECT_EQ(ArchiveDayFolder(end), folder.Path("Archive/2026/03/07"));
 }
 
+TEST(SerNum, TrimmedAtBothEndsAndRefusedOutsideTheFileCodePage)
+{
+    EXPECT_EQ(TrimSerNum(QStringLiteral(" \t 45 6\r\n")), QStringLiteral("45 6"));
+    EXPECT_EQ(TrimSerNum(QStringLiteral(" \x01 ")), QString());
+    const struct {
+        QString serNum;
+        QString lacking;   // empty: accepted
+    } rows[] = {
+        {QStringLiteral("Ш-12/ё №5 €"), {}},
+        {QStringLiteral("A?1"), {}},
+        {QStringLiteral("Ω-7Ω"), QStringLiteral("«Ω»")},
+        {QStringLiteral("12\u00E9\U0001F600"), QStringLiteral("«é\U0001F600»")},
+    };
+    for (const auto& row : rows) {
+        const QString refusal = SerNumRefusal(row.serNum);
+        EXPECT_EQ(refusal.isEmpty(), row.lacking.isEmpty()) << row.serNum.toStdString();
+        if (!row.lacking.isEmpty())
+            EXPECT_TRUE(refusal.contains(row.lacking)) << refusal.toStdString();
+    }
+}
+
 } // namespace

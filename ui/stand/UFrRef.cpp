@@ -12,16 +12,17 @@
 #include <QVBoxLayout>
 
 #include "Alphacolors.h"
+#include "Archive.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Reflist.h"
 #include "ReportOpener.h"
 #include "SettingKeys.h"
 #include "SplitBar.h"
+#include "UFChart.h"
 #include "UFInpText.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
-#include "UFChart.h"
 #include "UFrChart.h"
 #include "UMainThread.h"
 
@@ -34,17 +35,6 @@ void SetShapeColor(QFrame *shape, const QColor &c)
     QPalette pal = shape->palette();
     pal.setColor(QPalette::Window, c);
     shape->setPalette(pal);
-}
-
-// Blanks and control characters off both ends.
-QString TrimControls(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
 }
 
 }  // namespace
@@ -340,9 +330,13 @@ void TFrameRef::PanelSerNumClick()
     if (!InputText(FStands.OwnerWindow(), QStringLiteral("Серийный номер"),
                    QStringLiteral("Введите серийный номер установки"), text))
         return;
-    text = TrimControls(text).left(kMaxSerial);
+    text = TrimSerNum(text).left(kMaxSerial);
     if (text.isEmpty() || text == Logic.SerNum())
         return;
+    if (const QString refusal = SerNumRefusal(text); !refusal.isEmpty()) {
+        ShowMessageError(FStands.OwnerWindow(), refusal, QStringLiteral("Ошибка"));
+        return;
+    }
     SetSerNum(text);
     if (ChartWindow)
         ChartWindow->setWindowTitle(QStringLiteral("График тестирования S/N:") + text);

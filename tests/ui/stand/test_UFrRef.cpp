@@ -84,6 +84,22 @@ TEST_F(FrameTest, SerialNumberInput)
         EXPECT_EQ(frame->PanelSerNum->text(), r.result);
         EXPECT_EQ(frame->Test().SerNum, r.record);
     }
+
+    // A character the record's code page lacks is refused with a message, so that the record and its
+    // file name never disagree; the serial stays.
+    QString message;
+    OnModals({[](QWidget *w) {
+                  w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("Ω-17"));
+                  w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+              },
+              [&message](QWidget *w) {
+                  message = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+                  w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+              }});
+    QTest::mouseClick(frame->PanelSerNum, Qt::LeftButton);
+    EXPECT_TRUE(message.contains(QStringLiteral("«Ω»"))) << message.toStdString();
+    EXPECT_EQ(frame->GetSerNum(), long70.left(64));
+    EXPECT_EQ(frame->Test().SerNum, long70.left(64));
 }
 
 TEST_F(FrameTest, ControllerMenuOnlyWithRights)
