@@ -1,8 +1,12 @@
 #include "Password.h"
 
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -75,23 +79,43 @@ QString CutTrailingBlanks(const QString &text)
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
+    // HMAC-SHA256 by hand over fixed buffers: a round allocates nothing, which keeps a check of a
+    // large stored count cheap in memory as well (sanitizer builds quarantine every freed block).
+    constexpr int Block = 64, Digest = 32;
+    std::array<char, Block> inner{}, outer{};
+    const QByteArray key =
+        password.size() > Block ? QCryptographicHash::hash(password, QCryptographicHash::Sha256) : password;
+    std::copy(key.cbegin(), key.cend(), inner.begin());
+    outer = inner;
+    for (int i = 0; i < Block; ++i) {
+        inner[size_t(i)] = char(inner[size_t(i)] ^ 0x36);
+        outer[size_t(i)] = char(outer[size_t(i)] ^ 0x5c);
+    }
+    QCryptographicHash hInner(QCryptographicHash::Sha256), hOuter(QCryptographicHash::Sha256);
+    std::array<char, Digest> u{}, t{};
+    // u := HMAC(password, message parts); the parts are hashed in turn.
+    const auto mac = [&](std::initializer_list<QByteArrayView> parts) {
+        hInner.reset();
+        hInner.addData(QByteArrayView(inner.data(), Block));
+        for (QByteArrayView part : parts)
+            hInner.addData(part);
+        hOuter.reset();
+        hOuter.addData(QByteArrayView(outer.data(), Block));
+        hOuter.addData(hInner.resultView());
+        const QByteArrayView r = hOuter.resultView();
+        std::copy(r.begin(), r.end(), u.begin());
+    };
     QByteArray out;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     for (quint32 block = 1; out.size() < length; ++block) {
         const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(index, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
+        mac({salt, QByteArrayView(index, 4)});
+        t = u;
         for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype k = 0; k < t.size(); ++k)
+            mac({QByteArrayView(u.data(), Digest)});
+            for (size_t k = 0; k < t.size(); ++k)
                 t[k] = char(t[k] ^ u[k]);
         }
-        out += t;
+        out.append(t.data(), Digest);
     }
     return out.left(length);
 }

@@ -26,12 +26,14 @@ void TTestProfile::Clear()
 
 QString TTestProfile::CleanName(const QString& name)
 {
-    qsizetype begin = 0, end = name.size();
-    while (begin < end && name[begin].unicode() <= 32)
+    qsizetype begin = 0;
+    while (begin < name.size() && name[begin].unicode() <= 32)
         ++begin;
+    // Trimmed after the cut as well, so that the cut never leaves a blank for the next load to drop.
+    qsizetype end = std::min(name.size(), begin + MaxNameLength);
     while (end > begin && name[end - 1].unicode() <= 32)
         --end;
-    return name.mid(begin, std::min<qsizetype>(end - begin, MaxNameLength));
+    return name.mid(begin, end - begin);
 }
 
 void TTestProfile::Assign(const TTestProfile& other)

@@ -27,6 +27,11 @@ TEST(Pbkdf2Sha256, MatchesReferenceVectors)
          "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
         {"utf8_with_trailing_blanks", QString::fromUtf8("пароль  ").toUtf8(), "0123456789abcdef", 3, 32,
          "56c5bc2f43cf03ce2fc7830fe8045d461f1ef124b835f75b9c5d0d95fec111b3"},
+        // keys of one block, and longer ones, which HMAC hashes first
+        {"key_of_64_bytes", QByteArray(64, 'x'), "salt", 2, 32,
+         "dd8fa7b308feaa9333ea55e991da1d5c56a362ad7223189930e314c831c53427"},
+        {"key_over_64_bytes", QByteArray(65, 'p') + "long", "salt", 2, 32,
+         "5802bcc82986a0046dd0b7a5ac30e75d232f45bd2b01fcf0384c0cf86a9c8671"},
     };
     for (const Vector &v : vectors)
         EXPECT_EQ(Pbkdf2Sha256(v.password, v.salt, v.iterations, v.length).toHex(), QByteArray(v.hex))

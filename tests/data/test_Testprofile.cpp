@@ -21,6 +21,7 @@ TEST(TTestProfile, SetNameTrimsBlanksAndControlsAndKeeps127Characters)
         {"only_blanks", "   ", ""},
         {"200_characters", QString(200, QChar(u'Ж')), QString(127, QChar(u'Ж'))},
         {"cut_after_trim", " " + QString(130, QChar(u'x')), QString(127, QChar(u'x'))},
+        {"cut_leaves_a_blank", QString(126, QChar(u'a')) + " b", QString(126, QChar(u'a'))},
     };
     for (const auto& c : cases) {
         TTestProfile profile;
