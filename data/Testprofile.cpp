@@ -1,10 +1,13 @@
 #include "Testprofile.h"
 
+#include "Codepage.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Rewrite.h"
 
 #include <QCollator>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 const TTestProfile::TRange TTestProfile::Ranges[4] = {
@@ -123,6 +126,17 @@ static QString ProfilesFile(const QString& fileName)
     return fileName.isEmpty() ? DataFolder + QStringLiteral("Profiles.ini") : fileName;
 }
 
+namespace {
+
+bool IsNameKey(const QString& key) { return key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0; }
+
+bool IsNumber(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}   // namespace
+
 bool TTestProfile_LIST::Save(const QString& fileName) const
 {
     TFastIniFile ini(ProfilesFile(fileName), true);
@@ -130,19 +144,85 @@ bool TTestProfile_LIST::Save(const QString& fileName) const
         ini.CurrentSection = IntToText(n);
         items_[n]->Save(ini);
     }
+    int n = Count();
+    for (const TEntries& entries : FUnread) {
+        TIniSection* section = ini.AddSection(IntToText(n++));
+        for (const auto& [key, value] : entries)
+            section->AddParam(key, value);
+    }
     return RewriteIniFile(ini);
 }
 
 void TTestProfile_LIST::Load(const QString& fileName)
 {
     Clear();
-    TFastIniFile ini(ProfilesFile(fileName));
-    for (int n = 0;; ++n) {
-        const QString section = IntToText(n);
+    FUnread.clear();
+    FUnreadFile = ProfilesFile(fileName);
+    TFastIniFile ini(FUnreadFile);
+    int loaded = 0;
+    for (;; ++loaded) {
+        const QString section = IntToText(loaded);
         if (!ini.SectionExists(section))
             break;
         ini.CurrentSection = section;
         Add()->LoadType(ini);
     }
     Sort();
+
+    // The file once more as the reader takes it, in groups of entries: each section header starts
+    // one, and so does a second "Name" in a section or an entry before any header (a header that a
+    // damaged file lost). The first section of each number read is taken; what else names a type,
+    // by its number or by a name, is kept.
+    QFile file(FUnreadFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    struct TGroup {
+        QString section;   // null for a group without its header
+        bool named = false;
+        TEntries entries;
+    };
+    std::vector<TGroup> groups;
+    ForEachIniLine(
+        file.readAll(),
+        [&](QByteArrayView name) {
+            groups.push_back({FromCp1251(name), false, {}});
+        },
+        [&](QByteArrayView keyBytes, QByteArrayView value) {
+            const QString key = FromCp1251(keyBytes);
+            const bool name = IsNameKey(key);
+            if (groups.empty() || (name && groups.back().named))
+                groups.push_back({});
+            groups.back().named |= name;
+            groups.back().entries.append({key, FromCp1251(value)});
+        });
+    std::vector<bool> taken(size_t(loaded), false);
+    for (const TGroup& group : groups) {
+        if (IsNumber(group.section)) {
+            bool ok = false;
+            const int n = group.section.toInt(&ok);
+            if (ok && n < loaded && IntToText(n) == group.section && !taken[size_t(n)]) {
+                taken[size_t(n)] = true;
+                continue;
+            }
+        } else if (!group.named) {
+            continue;   // not a type
+        }
+        FUnread.push_back(group.entries);
+    }
+}
+
+QString TTestProfile_LIST::UnreadNotice() const
+{
+    if (FUnread.empty())
+        return {};
+    QStringList names;
+    for (const TEntries& entries : FUnread) {
+        const auto name =
+            std::find_if(entries.begin(), entries.end(), [](const auto& e) { return IsNameKey(e.first); });
+        names << QStringLiteral("«%1»").arg(name == entries.end() ? QString() : TTestProfile::CleanName(name->second));
+    }
+    return QStringLiteral("Файл «%1» прочитан не полностью: после пропуска в нумерации разделов или повреждённого "
+                          "места не загружены типы испытаний %2. Они не удалены: программа сохранит их в файле, "
+                          "и они будут загружены при следующем запуске.")
+        .arg(QFileInfo(FUnreadFile).fileName(), names.join(QStringLiteral(", ")));
 }

@@ -4,8 +4,12 @@
 
 #include "Ownedlist.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 class TFastIniFile;
 
@@ -65,4 +69,15 @@ public:
     // keeping the old file, when that fails.
     bool Save(const QString& fileName = QString()) const;
     void Load(const QString& fileName = QString());
+
+    // Types that the last Load found in the file but did not read: after a gap in the section
+    // numbers, or under a header that a damaged file lost. Save writes them after the list, numbered
+    // on, so that nothing stored is dropped and the next Load reads them. Empty when all was read,
+    // else the message that tells the operator.
+    QString UnreadNotice() const;
+
+private:
+    using TEntries = QList<std::pair<QString, QString>>;
+    std::vector<TEntries> FUnread;   // their keys and values in file order
+    QString FUnreadFile;
 };

@@ -48,8 +48,61 @@ TEST(TTestProfile_LIST, LoadStopsAtGapSortsAndSaveWritesNormalisedFile)
     EXPECT_EQ(list.Get(3), nullptr);
     EXPECT_EQ(list.FindByName("Never read"), nullptr);
 
-    ASSERT_TRUE(list.Save());
+    EXPECT_TRUE(list.UnreadNotice().contains("«Never read»"));
+
+    ASSERT_TRUE(list.Save());   // the section after the gap is kept, numbered on
     EXPECT_EQ(ReadBytes(file), ReadBytes(FixturePath("profiles_gap_and_odd_values.expected.ini")));
+}
+
+// Types after a gap or under a header that a power failure overwrote with NUL bytes are not loaded,
+// but the operator is told and the next save keeps them, so that the next load reads them all.
+TEST(TTestProfile_LIST, TypesLeftUnreadAreKeptAndNamed)
+{
+    const QByteArray type = "Time=30\r\nPressure=22\r\nPressureDrop=50\r\nStabTime=20\r\nTemperatureCorrection=1\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList loaded, unread;
+    } rows[] = {
+        {"gap",
+         "[0]\r\nName=A\r\n" + type + "[1]\r\nName=B\r\n" + type + "[3]\r\nName=D\r\n" + type,
+         {"A", "B"},
+         {"D"}},
+        {"NUL block",
+         "[0]\r\nName=A\r\n" + type + "[1]\r\nName=B\r\n" + type + QByteArray(3000, '\0') + "[2]\r\nName=C\r\n" + type +
+             "[3]\r\nName=D\r\n" + type + "[Other]\r\nKey=1\r\n",
+         {"A", "B"},
+         {"C", "D"}},
+        {"first header lost",
+         QByteArray(10, '\0') + "[0]\r\nName=A\r\n" + type + "[1]\r\nName=B\r\n" + type,
+         {},
+         {"A", "B"}},
+        {"whole", "[0]\r\nName=A\r\n" + type + QByteArray(5, '\0') + "\r\n[1]\r\nName=B\r\n" + type, {"A", "B"}, {}},
+    };
+    for (const auto& row : rows) {
+        DataFolderScope folder;
+        const QString file = folder.Path("Profiles.ini");
+        WriteBytes(file, row.bytes);
+        TTestProfile_LIST list;
+        list.Load(file);
+        QStringList names;
+        list.GetNames(names);
+        EXPECT_EQ(names, row.loaded) << row.name;
+        const QString notice = list.UnreadNotice();
+        EXPECT_EQ(notice.isEmpty(), row.unread.isEmpty()) << row.name;
+        for (const QString& n : row.unread)
+            EXPECT_TRUE(notice.contains("«" + n + "»")) << row.name << ": " << notice.toStdString();
+
+        list.AddDefault();   // a change made while running is saved with them
+        ASSERT_TRUE(list.Save(file)) << row.name;
+        list.Load(file);
+        list.GetNames(names);
+        EXPECT_EQ(names, row.loaded + row.unread + QStringList{"Стандарт"}) << row.name;
+        EXPECT_EQ(list.UnreadNotice(), QString()) << row.name;
+        const TTestProfile* b = list.FindByName("B");
+        ASSERT_NE(b, nullptr) << row.name;
+        EXPECT_EQ(b->Time, 30) << row.name;
+    }
 }
 
 TEST(TTestProfile_LIST, LoadClampsEveryTypeIntoTheRangesWhileARecordKeepsItsValues)

@@ -173,6 +173,7 @@ void TFormTamberolin::FormShow()
 {
     RestoreFormPlacement(this);
     Stands->LayOut();
+    ShowUnreadTypes();
     Session.Operator = Settings::Operator.Read(*IniFile);
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
     if (Settings::AuthOnStart.Read(*IniFile) && Users.Count() > 0 && !SignIn()) {
@@ -311,6 +312,13 @@ void TFormTamberolin::ReloadSettings()
     Stands->LayOut();
     ShowStandCount();
     ApplySettings();
+    ShowUnreadTypes();
+}
+
+void TFormTamberolin::ShowUnreadTypes()
+{
+    if (const QString notice = TestProfiles.UnreadNotice(); !notice.isEmpty())
+        ShowMessageError(this, notice, QStringLiteral("Типы испытаний"));
 }
 
 void TFormTamberolin::GetAmbient(double &temperature, double &pressure, double &humidity) const

@@ -83,6 +83,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Tells the operator once after each load of the test types when some were left unread.
+    void ShowUnreadTypes();
     bool FormCloseQuery();
     // Closes every other open window; false when one stays open.
     bool CloseOtherWindows();

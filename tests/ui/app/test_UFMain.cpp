@@ -167,6 +167,35 @@ TEST_F(MainWindow, FirstStartOnEmptyFolderWritesSettingsAndDefaultType)
     EXPECT_TRUE(profiles.readAll().contains("\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2"));   // "Стандарт" in Windows-1251
 }
 
+TEST_F(MainWindow, TestTypesAfterAGapAreToldOnceAndKeptAtExit)
+{
+    {
+        QFile profiles(Path(QStringLiteral("Profiles.ini")));
+        ASSERT_TRUE(profiles.open(QIODevice::WriteOnly));
+        profiles.write("[0]\r\nName=A\r\n[1]\r\nName=B\r\n[3]\r\nName=D\r\nTime=45\r\n");
+    }
+    QStringList told;
+    OnNextModal([&](QWidget *modal) {
+        told << modal->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        modal->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    });
+    {
+        TFormTamberolin w;
+        w.show();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("«D»"))) << told[0].toStdString();
+        EXPECT_EQ(TestProfiles.Count(), 2);
+        EXPECT_TRUE(CloseAnswering(w, "sBitBtnOk"));
+    }
+    TTestProfile_LIST types;
+    types.Load(Path(QStringLiteral("Profiles.ini")));
+    QStringList names;
+    types.GetNames(names);
+    EXPECT_EQ(names, QStringList({"A", "B", "D"}));
+    EXPECT_EQ(types.FindByName(QStringLiteral("D"))->Time, 45);
+    EXPECT_EQ(types.UnreadNotice(), QString());
+}
+
 TEST_F(MainWindow, AnsweringNoKeepsTheProgramRunning)
 {
     TFormTamberolin w;
