@@ -42,6 +42,20 @@ struct Link {
     bool ok = false;
 };
 
+// A thread connected to a listener whose end of the link the test drives by hand (fd; the test closes it).
+struct HandLink {
+    HandLink(const char* address, int timeOut) : server(address, 502), frame(address, timeOut), thread(&frame, nullptr)
+    {
+        if (server.IsListening() && ConnectForTest(thread, address))
+            fd = server.Accept();
+    }
+    TempDataFolder data;
+    LoopbackListener server;
+    TestFrame frame;
+    TThreadMB thread;
+    int fd = -1;
+};
+
 TEST(StandExchange, ReadsDecodeHighByteFirstAndTransactionIdsRunOn)
 {
     Link link("127.0.1.120", Good);
@@ -129,35 +143,28 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
         int code;
     } rows[] = {{false, TThreadMB::PeerClosed}, {true, TThreadMB::PeerAborted}};
     for (const auto& row : rows) {
-        TempDataFolder data;
-        LoopbackListener server("127.0.1.124", 502);
-        ASSERT_TRUE(server.IsListening());
-        TestFrame frame("127.0.1.124", 5000);
-        TThreadMB thread(&frame, nullptr);
-        ASSERT_TRUE(thread.Client().Connect("", 0, "127.0.1.124", 502));
-        ASSERT_TRUE(thread.Client().WaitConnected(2000));
-        thread.SetLinkState(TThreadMB::Up);
-        const int fd = server.Accept();
+        HandLink link("127.0.1.124", 5000);
+        ASSERT_GE(link.fd, 0);
         std::thread peer([&] {
             char request[12];
-            recv(fd, request, sizeof request, MSG_WAITALL);  // unread data would turn a close into a reset
+            recv(link.fd, request, sizeof request, MSG_WAITALL);   // unread data would turn a close into a reset
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (row.reset) {
                 linger hard{1, 0};
-                setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                setsockopt(link.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             }
-            close(fd);
+            close(link.fd);
         });
         uint16_t w[2];
         const auto t0 = Clock::now();
-        EXPECT_FALSE(thread.ReadInputRegisters(0, 2, w));
+        EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));
         EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));  // the time-out is 5 s
         peer.join();
-        EXPECT_EQ(thread.ErrorCode(), row.code);
-        EXPECT_EQ(thread.LinkStateValue(), TThreadMB::Broken);
-        EXPECT_TRUE(data.Text("tcp.log").contains(TThreadMB::ErrorText(row.code) + "\r\n"));
-        EXPECT_FALSE(thread.Client().IsOpen());
-        EXPECT_FALSE(thread.ReadInputRegisters(0, 2, w));  // no connection: fails at once
+        EXPECT_EQ(link.thread.ErrorCode(), row.code);
+        EXPECT_EQ(link.thread.LinkStateValue(), TThreadMB::Broken);
+        EXPECT_TRUE(link.data.Text("tcp.log").contains(TThreadMB::ErrorText(row.code) + "\r\n"));
+        EXPECT_FALSE(link.thread.Client().IsOpen());
+        EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));   // no connection: fails at once
     }
 }
 
@@ -239,18 +246,12 @@ TEST(StandExchange, PartOfAReplyIsAwaitedWithoutSpinning)
         {"a byte every 5 ms", 13, 5, false, true, "13"},
     };
     for (const auto& row : rows) {
-        TempDataFolder data;
-        LoopbackListener server("127.0.1.128", 502);
-        ASSERT_TRUE(server.IsListening());
-        TestFrame frame("127.0.1.128", 1000);
-        TThreadMB thread(&frame, nullptr);
-        ASSERT_TRUE(ConnectForTest(thread, "127.0.1.128"));
-        const int fd = server.Accept();
-        ASSERT_GE(fd, 0);
+        HandLink link("127.0.1.128", 1000);
+        ASSERT_GE(link.fd, 0);
         std::atomic<bool> done{false};
         std::thread peer([&] {
             char request[12];
-            if (recv(fd, request, sizeof request, MSG_WAITALL) != 12)
+            if (recv(link.fd, request, sizeof request, MSG_WAITALL) != 12)
                 return;
             QByteArray reply = ScriptedServer::ReplyTo(QByteArray(request, 12), {0x0100, 0x0101});
             if (row.zeroLength)
@@ -259,7 +260,7 @@ TEST(StandExchange, PartOfAReplyIsAwaitedWithoutSpinning)
             for (int i = 0; i < reply.size() && !done; i += row.gapMs > 0 ? 1 : int(reply.size())) {
                 if (row.gapMs > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(row.gapMs));
-                send(fd, reply.constData() + i, row.gapMs > 0 ? 1 : size_t(reply.size()), MSG_NOSIGNAL);
+                send(link.fd, reply.constData() + i, row.gapMs > 0 ? 1 : size_t(reply.size()), MSG_NOSIGNAL);
             }
             while (!done)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -267,22 +268,25 @@ TEST(StandExchange, PartOfAReplyIsAwaitedWithoutSpinning)
         uint16_t w[2] = {};
         const auto t0 = Clock::now();
         const double cpu0 = ThreadCpuMs();
-        EXPECT_EQ(thread.ReadInputRegisters(0, 2, w), row.accepted) << row.name;
+        EXPECT_EQ(link.thread.ReadInputRegisters(0, 2, w), row.accepted) << row.name;
         const double cpuMs = ThreadCpuMs() - cpu0;
         const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         done = true;
         peer.join();
-        close(fd);
+        close(link.fd);
         EXPECT_LT(cpuMs, wallMs / 20) << row.name << ": " << cpuMs << " ms of processor in " << wallMs << " ms";
-        EXPECT_EQ(thread.LinkStateValue(), TThreadMB::Up) << row.name;
-        EXPECT_EQ(thread.ErrorCode(), 0) << row.name;
-        if (row.accepted)
+        EXPECT_EQ(link.thread.LinkStateValue(), TThreadMB::Up) << row.name;
+        EXPECT_EQ(link.thread.ErrorCode(), 0) << row.name;
+        if (row.accepted) {
             EXPECT_EQ(w[1], 0x0101) << row.name;
-        else
+        } else {
             EXPECT_GE(wallMs, 990) << row.name;   // the whole time-out
-        if (row.counted)
-            EXPECT_TRUE(data.Text("tcp.log").contains(QStringLiteral("    Получено байтов: %1\r\n").arg(row.counted)))
+        }
+        if (row.counted) {
+            EXPECT_TRUE(
+                link.data.Text("tcp.log").contains(QStringLiteral("    Получено байтов: %1\r\n").arg(row.counted)))
                 << row.name;
+        }
     }
 }
 
