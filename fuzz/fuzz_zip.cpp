@@ -1,5 +1,6 @@
 // ZIP import: whatever the archive holds, nothing is written outside the target folder, and memory
-// stays bounded (the runner sets -rss_limit_mb; entries may unpack to far more than that).
+// stays bounded (the runner sets -rss_limit_mb; entries may unpack to far more than that). An
+// all-or-nothing extraction that is not committed leaves the folder as it was.
 #include "FuzzSupport.h"
 #include "Zip.h"
 
@@ -27,5 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         files += f.isFile();
     }
     FUZZ_CHECK(files <= extracted);   // an entry written twice counts twice
+
+    const QString folder = Scratch(QStringLiteral("out/whole"));
+    QDir().mkpath(folder);
+    {
+        TZipExtraction restore;
+        FUZZ_CHECK(restore.Prepare(zip, folder, {QStringLiteral("*.ini"), QStringLiteral("*")}, &error) ||
+                   !error.isEmpty());
+    }
+    FUZZ_CHECK(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     return 0;
 }

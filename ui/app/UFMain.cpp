@@ -72,6 +72,7 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
 
     TWorkstation &station = Workstation();
     station.SetSession(&Session);
+    station.SetTestingStands([this] { return Stands ? Stands->List.TestingStands() : QStringList(); });
     connect(&station, &TWorkstation::ChartGradientChanged, this, [this] {
         if (Stands)
             Stands->List.LoadGradient();
@@ -90,6 +91,7 @@ TFormTamberolin::~TFormTamberolin()
     if (FormTamberolin == this) {
         FormTamberolin = nullptr;
         Workstation().SetSession(nullptr);
+        Workstation().SetTestingStands({});
     }
 }
 

@@ -9,6 +9,9 @@
 #include "Users.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 class TFastIniFile;
 class TOperatorSession;
@@ -39,6 +42,10 @@ public:
     bool HasRights() const;
     // The main window's session is the one asked while the main window lives.
     void SetSession(const TOperatorSession *session) { FSession = session; }
+    // The stands that run a test or hold a record not archived yet, as "number (serial)"; asked of the
+    // main window while it lives.
+    QStringList TestingStands() const { return FTestingStands ? FTestingStands() : QStringList(); }
+    void SetTestingStands(std::function<QStringList()> query) { FTestingStands = std::move(query); }
 
 signals:
     // The chart colours changed: open charts recolour their series.
@@ -52,6 +59,7 @@ signals:
 
 private:
     const TOperatorSession *FSession = nullptr;
+    std::function<QStringList()> FTestingStands;
 };
 
 TWorkstation &Workstation();

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class QSaveFile;
 
 // Told how far the work is (done of total steps) now and then; the callee may serve the event loop.
 using ZipProgress = std::function<void(qint64 done, qint64 total)>;
@@ -31,3 +35,34 @@ int ZipFileCount(const QString& zipFile, QString* error);
 // extracted before that stay.
 bool ZipExtract(const QString& zipFile, const QString& baseFolder, const QString& mask, QString* error,
                 int* extracted = nullptr, QStringList* tooLarge = nullptr, const ZipProgress& progress = {});
+
+// An extraction that changes nothing until every entry is known good. Prepare reads each file entry whose
+// name matches one of the masks whole into a temporary file beside its target, which checks its size and
+// CRC; Commit then renames those files over their targets. Meant for a few files: each keeps a descriptor
+// until Commit. Whatever is not committed is removed with the object, with the folders Prepare made.
+class TZipExtraction {
+public:
+    TZipExtraction();
+    ~TZipExtraction();
+    TZipExtraction(const TZipExtraction&) = delete;
+    TZipExtraction& operator=(const TZipExtraction&) = delete;
+
+    // False with *error set when the archive or an entry cannot be read or a temporary file cannot be
+    // written; then nothing is left behind.
+    bool Prepare(const QString& zipFile, const QString& baseFolder, const QStringList& masks, QString* error);
+    // False with *error set when a file cannot be renamed over its target; those in Replaced were.
+    bool Commit(QString* error);
+
+    QStringList Ready;      // entry names that Commit puts in place, in the order of the masks
+    QStringList Replaced;   // ... that Commit did put in place
+    // Entries left out: larger than ZipMaxEntrySize, with a path leaving the base folder, matching no mask.
+    QStringList TooLarge, Outside, Unmatched;
+
+private:
+    struct TPending;
+    void Discard();
+    bool MakeFolder(const QString& folder);
+
+    std::vector<TPending> FPending;
+    QStringList FCreatedFolders;   // outermost first
+};

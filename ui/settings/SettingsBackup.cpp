@@ -1,5 +1,6 @@
 #include "SettingsBackup.h"
 
+#include "Fastini.h"
 #include "Func.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
@@ -14,6 +15,36 @@
 namespace {
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
+const QString SettingsFile = QStringLiteral("Tamberolin.ini");
+
+// A restore rebuilds the stand frames from the restored stand list: a running test would lose its frame
+// and never be archived.
+bool RefusedWhileTesting(QWidget *owner)
+{
+    const QStringList stands = Workstation().TestingStands();
+    if (stands.isEmpty())
+        return false;
+    ShowMessageError(owner,
+                     QStringLiteral("Идёт проверка на стендах: %1.\nВосстановить настройки можно, когда проверки "
+                                    "закончатся и будут записаны в архив.")
+                         .arg(stands.join(QStringLiteral(", "))),
+                     ErrorCaption);
+    return true;
+}
+
+// The entries a restore leaves out, each with its reason; empty when there are none.
+QString SkippedText(const TZipExtraction &restore)
+{
+    QStringList lines;
+    const QString tooLarge = QStringLiteral(" - больше %1 МБ").arg(ZipMaxEntrySize / (1024 * 1024));
+    for (const QString &name : restore.TooLarge)
+        lines << name + tooLarge;
+    for (const QString &name : restore.Outside)
+        lines << name + QStringLiteral(" - путь ведёт за пределы папки программы");
+    for (const QString &name : restore.Unmatched)
+        lines << name + QStringLiteral(" - не файл настроек");
+    return lines.isEmpty() ? QString() : QStringLiteral("\n\nПропущены:\n") + lines.join(u'\n');
+}
 
 } // namespace
 
@@ -33,6 +64,8 @@ void BackupSettings(QWidget *owner)
 
 bool RestoreSettings(QWidget *owner)
 {
+    if (RefusedWhileTesting(owner))
+        return false;
     const QString zipFile = ChooseZipToOpen(owner, QStringLiteral("Импорт резервной копии"));
     if (zipFile.isEmpty())
         return false;
@@ -45,12 +78,38 @@ bool RestoreSettings(QWidget *owner)
                          ErrorCaption);
         return false;
     }
+    // Every file is read and checked before one is replaced: a damaged backup changes nothing.
+    TZipExtraction restore;
+    if (!restore.Prepare(zipFile, DataFolder, {QStringLiteral("*.ini"), QStringLiteral("*.fr3")}, &error)) {
+        ShowMessageError(owner, error + QStringLiteral("\n\nНастройки не изменены."), ErrorCaption);
+        return false;
+    }
+    if (restore.Ready.isEmpty()) {
+        ShowMessageError(owner,
+                         QStringLiteral("Zip архив \"") + zipFile +
+                             QStringLiteral("\" не содержит файлов настроек.\nНастройки не изменены.") +
+                             SkippedText(restore),
+                         ErrorCaption);
+        return false;
+    }
     if (!AskYesNo(owner, QStringLiteral("Действительно импортировать\nрезервную копию ?..."), QStringLiteral("Внимание")))
         return false;
-    if (!ZipExtract(zipFile, DataFolder, QStringLiteral("*.ini"), &error)
-        || !ZipExtract(zipFile, DataFolder, QStringLiteral("*.fr3"), &error))
-        ShowMessageError(owner, error, ErrorCaption);
+    if (RefusedWhileTesting(owner))   // a controller may have started a test meanwhile
+        return false;
+    // The reload rereads the settings file: what the window stored at once must be on disk by then.
+    if (!restore.Ready.contains(SettingsFile))
+        IniFile->UpdateFile();
+    const bool replaced = restore.Commit(&error);
+    if (restore.Replaced.isEmpty()) {
+        ShowMessageError(owner, error + QStringLiteral("\n\nНастройки не изменены."), ErrorCaption);
+        return false;
+    }
+    emit Workstation().SettingsReplaced();
+    const QString restored =
+        QStringLiteral("Восстановлены файлы:\n") + restore.Replaced.join(u'\n') + SkippedText(restore);
+    if (replaced)
+        ShowMessageInfo(owner, restored, QStringLiteral("Сообщение"));
     else
-        emit Workstation().SettingsReplaced();
+        ShowMessageError(owner, error + QStringLiteral("\n\n") + restored, ErrorCaption);
     return true;
 }

@@ -94,6 +94,8 @@ public:
     uint32_t State() const { return FState; }
     bool Online() const { return FOnline; }
     bool FinalPending() const { return FFinalPending; }
+    // A test runs, or it ended and its record is not archived yet.
+    bool Testing() const { return FState == 2 || FState == 3 || FFinalPending; }
     bool StartEnabled() const;
     bool OkEnabled() const { return !FFinalPending; }
 

@@ -135,6 +135,15 @@ void TFrameRef_LIST::BlinkTick()
         f->BlinkTick();
 }
 
+QStringList TFrameRef_LIST::TestingStands() const
+{
+    QStringList stands;
+    for (const TFrameRef *f : FFrames)
+        if (f->Logic.Testing())
+            stands << QStringLiteral("%1 (%2)").arg(f->Number()).arg(f->GetSerNum());
+    return stands;
+}
+
 void TFrameRef_LIST::RefreshTypes()
 {
     for (TFrameRef *f : FFrames)

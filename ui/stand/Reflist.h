@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "Envdata.h"
@@ -55,6 +56,9 @@ public:
 
     bool Save(const QString &fileName) const;
     bool Load(const QString &fileName);
+
+    // The stands of Testing() frames, each as "number (serial)".
+    QStringList TestingStands() const;
 
     void BlinkTick();
     void RefreshTypes();

@@ -262,3 +262,110 @@ TEST(Zip, EntryLargerThanAnyRecordIsSkippedAndNamed)
     EXPECT_EQ(tooLarge, QStringList{"big.ini"});
     EXPECT_EQ(FilesUnder(dir.filePath("out")), QStringList{"small.ini"});
 }
+
+namespace {
+
+// A stored ZIP file of the given entries whose second entry's data no longer matches its CRC.
+void MakeZipWithDamagedSecondEntry(const QString& path, const QList<QByteArray>& names)
+{
+    MakeOemZip(path, names, "[SETUP]\r\n");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype second = bytes.indexOf("[SETUP]", bytes.indexOf("[SETUP]") + 1);
+    ASSERT_GT(second, 0);
+    bytes[second + 1] = 'X';
+    f.seek(0);
+    f.write(bytes);
+}
+
+}   // namespace
+
+TEST(Zip, LibraryFailuresAreToldInRussian)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("text.zip"), "not a zip file");
+    MakeZipWithDamagedSecondEntry(dir.filePath("crc.zip"), {"a.ini", "b.ini"});
+    const struct {
+        const char* file;
+        QString text;
+    } rows[] = {
+        {"missing.zip", "Файл не найден"},
+        {"text.zip", "Файл не является ZIP архивом"},
+        {"crc.zip", "b.ini: Ошибка контрольной суммы (CRC): данные повреждены"},
+    };
+    for (const auto& row : rows) {
+        QString error;
+        EXPECT_FALSE(ZipExtract(dir.filePath(row.file), dir.filePath("out"), "*.ini", &error)) << row.file;
+        EXPECT_TRUE(error.contains(row.text)) << row.file << ": " << error.toStdString();
+    }
+}
+
+TEST(ZipExtraction, ADamagedEntryChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString zipFile = dir.filePath("backup.zip"), data = dir.filePath("data");
+    MakeZipWithDamagedSecondEntry(zipFile, {"Tamberolin.ini", "Profiles.ini", "sub/new/Extra.ini"});
+    WriteFile(data + "/Tamberolin.ini", "old settings");
+    WriteFile(data + "/Profiles.ini", "old types");
+    TZipExtraction restore;
+    QString error;
+    EXPECT_FALSE(restore.Prepare(zipFile, data, {"*.ini"}, &error));
+    EXPECT_TRUE(error.startsWith("Profiles.ini: Ошибка контрольной суммы")) << error.toStdString();
+    EXPECT_TRUE(restore.Ready.isEmpty());
+    EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "old settings");
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"Profiles.ini", "Tamberolin.ini"}));   // no temporary file, no new folder
+
+    // A damaged entry after one in a new folder takes the folder away again.
+    MakeZipWithDamagedSecondEntry(zipFile, {"sub/new/Extra.ini", "Tamberolin.ini"});
+    EXPECT_FALSE(restore.Prepare(zipFile, data, {"*.ini"}, &error));
+    EXPECT_FALSE(QFile::exists(data + "/sub"));
+}
+
+TEST(ZipExtraction, ReplacesOnlyOnCommitAndNamesWhatItLeavesOut)
+{
+    QTemporaryDir dir;
+    const QString zipFile = dir.filePath("backup.zip"), data = dir.filePath("data");
+    const QByteArray huge(ZipMaxEntrySize + 1, '\0');
+    MakeZip(zipFile, {{"Report.fr3", false, "new report"},
+                      {"notes.txt", false, "note"},
+                      {"../escape.ini", false, "x"},
+                      {"big.ini", false, huge},
+                      {"Tamberolin.ini", false, "first"},
+                      {"./Tamberolin.ini", false, "new settings"}});   // the later entry for one file stands
+    WriteFile(data + "/Tamberolin.ini", "old settings");
+    WriteFile(data + "/Report.fr3", "old report");
+    QString error;
+    {
+        TZipExtraction dropped;
+        ASSERT_TRUE(dropped.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+        EXPECT_EQ(dropped.Ready, (QStringList{"./Tamberolin.ini", "Report.fr3"}));
+        EXPECT_EQ(dropped.TooLarge, QStringList{"big.ini"});
+        EXPECT_EQ(dropped.Outside, QStringList{"../escape.ini"});
+        EXPECT_EQ(dropped.Unmatched, QStringList{"notes.txt"});
+        EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "old settings");
+    }
+    EXPECT_EQ(FilesUnder(data), (QStringList{"Report.fr3", "Tamberolin.ini"}));
+    EXPECT_EQ(ReadFile(data + "/Report.fr3"), "old report");
+
+    TZipExtraction restore;
+    ASSERT_TRUE(restore.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+    ASSERT_TRUE(restore.Commit(&error)) << error.toStdString();
+    EXPECT_EQ(restore.Replaced, (QStringList{"./Tamberolin.ini", "Report.fr3"}));
+    EXPECT_EQ(FilesUnder(data), (QStringList{"Report.fr3", "Tamberolin.ini"}));
+    EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "new settings");
+    EXPECT_EQ(ReadFile(data + "/Report.fr3"), "new report");
+    EXPECT_FALSE(QFile::exists(dir.filePath("escape.ini")));
+
+    // A rename that fails names the file; those before it were replaced.
+    WriteFile(data + "/Tamberolin.ini", "old settings");
+    ASSERT_TRUE(restore.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+    QFile::remove(data + "/Report.fr3");
+    QDir().mkpath(data + "/Report.fr3/in the way");
+    EXPECT_FALSE(restore.Commit(&error));
+    EXPECT_TRUE(error.startsWith("Report.fr3: ")) << error.toStdString();
+    EXPECT_EQ(restore.Replaced, QStringList{"./Tamberolin.ini"});
+    EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "new settings");
+    EXPECT_EQ(FilesUnder(data), QStringList{"Tamberolin.ini"});   // no temporary file left
+}

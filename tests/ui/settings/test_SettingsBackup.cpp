@@ -7,8 +7,10 @@
 #include "Tcp.h"
 #include "Testprofile.h"
 #include "UFMain.h"
+#include "UFMainStands.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
+#include "UFrRef.h"
 #include "Users.h"
 #include "Zip.h"
 
@@ -125,7 +127,7 @@ TEST_F(SettingsBackup, BackupHoldsTheExistingConfigurationFilesInTheirOrder)
     w.close();
 }
 
-TEST_F(SettingsBackup, RestorePutsTheFilesBackAndReloadsAtOnce)
+TEST_F(SettingsBackup, RestorePutsTheFilesBackReloadsAtOnceAndTellsWhatItDid)
 {
     TFormTamberolin w;
     WriteAll(Path(QStringLiteral("Report.fr3")), "own report");
@@ -145,8 +147,8 @@ TEST_F(SettingsBackup, RestorePutsTheFilesBackAndReloadsAtOnce)
         WriteAll(source.path() + QStringLiteral("/notes.txt"), "not restored");
         QString error;
         ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(),
-                                   {QStringLiteral("Tamberolin.ini"), QStringLiteral("Profiles.ini"),
-                                    QStringLiteral("Barcode.fr3"), QStringLiteral("notes.txt")},
+                                   {QStringLiteral("Barcode.fr3"), QStringLiteral("Tamberolin.ini"),
+                                    QStringLiteral("Profiles.ini"), QStringLiteral("notes.txt")},
                                    &error))
             << error.toStdString();
     }
@@ -157,13 +159,19 @@ TEST_F(SettingsBackup, RestorePutsTheFilesBackAndReloadsAtOnce)
     EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), before);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Barcode.fr3"))));
 
-    QString question;
+    QString question, report;
     ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
         question = box->sPanel1->text();
+        OnWindow<TMessageForm>([&](TMessageForm *done) {
+            report = done->Panel1->text();
+            done->close();
+        });
         box->sBitBtnOk->click();
     });
     EXPECT_TRUE(RestoreSettings(&w));
     EXPECT_EQ(question, QStringLiteral("Действительно импортировать\nрезервную копию ?..."));
+    EXPECT_EQ(report, QStringLiteral("Восстановлены файлы:\nTamberolin.ini\nProfiles.ini\nBarcode.fr3\n\n"
+                                     "Пропущены:\nnotes.txt - не файл настроек"));
     EXPECT_EQ(LocalNetInterface(), QStringLiteral("127.0.3.10"));
     EXPECT_EQ(TestProfiles.GetFirstName(), QStringLiteral("Быстрый"));
     ASSERT_EQ(Users.Count(), 1);
@@ -172,6 +180,111 @@ TEST_F(SettingsBackup, RestorePutsTheFilesBackAndReloadsAtOnce)
     EXPECT_EQ(ReadAll(Path(QStringLiteral("Report.fr3"))), "own report");
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("notes.txt"))));
     SetLocalNetInterface(QStringLiteral("0.0.0.0"));
+    UpdateStarted = true;
+    w.close();
+}
+
+// A backup that fails a check or holds nothing to restore changes no file and leaves the stands alone.
+TEST_F(SettingsBackup, ABackupThatCannotBeRestoredWholeChangesNothing)
+{
+    TFormTamberolin w;
+    TFrameRef *stand = w.Stands->List.AddNumber(4);
+    IniFile->UpdateFile();
+    const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
+    WriteAll(Path(QStringLiteral("Profiles.ini")), "old types");
+
+    QTemporaryDir source;
+    WriteAll(source.path() + QStringLiteral("/Tamberolin.ini"), "[SETUP]\r\nLocalNetInterface=127.0.3.11\r\n");
+    WriteAll(source.path() + QStringLiteral("/Profiles.ini"), QByteArray(4000, 'p'));
+    WriteAll(source.path() + QStringLiteral("/notes.txt"), "note");
+    const QString damaged = Path(QStringLiteral("damaged.zip")), useless = Path(QStringLiteral("useless.zip"));
+    QString error;
+    ASSERT_TRUE(ZipCreateFiles(damaged, source.path(),
+                               {QStringLiteral("Tamberolin.ini"), QStringLiteral("Profiles.ini")}, &error));
+    {   // a byte in the middle of the second entry's data
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype second = bytes.indexOf("PK\x03\x04", 4);
+        ASSERT_GT(second, 0);
+        bytes[second + 30 + 12 + 3] = char(bytes[second + 30 + 12 + 3] ^ 0x55);
+        f.seek(0);
+        f.write(bytes);
+    }
+    ASSERT_TRUE(ZipCreateFiles(useless, source.path(), {QStringLiteral("notes.txt")}, &error));
+
+    const struct {
+        QString zipFile;
+        QString text;
+    } rows[] = {
+        {damaged, QStringLiteral("Profiles.ini: ")},
+        {useless, QStringLiteral("Zip архив \"") + useless + QStringLiteral("\" не содержит файлов настроек.\n")},
+    };
+    for (const auto &row : rows) {
+        QString text;
+        ChooseFile<TMessageForm>(row.zipFile, nullptr, [&](TMessageForm *box) {   // no question before it
+            text = box->Panel1->text();
+            box->close();
+        });
+        EXPECT_FALSE(RestoreSettings(&w));
+        EXPECT_TRUE(text.startsWith(row.text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Настройки не изменены."))) << text.toStdString();
+        EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings);
+        EXPECT_EQ(ReadAll(Path(QStringLiteral("Profiles.ini"))), "old types");
+        EXPECT_EQ(w.Stands->List.Get(0), stand);   // not rebuilt
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),   // nothing left behind
+              (QStringList{"Profiles.ini", "Stends.ini", "Tamberolin.ini", "damaged.zip", "useless.zip"}));
+    UpdateStarted = true;
+    w.close();
+}
+
+// Its frame would be rebuilt from the restored stand list: the test would never reach the archive.
+TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
+{
+    TFormTamberolin w;
+    TFrameRef *testing = w.Stands->List.AddNumber(3);
+    testing->SetSerNum(QStringLiteral("A-17"));
+    testing->SetState(3);
+    w.Stands->List.AddNumber(5);
+    IniFile->UpdateFile();
+    w.Stands->Save();
+    const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
+    const QByteArray stands = ReadAll(Path(QStringLiteral("Stends.ini")));
+    const QString refusal = QStringLiteral("Идёт проверка на стендах: 3 (A-17).\nВосстановить настройки можно, "
+                                           "когда проверки закончатся и будут записаны в архив.");
+    QString text;
+    OnWindow<TMessageForm>([&](TMessageForm *box) {   // before any file is chosen
+        text = box->Panel1->text();
+        box->close();
+    });
+    EXPECT_FALSE(RestoreSettings(&w));
+    EXPECT_EQ(text, refusal);
+
+    // A test that the controller starts while the question is open is found before a file is replaced.
+    testing->SetState(1);
+    QTemporaryDir source;
+    WriteAll(source.path() + QStringLiteral("/Stends.ini"), "[0]\r\nNumber=9\r\n");
+    const QString zipFile = Path(QStringLiteral("backup.zip"));
+    QString error;
+    ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(), {QStringLiteral("Stends.ini")}, &error));
+    text.clear();
+    ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
+        testing->SetState(2);
+        OnWindow<TMessageForm>(
+            [&](TMessageForm *refused) {
+                text = refused->Panel1->text();
+                refused->close();
+            },
+            box);
+        box->sBitBtnOk->click();
+    });
+    EXPECT_FALSE(RestoreSettings(&w));
+    EXPECT_EQ(text, refusal);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Stends.ini"))), stands);
+    ASSERT_EQ(w.Stands->List.Count(), 2);
+    EXPECT_EQ(w.Stands->List.Get(0), testing);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings);
     UpdateStarted = true;
     w.close();
 }

@@ -6,23 +6,25 @@
 #include "SkinManager.h"
 #include "Tcp.h"
 #include "TempDataFolder.h"
+#include "Testprofile.h"
 #include "UFMain.h"
+#include "UFMainStands.h"
 #include "UFMessage.h"
 #include "UFOkDialog.h"
 #include "UFSetup.h"
-#include "Testprofile.h"
-#include "UFMainStands.h"
 #include "UFrRef.h"
 #include "Users.h"
+#include "Zip.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,7 +181,21 @@ TEST_F(SettingsFlow, RefusedValuesKeepTheWindowOpen)
     }
 }
 
-// Picks the file in the next file dialog as the operator types it; then answers "Да" to the question after it.
+// Closes the next message box, keeping its text; a window of another kind that comes first is left alone.
+void CloseNextMessage(QString *text = nullptr)
+{
+    OnNextModal([text](QWidget *w) {
+        auto *box = qobject_cast<TMessageForm *>(w);
+        if (!box)
+            return CloseNextMessage(text);
+        if (text)
+            *text = box->Panel1->text();
+        box->reject();
+    });
+}
+
+// Picks the file in the next file dialog as the operator types it; then answers "Да" to the question after
+// it and closes the report of the restore.
 void ChooseFileInNextDialog(const QString &file, bool answerYes = false)
 {
     OnNextModal([file, answerYes](QWidget *w) {
@@ -189,8 +205,41 @@ void ChooseFileInNextDialog(const QString &file, bool answerYes = false)
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(file).fileName());
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         if (answerYes)
-            AnswerYes();
+            OnNextModal([](QWidget *question) {
+                CloseNextMessage();
+                question->findChild<QAbstractButton *>(QStringLiteral("sBitBtnOk"))->click();
+            });
     });
+}
+
+// "OK" stores what the window shows, and after a restore it shows the restored settings: nothing typed
+// before the restore is written over them.
+TEST_F(SettingsFlow, OkAfterARestoreKeepsTheRestoredSettings)
+{
+    const QString zipFile = Path(QStringLiteral("backup.zip"));
+    {
+        QTemporaryDir source;
+        TFastIniFile ini(source.path() + QStringLiteral("/Tamberolin.ini"), true);
+        ini.WriteString(SetupSection, QStringLiteral("TcpAdr"), QStringLiteral("127.0.0.5"));
+        ini.WriteString(QStringLiteral("COLOR"), QStringLiteral("PP"), QStringLiteral("255"));
+        ini.WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), QStringLiteral("/mnt/Restored"));
+        ASSERT_TRUE(ini.UpdateFile());
+        QString error;
+        ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(), {QStringLiteral("Tamberolin.ini")}, &error));
+    }
+    RunSettings([&](TFormSetup &f) {
+        f.EditTcpAdr->setText(QStringLiteral("127.0.0.9"));
+        f.ColorSelectPP->SetColorValue(111);
+        AnswerYes();
+        f.AddArchiveFolder(QStringLiteral("/mnt/MyArchive"));
+        ChooseFileInNextDialog(zipFile, true);
+        f.ButtonImport->click();
+    });
+    const QString settings = Path(QStringLiteral("Tamberolin.ini"));
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("TcpAdr"), {}), QStringLiteral("127.0.0.5"));
+    EXPECT_EQ(SectionText(settings, "COLOR").replace("\r", "").split('\n').value(1), QByteArray("PP=255"));
+    EXPECT_EQ(SectionText(settings, "ARCH_PATH").replace("\r", "").trimmed(),
+              QByteArray("[ARCH_PATH]\nPath0=/mnt/Restored"));
 }
 
 TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
