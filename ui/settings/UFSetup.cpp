@@ -79,6 +79,10 @@ bool WholeNumber(const QString &text, int &value)
 
 QString FolderKey(const QString &path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
 
+// Only a listed administrator may open the settings once operators exist, whether sign-in at start is on
+// or not: a list without one locks everybody out.
+bool LocksOut(int operators, int admins) { return operators > 0 && admins == 0; }
+
 } // namespace
 
 TColorSelect::TColorSelect(const QString &caption, QWidget *owner) : QPushButton(caption, owner)
@@ -608,7 +612,8 @@ void TFormSetup::ButtonAddClick()
 {
     const QString name = EditUser->text().trimmed();
     EditUser->setText(name);
-    if (name.isEmpty() || Users.FindByName(name))
+    if (name.isEmpty() || Users.FindByName(name) ||
+        RefusedLockout(Users.Count() + 1, Users.AdminCount() + CheckBoxAdmin->isChecked()))
         return;
     USER *user = Users.Add();
     if (!user)
@@ -620,11 +625,16 @@ void TFormSetup::ButtonAddClick()
     FillUsers(Users.IndexOf(user));
 }
 
-bool TFormSetup::IsLastGuardedAdmin(int index) const
+bool TFormSetup::RefusedLockout(int operators, int admins)
 {
-    const USER *user = Users.Get(index);
-    const bool guarded = CheckBoxAuthOnStart->isChecked() || Settings::AuthOnStart.Read(*IniFile);
-    return guarded && user && user->Admin && Users.AdminCount() == 1;
+    // A list loaded without an administrator may still be edited; no edit takes the last one away.
+    if (!LocksOut(operators, admins) || LocksOut(Users.Count(), Users.AdminCount()))
+        return false;
+    ShowMessageError(this,
+                     QStringLiteral("Нужен хотя бы один администратор: без него войти в настройки программы "
+                                    "будет нельзя"),
+                     ErrorCaption);
+    return true;
 }
 
 void TFormSetup::sButton3Click()
@@ -641,13 +651,8 @@ void TFormSetup::sButton3Click()
         ShowMessageError(this, QStringLiteral("Оператор с именем \"") + name + QStringLiteral("\" уже есть"), ErrorCaption);
         return;
     }
-    if (!CheckBoxAdmin->isChecked() && IsLastGuardedAdmin(row)) {
-        ShowMessageError(this,
-                         QStringLiteral("Это последний администратор: без него при включённой авторизации "
-                                        "войти в настройки программы будет нельзя"),
-                         ErrorCaption);
+    if (RefusedLockout(Users.Count(), Users.AdminCount() - user->Admin + CheckBoxAdmin->isChecked()))
         return;
-    }
     user->Name = name;
     // An empty field keeps the password: the stored one is never shown, so it cannot be "typed again".
     if (!EditPassword->text().isEmpty())
@@ -659,15 +664,9 @@ void TFormSetup::sButton3Click()
 void TFormSetup::sButton5Click()
 {
     const int row = ListBoxUsers->currentRow();
-    if (!Users.Get(row))
+    const USER *user = Users.Get(row);
+    if (!user || RefusedLockout(Users.Count() - 1, Users.AdminCount() - user->Admin))
         return;
-    if (IsLastGuardedAdmin(row)) {
-        ShowMessageError(this,
-                         QStringLiteral("Это последний администратор: без него при включённой авторизации "
-                                        "войти в настройки программы будет нельзя"),
-                         ErrorCaption);
-        return;
-    }
     Users.Delete(row);
     FillUsers(row - 1);
 }

@@ -109,8 +109,9 @@ private:
     QWidget *CreateBackupPage();
     QWidget *CreateSkinsPage();
     void FillUsers(int selected);
-    // True when the operator at index may not lose administrator rights now.
-    bool IsLastGuardedAdmin(int index) const;
+    // True, with a message shown, when an operator list of that many operators and administrators would
+    // leave nobody who may open the settings.
+    bool RefusedLockout(int operators, int admins);
     void SetColors(const int (&values)[6]);
     void RestoreTemplate(const QString &question, const QString &file);
 

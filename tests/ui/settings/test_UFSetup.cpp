@@ -318,19 +318,58 @@ TEST_F(SettingsWindow, OperatorEdits)
     EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов И."));
     EXPECT_TRUE(Users.Get(1)->CheckPassword(QStringLiteral("секрет")));
 
-    // While sign-in at start is on, the last administrator stays.
-    form.CheckBoxAuthOnStart->setChecked(true);
-    form.ListBoxUsers->setCurrentRow(1);
-    EXPECT_FALSE(MessageOf([&] { form.sButton5->click(); }).isEmpty());
-    form.CheckBoxAdmin->setChecked(false);
-    EXPECT_FALSE(MessageOf([&] { form.sButton3->click(); }).isEmpty());
-    EXPECT_EQ(Users.Count(), 2);
-    EXPECT_TRUE(Users.Get(1)->Admin);
-
     form.ListBoxUsers->setCurrentRow(0);
     form.sButton5->click();
     EXPECT_EQ(Users.Count(), 1);
     EXPECT_EQ(form.ListBoxUsers->currentRow(), -1);
+}
+
+// Once operators exist only a listed administrator opens the settings, with sign-in at start or without:
+// no edit takes the last administrator away.
+TEST_F(SettingsWindow, NoEditLocksEverybodyOutOfTheSettings)
+{
+    enum TAction { Add, Change, Delete };
+    const struct {
+        const char *what;
+        QList<bool> admins;   // the operators before, by their flag
+        TAction action;
+        int row;
+        bool adminFlag;   // the check box when adding or changing
+        bool refused;
+    } rows[] = {
+        {"delete the last administrator", {true, false}, Delete, 0, false, true},
+        {"take the flag from the last administrator", {true, false}, Change, 0, false, true},
+        {"take the flag from the only operator", {true}, Change, 0, false, true},
+        {"a first operator without the flag", {}, Add, -1, false, true},
+        {"delete the only operator: the list is empty", {true}, Delete, 0, false, false},
+        {"take the flag from one of two administrators", {true, true}, Change, 1, false, false},
+        {"delete an operator", {true, false}, Delete, 1, false, false},
+        {"a first administrator", {}, Add, -1, true, false},
+        {"a list loaded without administrator stays editable", {false}, Add, -1, false, false},
+    };
+    for (const auto &r : rows) {
+        for (const bool authOnStart : {false, true}) {
+            Users.Clear();
+            for (int i = 0; i < r.admins.size(); ++i) {
+                USER *user = Users.Add();
+                user->Name = QStringLiteral("Оператор %1").arg(i);
+                user->Admin = r.admins[i];
+            }
+            IniFile->WriteBool(SetupSection, QStringLiteral("AuthOnStart"), authOnStart);
+            TFormSetup form(nullptr, nullptr);
+            form.ListBoxUsers->setCurrentRow(r.row);
+            form.EditUser->setText(r.action == Add ? QStringLiteral("Новый") : form.EditUser->text());
+            form.CheckBoxAdmin->setChecked(r.adminFlag);
+            const int count = Users.Count(), admins = Users.AdminCount();
+            QPushButton *button = r.action == Add ? form.ButtonAdd : r.action == Change ? form.sButton3 : form.sButton5;
+            if (r.refused)
+                EXPECT_FALSE(MessageOf([&] { button->click(); }).isEmpty()) << r.what << " " << authOnStart;
+            else
+                button->click();   // a box would never be answered
+            const bool unchanged = Users.Count() == count && Users.AdminCount() == admins;
+            EXPECT_EQ(unchanged, r.refused) << r.what << " " << authOnStart;
+        }
+    }
 }
 
 TEST_F(SettingsWindow, SignInAtStartNeedsAnAdministrator)
