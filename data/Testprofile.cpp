@@ -215,14 +215,17 @@ QString TTestProfile_LIST::UnreadNotice() const
 {
     if (FUnread.empty())
         return {};
-    QStringList names;
-    for (const TEntries& entries : FUnread) {
+    QString names;   // five to a line, so that a long list keeps the box narrow
+    for (size_t i = 0; i < FUnread.size(); ++i) {
+        const TEntries& entries = FUnread[i];
         const auto name =
             std::find_if(entries.begin(), entries.end(), [](const auto& e) { return IsNameKey(e.first); });
-        names << QStringLiteral("«%1»").arg(name == entries.end() ? QString() : TTestProfile::CleanName(name->second));
+        if (i > 0)
+            names += i % 5 == 0 ? QStringLiteral(",\n") : QStringLiteral(", ");
+        names += QStringLiteral("«%1»").arg(name == entries.end() ? QString() : TTestProfile::CleanName(name->second));
     }
-    return QStringLiteral("Файл «%1» прочитан не полностью: после пропуска в нумерации разделов или повреждённого "
-                          "места не загружены типы испытаний %2. Они не удалены: программа сохранит их в файле, "
+    return QStringLiteral("Файл «%1» прочитан не полностью.\nПосле пропуска в нумерации разделов или повреждённого "
+                          "места\nне загружены типы испытаний:\n%2.\nОни не удалены: программа сохранит их в файле,\n"
                           "и они будут загружены при следующем запуске.")
-        .arg(QFileInfo(FUnreadFile).fileName(), names.join(QStringLiteral(", ")));
+        .arg(QFileInfo(FUnreadFile).fileName(), names);
 }

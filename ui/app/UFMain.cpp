@@ -175,7 +175,8 @@ void TFormTamberolin::FormShow()
 {
     RestoreFormPlacement(this);
     Stands->LayOut();
-    ShowUnreadTypes();
+    // Once the window is on screen, so that the box has it behind it.
+    QMetaObject::invokeMethod(this, &TFormTamberolin::ShowUnreadTypes, Qt::QueuedConnection);
     Session.Operator = Settings::Operator.Read(*IniFile);
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
     if (Settings::AuthOnStart.Read(*IniFile) && Users.Count() > 0 && !SignIn()) {

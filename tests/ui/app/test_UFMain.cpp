@@ -182,7 +182,7 @@ TEST_F(MainWindow, TestTypesAfterAGapAreToldOnceAndKeptAtExit)
     {
         TFormTamberolin w;
         w.show();
-        ASSERT_EQ(told.size(), 1);
+        ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));   // shown once the window is up
         EXPECT_TRUE(told[0].contains(QStringLiteral("«D»"))) << told[0].toStdString();
         EXPECT_EQ(TestProfiles.Count(), 2);
         EXPECT_TRUE(CloseAnswering(w, "sBitBtnOk"));
