@@ -13,6 +13,14 @@
 
 namespace {
 
+// The window manager's frame around the window's client area; none until it is framed.
+QMargins OwnFrame(const QWidget *form)
+{
+    const QRect outer = form->frameGeometry(), inner = form->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 // Holds a window's frame at the place it was put until the window manager has framed it. Qt sends every
 // resize with the client's place, and until the frame is known that place is the frame's: a window that
 // grows after it is shown (its layout settling late) would have its client area put where its frame
@@ -25,7 +33,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         auto *form = static_cast<QWidget *>(watched);
-        const bool framed = form->frameGeometry() != form->geometry();
+        const bool framed = !OwnFrame(form).isNull();
         if (e->type() == QEvent::Hide || (framed && (e->type() == QEvent::Move || e->type() == QEvent::Resize))) {
             form->removeEventFilter(this);
             deleteLater();
@@ -59,6 +67,14 @@ void MoveFrame(QWidget *form, const QPoint &p)
         }
     }
     new TFrameHolder(form, p);
+}
+
+// Where a frame goes to lie within area: moved left and up as far as needed, never past its left or top.
+QPoint InsidePosition(const QRect &frame, const QRect &area)
+{
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
 }
 
 class TPlacementKeeper : public QObject {
@@ -163,6 +179,25 @@ QPoint OnScreenPosition(const QPoint &frameTopLeft, const QRect &desktop)
 void KeepFormOnScreen(QWidget *form)
 {
     const QPoint p = OnScreenPosition(form->pos(), GetDesktopRect());
+    if (p != form->pos())
+        MoveFrame(form, p);
+}
+
+QMargins FrameMargins(const QWidget *form)
+{
+    const QMargins own = OwnFrame(form);
+    return own.isNull() && form->parentWidget() ? OwnFrame(form->parentWidget()->window()) : own;
+}
+
+void KeepFrameOnScreen(QWidget *form)
+{
+    const QRect outer(form->pos(), form->size().grownBy(FrameMargins(form)));
+    const QScreen *s = QGuiApplication::screenAt(outer.center());
+    if (!s)
+        s = form->screen();
+    if (!s)
+        return;
+    const QPoint p = InsidePosition(outer, s->availableGeometry());
     if (p != form->pos())
         MoveFrame(form, p);
 }

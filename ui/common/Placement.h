@@ -2,6 +2,7 @@
 // Where a window opens: its placement in a settings section, "Left" and "Top" of its frame (title bar
 // included) and "Width" and "Height" of its client area, with the keep-on-screen rule.
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -24,4 +25,9 @@ void KeepPlacement(QWidget *form);
 // Moves a window whose top-left corner lies outside all screens back to 0 on that axis.
 void KeepFormOnScreen(QWidget *form);
 QPoint OnScreenPosition(const QPoint &frameTopLeft, const QRect &desktop);
+// The window manager's frame around the window's client area; until the window is framed, its owner's.
+QMargins FrameMargins(const QWidget *form);
+// Moves a window so that its whole frame lies on the free area of its screen, as far as it fits there (a box
+// must show all of its text and buttons).
+void KeepFrameOnScreen(QWidget *form);
 QRect GetDesktopRect();

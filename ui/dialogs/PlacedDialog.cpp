@@ -3,6 +3,7 @@
 #include "Placement.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <algorithm>
 
@@ -17,16 +18,33 @@ void TPlacedDialog::showEvent(QShowEvent *e)
     QDialog::showEvent(e);   // the stored placement is in place by now
     if (!FTextPanel)
         return;
+    FitTextPanel();
+    KeepFrameOnScreen(this);
+}
+
+void TPlacedDialog::FitTextPanel()
+{
+    const QScreen *s = screen();
+    const QRect area = s ? s->availableGeometry() - FrameMargins(this) : QRect();
     int widest = 0;
     for (const QString &line : FTextPanel->text().split(QLatin1Char('\n')))
         widest = std::max(widest, FTextPanel->fontMetrics().horizontalAdvance(line));
     const QMargins m = FTextPanel->contentsMargins();
     const int needed = widest + m.left() + m.right() + 2 * FTextPanel->frameWidth() + 2 * FTextPanel->margin() +
                        width() - FTextPanel->width() + 16;
-    const QScreen *s = screen();
-    const int most = s ? s->availableGeometry().width() * 9 / 10 : needed;
-    if (width() < std::min(needed, most))
-        resize(std::min(needed, most), height());
+    // A line longer than two thirds of the screen wraps instead of widening the box further, and no
+    // stored width makes the box wider than its screen.
+    const int most = area.isEmpty() ? std::max(needed, width()) : area.width() * 2 / 3;
+    int w = std::max(width(), std::min(needed, most));
+    if (!area.isEmpty())
+        w = std::min(w, area.width());
+    int h = height();
+    if (layout() && layout()->hasHeightForWidth())
+        h = std::max(h, layout()->totalHeightForWidth(w));
+    if (!area.isEmpty())
+        h = std::min(h, area.height());
+    if (QSize(w, h) != size())
+        resize(w, h);
 }
 
 QLabel *TPlacedDialog::AddTextPanel(const QString &name, int pixelSize)

@@ -12,10 +12,13 @@ public:
 
 protected:
     // The centred, word-wrapped text that fills a message or question box, in Tahoma of that pixel size. The
-    // box opens wide enough for each of its lines to stay whole (within the screen).
+    // box opens wide enough for each of its lines to stay whole up to two thirds of the screen's width, longer
+    // ones wrap, and the whole box is on the screen.
     QLabel *AddTextPanel(const QString &name, int pixelSize);
     void showEvent(QShowEvent *e) override;
 
 private:
+    void FitTextPanel();
+
     QLabel *FTextPanel = nullptr;
 };

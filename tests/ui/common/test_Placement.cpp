@@ -1,14 +1,17 @@
 #include "Fastini.h"
 #include "Func.h"
+#include "ModalDriver.h"
 #include "Placement.h"
 #include "TempDataFolder.h"
 #include "Testprofile.h"
+#include "UFMessage.h"
 #include "UFProfilesForm.h"
 #include "UFSetup.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -183,4 +186,30 @@ TEST(FramedPlacement, ReopenedWindowOpensWhereItWasClosed)
             EXPECT_EQ(IniFile->ReadInteger(w.section, QStringLiteral("Height"), 0), 500) << w.section.toStdString();
         }
     }
+}
+
+// A box stored at the screen's right edge, with a line longer than the screen is wide, opens whole on the
+// screen, title bar and border included, before the window manager has told its frame.
+TEST(FramedPlacement, LongMessageOpensWholeOnTheScreen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs X with a window manager";
+    TempDataFolder data;
+    QWidget owner;
+    owner.setGeometry(20, 40, 400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.frameGeometry() != owner.geometry(); }, 10000));
+    const QRect screen = owner.screen()->availableGeometry();
+    IniFile->WriteInteger(QStringLiteral("MessageForm"), QStringLiteral("Left"), screen.right() - 300);
+    IniFile->WriteInteger(QStringLiteral("MessageForm"), QStringLiteral("Top"), screen.bottom() - 100);
+    QRect frame;
+    OnNextModal([&](QWidget *box) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 10000)) << "never framed";
+        QTest::qWait(100);
+        frame = box->frameGeometry();
+        box->close();
+    });
+    ShowMessageError(&owner, QStringLiteral("Серийный номер нельзя напечатать штрих-кодом, ").repeated(4), QString());
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
 }

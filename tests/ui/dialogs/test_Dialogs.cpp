@@ -7,13 +7,15 @@
 #include "UFOkDialog.h"
 #include "UFPrint.h"
 
+#include "QtPrint.h"
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
-#include "QtPrint.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -154,6 +156,51 @@ TEST(AskYesNo, EachLineOfTheQuestionStaysWhole)
     });
     AskYesNo(nullptr, question, QStringLiteral("Внимание"));
     EXPECT_GE(room, needed) << "the \"?\" must not wrap onto a line of its own";
+}
+
+// A line longer than the box may grow wraps, and the whole box lies on its screen whatever was stored: a
+// place at the right edge, a width beyond the screen's.
+TEST(MessageBox, LongLinesWrapAndTheWholeBoxIsOnItsScreen)
+{
+    TempDataFolder data;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString line =
+        QStringLiteral("Серийный номер \"ab_1\" нельзя напечатать штрих-кодом Code 39: допустимы цифры, "
+                       "заглавные латинские буквы, пробел и знаки - . $ / + %.");
+    const struct {
+        const char *name;
+        QString section;
+        std::function<void(const QString &)> open;
+        int storedWidth;
+    } rows[] = {
+        {"message", QStringLiteral("MessageForm"), [](const QString &t) { ShowMessageError(nullptr, t, QString()); },
+         420},
+        {"question", QStringLiteral("FOkDialog"), [](const QString &t) { AskYesNo(nullptr, t, QString()); }, 440},
+        {"stored too wide", QStringLiteral("MessageForm"),
+         [](const QString &t) { ShowMessageInfo(nullptr, t, QString()); }, area.width() * 3},
+    };
+    for (const auto &r : rows) {
+        for (const QString &text : {line, line + QLatin1Char(' ') + line + QLatin1Char(' ') + line}) {
+            IniFile->WriteInteger(r.section, QStringLiteral("Left"), area.right() - 50);
+            IniFile->WriteInteger(r.section, QStringLiteral("Top"), area.bottom() - 50);
+            IniFile->WriteInteger(r.section, QStringLiteral("Width"), r.storedWidth);
+            IniFile->WriteInteger(r.section, QStringLiteral("Height"), 200);
+            QRect frame;
+            int width = 0, shown = 0, needed = 0;
+            OnNextModal([&](QWidget *w) {
+                frame = w->frameGeometry();
+                width = w->width();
+                const QLabel *panel = w->findChild<QLabel *>();
+                shown = panel->height();
+                needed = panel->heightForWidth(panel->width());
+                w->close();
+            });
+            r.open(text);
+            EXPECT_TRUE(area.contains(frame)) << r.name << " " << frame.x() << "," << frame.y() << " " << frame.width();
+            EXPECT_LE(width, std::max(area.width() * 2 / 3, r.storedWidth)) << r.name;
+            EXPECT_GE(shown, needed) << r.name << ": the wrapped text is shown whole";
+        }
+    }
 }
 
 TEST(AskYesNo, YesKeepsHalfTheWidthWhenResized)
