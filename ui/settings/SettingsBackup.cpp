@@ -25,7 +25,7 @@ bool RefusedWhileTesting(QWidget *owner)
     if (stands.isEmpty())
         return false;
     ShowMessageError(owner,
-                     QStringLiteral("Идёт проверка на стендах: %1.\nВосстановить настройки можно, когда проверки "
+                     QStringLiteral("Идёт проверка на стендах: %1.\nВосстановить настройки можно, когда проверки\n"
                                     "закончатся и будут записаны в архив.")
                          .arg(stands.join(QStringLiteral(", "))),
                      ErrorCaption);

@@ -631,7 +631,7 @@ bool TFormSetup::RefusedLockout(int operators, int admins)
     if (!LocksOut(operators, admins) || LocksOut(Users.Count(), Users.AdminCount()))
         return false;
     ShowMessageError(this,
-                     QStringLiteral("Нужен хотя бы один администратор: без него войти в настройки программы "
+                     QStringLiteral("Нужен хотя бы один администратор:\nбез него войти в настройки программы "
                                     "будет нельзя"),
                      ErrorCaption);
     return true;

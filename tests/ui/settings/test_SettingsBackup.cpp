@@ -252,7 +252,7 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
     const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
     const QByteArray stands = ReadAll(Path(QStringLiteral("Stends.ini")));
     const QString refusal = QStringLiteral("Идёт проверка на стендах: 3 (A-17).\nВосстановить настройки можно, "
-                                           "когда проверки закончатся и будут записаны в архив.");
+                                           "когда проверки\nзакончатся и будут записаны в архив.");
     QString text;
     OnWindow<TMessageForm>([&](TMessageForm *box) {   // before any file is chosen
         text = box->Panel1->text();
