@@ -1,14 +1,19 @@
 #include "ArchiveFolder.h"
+#include "ChartPlot.h"
 #include "Fastini.h"
+#include "ModalDriver.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 #include "UFMain.h"
+#include "UFOkDialog.h"
 #include "UFrChart.h"
-#include "ChartPlot.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +25,7 @@ protected:
     {
         qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
         ArchiveOpener = OpenFormArchive;
+        ProgramClosing = false;   // the last test's window closed the program
     }
     void TearDown() override
     {
@@ -68,6 +74,28 @@ TEST_F(ArchiveOpen, ShownOnTopAtStartWhenSet)
     ASSERT_TRUE(FormArchive);
     EXPECT_TRUE(FormArchive->isVisible());
     EXPECT_TRUE(FormArchive->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// The exit question, like any box, comes above the archive while that is kept on top; once it is closed,
+// boxes stay as they are.
+TEST_F(ArchiveOpen, BoxesComeAboveTheArchiveKeptOnTop)
+{
+    Open(true);
+    ASSERT_TRUE(FormArchive && FormArchive->isVisible());
+    for (bool archiveShown : {true, false}) {
+        if (!archiveShown)
+            FormArchive->close();
+        bool boxOnTop = false, nativeOnTop = false;
+        OnNextModal([&](QWidget *box) {
+            boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            nativeOnTop = box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            static_cast<TFOkDialog *>(box)->sBitBtnCancel->click();
+        });
+        window->close();   // the exit question, answered "Нет"
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(boxOnTop, archiveShown);
+        EXPECT_EQ(nativeOnTop, archiveShown);
+    }
 }
 
 TEST_F(ArchiveOpen, FollowsTheMainWindowsChartColours)

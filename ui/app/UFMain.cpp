@@ -1,11 +1,12 @@
 #include "UFMain.h"
 
+#include "BoxesOnTop.h"
 #include "DorvanDThd.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "FuncUi.h"
-#include "Placement.h"
 #include "LED.h"
+#include "Placement.h"
 #include "Serlog.h"
 #include "SettingKeys.h"
 #include "SkinManager.h"
@@ -38,6 +39,7 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
     setObjectName(QStringLiteral("FormTamberolin"));
     setWindowTitle(QStringLiteral("Проверка герметичности"));
     resize(900, 514);
+    KeepBoxesAboveTopWindows(this);
 
     Session.Operator.clear();
     DataFolder = GetDataFolder(QStringLiteral("Tamberolin"));
