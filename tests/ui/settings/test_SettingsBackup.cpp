@@ -285,6 +285,19 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
     ASSERT_EQ(w.Stands->List.Count(), 2);
     EXPECT_EQ(w.Stands->List.Get(0), testing);
     EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings);
+
+    // Once the test is over the restore goes ahead; a key stored at once in the window survives the
+    // reload of a settings file that the backup does not hold.
+    testing->SetState(5);
+    IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("TenvMax"), QStringLiteral("31"));
+    ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
+        OnWindow<TMessageForm>([&](TMessageForm *report) { report->close(); }, box);
+        box->sBitBtnOk->click();
+    });
+    EXPECT_TRUE(RestoreSettings(&w));
+    ASSERT_EQ(w.Stands->List.Count(), 1);
+    EXPECT_EQ(w.Stands->List.Get(0)->Number(), 9);
+    EXPECT_EQ(IniFile->ReadString(QStringLiteral("SETUP"), QStringLiteral("TenvMax"), {}), QStringLiteral("31"));
     UpdateStarted = true;
     w.close();
 }
