@@ -56,6 +56,8 @@ QFrame* InfoPanel(const char* name, QVBoxLayout*& layout)
     panel->setObjectName(QLatin1String(name));
     panel->setFrameShape(QFrame::StyledPanel);
     layout = new QVBoxLayout(panel);
+    // Narrow margins: the four panels side by side keep the window within a 1024 px screen.
+    layout->setContentsMargins(5, 4, 5, 4);
     return panel;
 }
 
@@ -103,6 +105,7 @@ QFrame* TFormArchive::CreateRecordView()
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("PanelInfo"));
     auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QHBoxLayout;
     auto bold = [panel](const char* name) {
         auto* label = new TElidedLabel(QStringLiteral("--------"), panel);

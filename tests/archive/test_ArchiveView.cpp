@@ -315,6 +315,15 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
         QCoreApplication::processEvents();
         EXPECT_EQ(w->width(), width) << "record " << i;
     }
+    // A record with every value filled in: the window still fits a 1024 px screen, frame and all.
+    const QString full = folder.Root() + QStringLiteral("/2024/03/15/D1 23-58.ini");
+    ArchiveFolder::WriteBytes(full, "[TEST]\r\nSerNum=D1\r\nStartTime=46088.998\r\nEndTime=46088.999\r\nTime=86399\r\n"
+                                    "State=5\r\nAdr=255\r\nTemperature=-21.5\r\nPressure=750\r\nHumidity=100\r\n"
+                                    "[PROFILE]\r\nPressure=22\r\nPressureDrop=50\r\n");
+    w->ShowRecord(full);
+    WaitUntil([] { return false; }, 300);   // every layout settled
+    EXPECT_LE(w->minimumSizeHint().width(), 1024 - 20);
+    EXPECT_EQ(w->width(), width);
     // Tree entries are never cut: the tree scrolls sideways instead.
     w->TreeView->expandAll();
     QCoreApplication::processEvents();
