@@ -179,6 +179,8 @@ void TFormUpgradeLoad::ChecksumArrived(const THttpResult &result)
     const QString file = InstallerPath();
     QFile::remove(file);
     FPart->setAutoRemove(false);
+    // Readable by every user of the data folder, as any file written there; the piece was the owner's only.
+    FPart->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!FPart->flush() || !FPart->rename(file)) {
         const QString why = SystemErrorText(errno);
         FPart->remove();

@@ -258,6 +258,7 @@ TEST_F(UpdateCheck, InstallerOverPlainHttpIsCheckedAndKeptButNotStarted)
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), installer);
+    EXPECT_TRUE(f.permissions() & QFile::ReadOther) << "every user of the data folder may run it";
     EXPECT_EQ(UpdateFolder(), QStringList{"tamberolin-9.run"});
     QTest::qWait(300);
     EXPECT_FALSE(UpdateStarted);
