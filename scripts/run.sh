@@ -60,7 +60,7 @@ echo "demo: data folder $data, ambient sensor on $sensor:4001"
 # real controller they are set to a point interval that fits the whole test into their 600 points.
 if [ "$(id -u)" -eq 0 ]; then
   stands=(127.0.3.251 127.0.3.252)
-  simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --interval auto
+  simulator kelsim.out ready "$build/tools/kelsim" --addr "${stands[0]}" --count 2 --interval auto --service
   . "$here/scripts/stand_list.sh"
   stand_list DEMO "${stands[@]}" > "$data/Stends.ini"
   echo "demo: stand controllers on ${stands[*]} port 502"

@@ -1,6 +1,7 @@
 // Stand-controller simulator: Modbus TCP on port 502 of one or more loopback addresses, each
 // address a separate controller with the controller's register map and a scripted test run.
 #include "Controller.h"
+#include "KelResponder.h"
 #include "Server.h"
 
 #include <arpa/inet.h>
@@ -48,6 +49,9 @@ Options:
                       close (drop the link), exception (exception reply), late (answer after M ms,
                       default 2000); reg=R only requests starting at register R; after=N lets N
                       matching requests pass first; count=N faults N of them (default all)
+  --service           answer the controllers' UDP service protocol on port 1030 of each address too
+                      (search, also by broadcast, network and settings writes,
+                      restart, echo); controller k has the MAC 00-1A-2B-3C-4D-k
   --log               print every request (address, function, start, count) on stdout
   --help              this text
 
@@ -86,7 +90,7 @@ int main(int argc, char** argv)
     std::vector<std::string> bases;
     int count = 1;
     uint16_t port = 502;
-    bool startNow = false, log = false;
+    bool startNow = false, log = false, service = false;
     uint16_t params[5] = {30, 22, 50, 20, 1};
     Fault fault;
     try {
@@ -127,6 +131,7 @@ int main(int argc, char** argv)
                 if (!ParseFault(value(), fault))
                     throw std::invalid_argument("bad --fault");
             } else if (a == "--log") log = true;
+            else if (a == "--service") service = true;
             else
                 throw std::invalid_argument("unknown option " + a);
         }
@@ -153,6 +158,16 @@ int main(int argc, char** argv)
             if (startNow)
                 controllers.back()->Start();
         }
+    std::vector<std::unique_ptr<KelResponder>> responders;
+    for (size_t k = 0; service && k < servers.size(); ++k) {
+        const QString address = QString::fromStdString(servers[k]->Address());
+        responders.push_back(std::make_unique<KelResponder>(address, uint8_t(k + 1), true));
+        if (!responders.back()->Listening()) {
+            std::fprintf(stderr, "kelsim: cannot listen on %s:1030 (UDP): %s\n", qPrintable(address),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
     std::vector<std::thread> threads;
     for (auto& s : servers)
         threads.emplace_back([&s] { s->Run(); });

@@ -19,6 +19,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "KelResponder.h"
+#include "KelsimProcess.h"
 #include "ModalDriver.h"
 #include "Tcp.h"
 #include "TempDataFolder.h"
@@ -406,4 +407,26 @@ TEST_F(FindKel, AddressColumnsStayWholeInANarrowWindow)
     const QFontMetrics fm(form->StringGrid1->font());
     EXPECT_GE(form->StringGrid1->columnWidth(3), fm.horizontalAdvance(QStringLiteral("00:00:00:00:00:00")));
     EXPECT_GE(form->StringGrid1->columnWidth(4), fm.horizontalAdvance(QStringLiteral("255.255.255.255")));
+}
+
+// The stand simulator, as the demo runs it, answers a search for everyone. Sent to the loopback's broadcast
+// address, the search reaches it also on a machine without a network.
+TEST(FindKelSimulator, AnswersTheSearchForEveryone)
+{
+    TempDataFolder data;
+    TFormFindKel::BroadcastAddress = QStringLiteral("127.255.255.255");
+    KelsimProcess sim({QStringLiteral("--addr"), QStringLiteral("127.0.9.40"), QStringLiteral("--count"),
+                       QStringLiteral("2"), QStringLiteral("--service")});
+    ASSERT_TRUE(sim.Ready());
+    TFormFindKel form(nullptr);
+    QStringList log;
+    ASSERT_TRUE(WaitFor([&] { return form.DeviceCount() == 2; }, 5000)) << [&] {
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            log << form.ListBox1->item(i)->text();
+        return log.join(QLatin1Char('\n')).toStdString();
+    }();
+    QStringList found{Cell(form, 1, 4), Cell(form, 2, 4)};
+    found.sort();
+    EXPECT_EQ(found, QStringList({QStringLiteral("127.0.9.40"), QStringLiteral("127.0.9.41")}));
+    TFormFindKel::BroadcastAddress = QStringLiteral("255.255.255.255");
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -20,9 +21,39 @@ bool ChecksumOk(const QByteArray &f)
     return sum == 0;
 }
 
+// A UDP socket on port 1030 of this address; the address and port may be shared, so that a simulator's
+// responders and their broadcast sockets live side by side.
+int BoundSocket(in_addr address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_port = htons(1030);
+    self.sin_addr = address;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&self), sizeof self) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Sent to 255.255.255.255 or to a subnet's broadcast address (last byte 255, as 127.255.255.255 on lo).
+bool ToBroadcast(const msghdr &msg)
+{
+    for (const cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(const_cast<msghdr *>(&msg), const_cast<cmsghdr *>(c)))
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            return (ntohl(info.ipi_addr.s_addr) & 0xFF) == 0xFF;
+        }
+    return false;
+}
+
 }  // namespace
 
-KelResponder::KelResponder(const QString &address, uint8_t macLast)
+KelResponder::KelResponder(const QString &address, uint8_t macLast, bool broadcasts)
 {
     desc_ = QByteArray(130, '\0');
     desc_.replace(0, 7, "KEL-500");
@@ -51,15 +82,18 @@ KelResponder::KelResponder(const QString &address, uint8_t macLast)
     desc_[120] = 4;
     SetPassword({});
 
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in self{};
-    self.sin_family = AF_INET;
-    self.sin_port = htons(1030);
-    self.sin_addr = a;
-    if (::bind(fd_, reinterpret_cast<sockaddr *>(&self), sizeof self) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    fd_ = BoundSocket(a);
+    if (fd_ < 0)
         return;
+    if (broadcasts) {
+        // On every address, told each datagram's destination: only broadcasts are taken there.
+        broadcastFd_ = BoundSocket(in_addr{INADDR_ANY});
+        const int on = 1;
+        if (broadcastFd_ < 0 || ::setsockopt(broadcastFd_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
     }
     thread_ = std::thread([this] { Run(); });
 }
@@ -71,6 +105,8 @@ KelResponder::~KelResponder()
         thread_.join();
     if (fd_ >= 0)
         ::close(fd_);
+    if (broadcastFd_ >= 0)
+        ::close(broadcastFd_);
 }
 
 QByteArray KelResponder::Description() const
@@ -129,18 +165,32 @@ QByteArray KelResponder::LastFrame() const
 
 void KelResponder::Run()
 {
+    pollfd p[2] = {{fd_, POLLIN, 0}, {broadcastFd_, POLLIN, 0}};
+    const nfds_t count = broadcastFd_ >= 0 ? 2 : 1;
     while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 10) <= 0)
+        if (::poll(p, count, 10) <= 0)
             continue;
-        QByteArray in(2048, '\0');
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        const ssize_t got = ::recvfrom(fd_, in.data(), size_t(in.size()), 0, reinterpret_cast<sockaddr *>(&from), &len);
-        if (got < 0)
-            continue;
-        in.truncate(got);
-        Handle(in, from);
+        for (nfds_t i = 0; i < count; ++i) {
+            if (!(p[i].revents & POLLIN))
+                continue;
+            QByteArray in(2048, '\0');
+            sockaddr_in from{};
+            iovec data{in.data(), size_t(in.size())};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+            msghdr msg{};
+            msg.msg_name = &from;
+            msg.msg_namelen = sizeof from;
+            msg.msg_iov = &data;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            const ssize_t got = ::recvmsg(p[i].fd, &msg, 0);
+            if (got < 0 || (p[i].fd == broadcastFd_ && !ToBroadcast(msg)))
+                continue;
+            in.truncate(got);
+            // The answer leaves from the controller's own address, also to a broadcast.
+            Handle(in, from);
+        }
     }
 }
 

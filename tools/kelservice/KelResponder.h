@@ -1,6 +1,7 @@
 #pragma once
 // A controller's side of the UDP service protocol on port 1030 of one loopback address, in its own
-// thread: answers the search, the restart, both writes and the echo, as a controller would.
+// thread: answers the search, the restart, both writes and the echo, as a controller would. Used by the
+// stand-controller simulator and by the tests.
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +14,9 @@
 
 class KelResponder {
 public:
-    // The description starts as "KEL-500" with the given MAC and configured = current address.
-    KelResponder(const QString &address, uint8_t macLast);
+    // The description starts as "KEL-500" with the given MAC and configured = current address. With
+    // broadcasts it also answers what is sent to a broadcast address (every responder gets its copy).
+    KelResponder(const QString &address, uint8_t macLast, bool broadcasts = false);
     ~KelResponder();
 
     bool Listening() const { return fd_ >= 0; }
@@ -39,6 +41,7 @@ private:
     void Handle(const QByteArray &in, const sockaddr_in &from);
 
     int fd_ = -1;
+    int broadcastFd_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<bool> silent_{false};
     mutable std::mutex m_;
