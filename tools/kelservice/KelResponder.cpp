@@ -42,7 +42,8 @@ int BoundSocket(in_addr address)
 // Sent to 255.255.255.255 or to a subnet's broadcast address (last byte 255, as 127.255.255.255 on lo).
 bool ToBroadcast(const msghdr &msg)
 {
-    for (const cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(const_cast<msghdr *>(&msg), const_cast<cmsghdr *>(c)))
+    for (const cmsghdr *c = CMSG_FIRSTHDR(&msg); c;
+         c = CMSG_NXTHDR(const_cast<msghdr *>(&msg), const_cast<cmsghdr *>(c)))
         if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
             in_pktinfo info;
             std::memcpy(&info, CMSG_DATA(c), sizeof info);
