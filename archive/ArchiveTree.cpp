@@ -62,6 +62,7 @@ void TFormArchive::ReloadTree()
     TreeView->setEnabled(false);
     PageControl1->setEnabled(false);
     ShowLoadingPanel();
+    FUnreadFolders.clear();
     FTreeLoader = new TExpDirThread(SyncHub(), *this);
     FTreeLoader->ShowTypes = mShowTypes->isChecked();
     FTreeLoader->ShowStand = mShowAdr->isChecked();
@@ -98,6 +99,15 @@ QList<QTreeWidgetItem*> TFormArchive::AddTreeNodes(const TExpDirThread* loader, 
     return made;
 }
 
+void TFormArchive::FolderUnreadable(const TExpDirThread* loader, QTreeWidgetItem* node, const QString& folder)
+{
+    if (loader != FTreeLoader)
+        return;
+    FUnreadFolders.append(OwnCopy(folder));
+    if (node)
+        node->setText(0, node->text(0) + QStringLiteral(" (нет доступа)"));
+}
+
 void TFormArchive::TreeLoaded(const TExpDirThread* loader, int count)
 {
     if (loader != FTreeLoader)
@@ -107,6 +117,12 @@ void TFormArchive::TreeLoaded(const TExpDirThread* loader, int count)
     PageControl1->setEnabled(true);
     ExpandToday();
     StatusBar1->SetPanelText(0, QStringLiteral("Записей в архиве: ") + QString::number(count));
+    // The count leaves out what could not be read: the folder is named.
+    if (!FUnreadFolders.isEmpty())
+        StatusBar1->SetPanelText(
+            1,
+            QStringLiteral("Нет доступа к папке ") + FUnreadFolders.first() +
+                (FUnreadFolders.size() > 1 ? QStringLiteral(" и ещё к %1").arg(FUnreadFolders.size() - 1) : QString()));
     HideLoadingPanel();
     FTreeLoader = nullptr;
 }

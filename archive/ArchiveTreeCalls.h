@@ -25,6 +25,9 @@ public:
     // for a loader not held.
     virtual QList<QTreeWidgetItem*> AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent,
                                                  const QString& folder, const QList<TArchiveNodeData>& nodes) = 0;
+    // A folder that could not be listed (no right to read it, gone meanwhile): shown as holding nothing,
+    // so the receiver says so. node: the folder's node, null for a root.
+    virtual void FolderUnreadable(const TExpDirThread* loader, QTreeWidgetItem* node, const QString& folder) = 0;
     // Every root read to its end, with the records counted.
     virtual void TreeLoaded(const TExpDirThread* loader, int count) = 0;
     // The loader has ended and is about to be freed; not called once the receiver is gone.

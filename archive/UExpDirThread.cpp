@@ -31,11 +31,13 @@ QByteArray RealPath(const QByteArray& path)
 // buffer, so neither frees what the other still counts.
 QString OwnCopy(const QString& text) { return QString(text.constData(), text.size()); }
 
-QList<TArchiveEntry> ListArchiveFolder(const QString& folder)
+QList<TArchiveEntry> ListArchiveFolder(const QString& folder, bool* listed)
 {
     QList<TArchiveEntry> entries;
     const QByteArray local = QFile::encodeName(folder);
     DIR* dir = ::opendir(local.constData());
+    if (listed)
+        *listed = dir != nullptr;
     if (!dir)
         return entries;
     QByteArray here;   // this folder's real path with a "/", looked up at the first link to a folder
@@ -155,6 +157,7 @@ void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::functi
 struct TExpDirThread::TBatch {
     QString Folder;
     bool Top = false;                                   // the nodes are top nodes
+    bool Unreadable = false;                            // the folder could not be listed
     QList<TArchiveNodeData> Nodes;
     QList<std::pair<qsizetype, QString>> Subfolders;   // node index, folder path
 };
@@ -163,9 +166,12 @@ void TExpDirThread::LoadFolder(const QString& folder, bool recursive, int depth)
 {
     // A top folder of an added root names its root.
     const bool topOfAddedRoot = depth == 1 && folder != DataFolder + QStringLiteral("Archive");
-    TBatch batch{folder, depth == 1, {}, {}};
+    TBatch batch{folder, depth == 1, false, {}, {}};
     QStringList subfolders;
-    for (const TArchiveEntry& entry : ListArchiveFolder(folder)) {
+    bool listed = true;
+    const QList<TArchiveEntry> entries = ListArchiveFolder(folder, &listed);
+    batch.Unreadable = !listed;
+    for (const TArchiveEntry& entry : entries) {
         if (Terminated())
             return;
         const QString path = folder + QLatin1Char('/') + entry.Name;
@@ -204,6 +210,8 @@ void TExpDirThread::AddBatch(const TBatch& batch)
     QTreeWidgetItem* parent = batch.Top ? nullptr : FFolderNodes.value(batch.Folder);
     if (!batch.Top && !parent)
         return;   // the folder's own node was not taken
+    if (batch.Unreadable)
+        FReceiver.FolderUnreadable(this, parent, batch.Folder);
     const QList<QTreeWidgetItem*> made = FReceiver.AddTreeNodes(this, parent, batch.Folder, batch.Nodes);
     if (made.size() != batch.Nodes.size())
         return;

@@ -56,12 +56,12 @@ private:
 };
 
 // The entries of a folder as the loader and the search take them: names in case-blind order, with
-// hidden and system entries; a folder that cannot be listed gives none.
+// hidden and system entries; a folder that cannot be listed gives none, and listed false.
 struct TArchiveEntry {
     QString Name;
     bool IsDir;
 };
-QList<TArchiveEntry> ListArchiveFolder(const QString& folder);
+QList<TArchiveEntry> ListArchiveFolder(const QString& folder, bool* listed = nullptr);
 
 // The name's extension, from its last dot, is ".ini" in any case.
 bool IsRecordFileName(const QString& name);

@@ -65,6 +65,7 @@ public:
     // Calls of the tree loader; a loader other than TreeLoader() is ignored.
     QList<QTreeWidgetItem*> AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent, const QString& folder,
                                          const QList<TArchiveNodeData>& nodes) override;
+    void FolderUnreadable(const TExpDirThread* loader, QTreeWidgetItem* node, const QString& folder) override;
     void TreeLoaded(const TExpDirThread* loader, int count) override;
     void LoaderGone(const TExpDirThread* loader) override;
     TExpDirThread* TreeLoader() const { return FTreeLoader; }
@@ -221,6 +222,7 @@ private:
     int GrowStatGrid();
 
     TExpDirThread* FTreeLoader = nullptr;
+    QStringList FUnreadFolders;   // of the last tree load
     TExpThread* FStatThread = nullptr;
     TSearchThread* FSearch = nullptr;
     QList<TStatRow> FStatPending;   // rows received, not yet in the grid

@@ -9,13 +9,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QCalendarWidget>
-#include <QTabWidget>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +151,53 @@ TEST_F(ArchiveWindow, NodesInCaseBlindOrderUnderTheirFolders)
                                   "   linked 4", "    far 7", "   Zeta 4", "    Inner 5", "     y 7", "    x 7"}));
     EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 7"));
     EXPECT_EQ(TFormArchive::NodePath(Find(w, QStringLiteral("y"))), day + QStringLiteral("Zeta/Inner/y.ini"));
+}
+
+// Folders closed to the test for its life, as they are to an operator without the right to read them: the
+// tests run as root, whose right to read everything is dropped from this thread and the loaders it starts.
+class TClosedFolders {
+public:
+    explicit TClosedFolders(QStringList folders) : FFolders(std::move(folders))
+    {
+        for (const QString &f : FFolders)
+            QFile::setPermissions(f, QFile::Permissions());
+        FData[0].effective = 0;
+        syscall(SYS_capget, &FHeader, FData);
+        FSaved[0] = FData[0];
+        FSaved[1] = FData[1];
+        FData[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &FHeader, FData);
+    }
+    ~TClosedFolders()
+    {
+        syscall(SYS_capset, &FHeader, FSaved);
+        for (const QString &f : FFolders)
+            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QStringList FFolders;
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FData[2]{}, FSaved[2]{};
+};
+
+TEST_F(ArchiveWindow, AFolderThatCannotBeReadIsMarkedAndNamed)
+{
+    folder.Write(QStringLiteral("A123 10-15.ini"), {});
+    TestRecord april;
+    april.Start = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
+    folder.Write(QStringLiteral("B7 09-00.ini"), april);
+    const QString closedMonth = folder.Root() + QStringLiteral("/2024/04");
+    const QString closedRoot = folder.Path(QStringLiteral("Extra"));
+    folder.Write(QStringLiteral("C1 08-00.ini"), {}, closedRoot);
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), closedRoot);
+    TClosedFolders closed({closedMonth, closedRoot});
+    TFormArchive *w = OpenLoaded();
+    EXPECT_NE(Find(w, QStringLiteral("04 (нет доступа)")), nullptr);
+    EXPECT_NE(Find(w, QStringLiteral("03")), nullptr);
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 1"));
+    EXPECT_EQ(w->StatusBar1->PanelText(1),
+              QStringLiteral("Нет доступа к папке ") + closedMonth + QStringLiteral(" и ещё к 1"));
 }
 
 TEST_F(ArchiveWindow, ARootListedTwiceIsLoadedTwiceEachCopyWhole)
