@@ -1,4 +1,4 @@
-// The main window's menu. Items whose windows are not built yet are present but disabled.
+// The main window's menu and the windows its items open.
 #include "UFMain.h"
 
 #include "Fastini.h"
