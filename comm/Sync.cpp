@@ -69,7 +69,10 @@ bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
     const auto p = std::make_shared<Pending>(caller, nullptr);
     p->posted = std::move(fn);
     p->fn = &p->posted;
-    ++m_unrun[caller];
+    auto& unrun = m_unrun[caller];
+    if (!unrun)
+        unrun = std::make_shared<Unrun>();
+    ++unrun->count;
     m_queue.push_back(p);
     PostWakeLocked();
     m_cv.notify_all();
@@ -84,15 +87,15 @@ bool TSyncHub::Settle(const void* caller)
 
 bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below)
 {
-    const auto unrun = [&] {
-        const auto it = m_unrun.find(caller);
-        return it == m_unrun.end() ? 0 : it->second;
-    };
-    if (!m_closed && unrun() >= below) {
-        ++m_postWaiters;
-        m_postCv.wait(lock, [&] { return m_closed || unrun() < below; });
-        --m_postWaiters;
-    }
+    const auto it = m_unrun.find(caller);
+    if (m_closed || it == m_unrun.end() || it->second->count < below)
+        return !m_closed;
+    // Kept listed while this worker waits, so the GUI finds its condition.
+    const auto unrun = it->second;
+    ++unrun->waiters;
+    unrun->cv.wait(lock, [&] { return m_closed || unrun->count < below; });
+    if (--unrun->waiters == 0 && unrun->count == 0)
+        m_unrun.erase(caller);
     return !m_closed;
 }
 
@@ -142,23 +145,26 @@ void TSyncHub::RunPending(const void* caller)
         } catch (...) {
             error = std::current_exception();
         }
-        bool wakePosters = false;
+        std::shared_ptr<Unrun> poster;   // a post's worker waiting for its posts to run
         {
             std::lock_guard lock(m_mutex);
             p->done = true;
             if (p->fn == &p->posted) {
                 const auto it = m_unrun.find(p->caller);
-                if (--it->second == 0)
+                --it->second->count;
+                if (it->second->waiters > 0)
+                    poster = it->second;
+                else if (it->second->count == 0)
                     m_unrun.erase(it);
-                wakePosters = m_postWaiters > 0;
             }
             // The calls still queued need a wake of their own when this one ends here.
             if (error && !m_queue.empty())
                 PostWakeLocked();
         }
-        // Outside the lock, so the worker wakes to a free mutex; p is kept alive by this copy.
-        if (wakePosters)
-            m_postCv.notify_all();
+        // Outside the lock, so the worker wakes to a free mutex; p and poster are kept alive by
+        // these copies.
+        if (poster)
+            poster->cv.notify_all();
         else
             p->cv.notify_one();
         if (error)
@@ -195,7 +201,8 @@ void TSyncHub::Close()
         waker = m_waker;
         m_waker = nullptr;
         m_cv.notify_all();
-        m_postCv.notify_all();
+        for (const auto& [caller, unrun] : m_unrun)
+            unrun->cv.notify_all();
         for (const auto& p : m_queue)
             p->cv.notify_one();
     }

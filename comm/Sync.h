@@ -67,9 +67,14 @@ private:
     bool m_closed = false;
     bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
     unsigned m_wakes = 0;
-    std::unordered_map<const void*, int> m_unrun;  // posts not yet run, by caller; none listed at 0
-    std::condition_variable m_postCv;              // a worker waiting for its posts to run
-    int m_postWaiters = 0;
+    // Posts not yet run, by caller, with that caller's wait for them: a finished post wakes its own
+    // worker alone. Listed while posts are unrun or the worker waits.
+    struct Unrun {
+        int count = 0;
+        int waiters = 0;
+        std::condition_variable cv;
+    };
+    std::unordered_map<const void*, std::shared_ptr<Unrun>> m_unrun;
     QObject* m_waker = nullptr;  // lives in the GUI thread; only posted to while not closed
 };
 

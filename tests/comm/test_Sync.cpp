@@ -276,6 +276,35 @@ TEST(Post, AStopRunsThePostsItsWorkerLeft)
     EXPECT_EQ(ran, 2);
 }
 
+// Each settling worker is let go by its own posts: the GUI running one worker's posts releases that
+// worker alone, and the other's run later still releases it.
+TEST(Post, ASettlingWorkerIsReleasedByItsOwnPosts)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(20));
+    std::atomic<int> settling{0};
+    const auto body = [&](Worker& w) {
+        w.Post([] {});
+        ++settling;
+        w.Settle();
+    };
+    Worker first(receiver.SyncHub(), body), second(receiver.SyncHub(), body);
+    first.Resume();
+    second.Resume();
+    while (settling < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    receiver.SyncHub()->RunPending(static_cast<TThread*>(&first));
+    while (!first.Finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(second.Finished());
+    receiver.SyncHub()->RunPending(static_cast<TThread*>(&second));
+    while (!second.Finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    first.WaitFor();
+    second.WaitFor();
+}
+
 // A worker held at the bound, or settling, is let go when the receiver goes; nothing queued runs.
 TEST(Post, TheReceiverGoingReleasesAWorkerWaitingForItsPosts)
 {

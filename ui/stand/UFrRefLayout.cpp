@@ -91,7 +91,9 @@ void TFrameRef::BuildTop()
 
     PanelProcent = new QFrame(PanelTop);
     PanelProcent->setObjectName(QStringLiteral("PanelProcent"));
-    PanelProcent->setFixedWidth(178);
+    // Fixed both ways (its height is the top bar's): the percentage changes at each poll, and a new
+    // text then relays out this panel alone, not the frame and its neighbours.
+    PanelProcent->setFixedSize(178, 41);
     auto *pv = new QVBoxLayout(PanelProcent);
     pv->setContentsMargins(2, 2, 2, 2);
     pv->setSpacing(1);
@@ -238,8 +240,11 @@ void TFrameRef::BuildMain(QWidget *main)
                     {"H:", "LabelH", "Влажность окружающей среды", &LabelH},
                     {"Время:", "LabelTime", "Текущая длительность проверки", &LabelTime}};
     int r = 0;
+    int captionWidth = 0;
     for (const auto &ro : readouts) {
-        grid->addWidget(MakeLabel(QString::fromUtf8(ro.caption), cur), r, 0);
+        QLabel *caption = MakeLabel(QString::fromUtf8(ro.caption), cur);
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+        grid->addWidget(caption, r, 0);
         *ro.target = MakeLabel(QStringLiteral("---"), cur, ro.name);
         (*ro.target)->setToolTip(QString::fromUtf8(ro.hint));
         grid->addWidget(*ro.target, r++, 1);
@@ -265,8 +270,13 @@ void TFrameRef::BuildMain(QWidget *main)
     const QMargins m = grid->contentsMargins();
     const int spacing = grid->horizontalSpacing() >= 0 ? grid->horizontalSpacing() : cur->style()->layoutSpacing(
                             QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal);
-    cur->setFixedWidth(std::max(120, m.left() + m.right() + spacing + fm.horizontalAdvance(QStringLiteral("Время:")) +
-                                         fm.horizontalAdvance(QStringLiteral("-999.999 кПа")) + 2));
+    const int width = std::max(120, m.left() + m.right() + spacing + fm.horizontalAdvance(QStringLiteral("Время:")) +
+                                        fm.horizontalAdvance(QStringLiteral("-999.999 кПа")) + 2);
+    cur->setFixedWidth(width);
+    // The read-outs change at each poll: fixed both ways, they relay nothing out and stay in their column.
+    const int valueWidth = width - m.left() - m.right() - spacing - captionWidth;
+    for (const auto &ro : readouts)
+        (*ro.target)->setFixedSize(valueWidth, (*ro.target)->sizeHint().height());
 
     h->addWidget(PanelStart);
     h->addWidget(PanelTest);

@@ -286,3 +286,35 @@ TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
     EXPECT_EQ(reported, &second->Test());
     EXPECT_EQ(labelled, QStringLiteral("SN-7|") + second->ComboBoxTypes->currentText());
 }
+
+// What changes at each poll repaints its labels and relays out neither the frame nor the stand list.
+TEST_F(FrameTest, PollsRelayNothingOut)
+{
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    frame->Logic.SetOnline(true);
+    for (int i = 0; i < 5; ++i)   // a layout pass may post the next one
+        QApplication::processEvents();
+    frame->installEventFilter(&requests);
+    frame->parentWidget()->installEventFilter(&requests);
+    const QString polls[][4] = {{"1.000 кПа", "20.50 °C", "00:01", "1%"},
+                                {"-999.999 кПа", "-99.99  °C", "01:02:03", "100%"},
+                                {"-", "-", "-", "0%"}};
+    for (const auto &p : polls) {
+        frame->Logic.TextP = p[0];
+        frame->Logic.TextT = frame->Logic.TextTenv = frame->Logic.TextH = p[1];
+        frame->Logic.TextTime = p[2];
+        frame->Logic.ProcentText = p[3];
+        frame->Logic.SetOnline(true);   // renders the frame
+        QApplication::processEvents();
+        EXPECT_EQ(frame->LabelP->text(), p[0]);
+        EXPECT_EQ(frame->LabelProcent->text(), p[3]);
+    }
+    EXPECT_EQ(requests.count, 0);
+}
