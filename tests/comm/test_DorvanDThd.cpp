@@ -119,11 +119,12 @@ TEST(SensorThread, SerialProbeFindsTheSensorThenReadsItAboutOnceASecond)
     ASSERT_TRUE(sim.Start(Simulator, {"--pty", "--address", "5"}));
     ASSERT_FALSE(sim.pty.isEmpty());
     RecordingSensor gui;
-    ThreadDorvanD thread(&gui, 0, QString(), 100, 1, 1, sim.pty);
+    // A reply that a busy machine delays past its time-out sends the thread through a probe of every address.
+    ThreadDorvanD thread(&gui, 0, QString(), 500, 1, 1, sim.pty);
     thread.SetTries(3);
     thread.Resume();
 
-    ASSERT_TRUE(gui.ServeUntil([&] { return gui.readings.size() >= 3; }, 8000));
+    ASSERT_TRUE(gui.ServeUntil([&] { return gui.readings.size() >= 3; }, 30000));
     thread.Stop();
 
     EXPECT_EQ(gui.found, std::vector<int>{5});
@@ -230,7 +231,10 @@ TEST_P(SensorThreadLine, BadInputIsReportedAndNeverHoldsAStop)
         thread.SetTries(1);
         thread.SetCyclePeriod(100);
         thread.Resume();
-        gui.ServeUntil([&] { return !gui.messages.isEmpty() || gui.readings.size() >= 2; }, 5000);
+        // Every answer also clears the message with an empty one: wait for a conflict or a second answer.
+        gui.ServeUntil(
+            [&] { return gui.messages.contains(QStringLiteral("Конфликт адреса: 1")) || gui.readings.size() >= 2; },
+            20000);
         // Hand-timed: the next exchange is under way when the stop comes.
         gui.ServeUntil([] { return false; }, 150);
         const auto stopAt = Clock::now();

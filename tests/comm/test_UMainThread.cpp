@@ -57,8 +57,11 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
 
     const auto& polls = s.calls.polls;
     const double mean = double(polls.back().atMs - polls.front().atMs) / double(polls.size() - 1);
-    EXPECT_GE(mean, 1000.0);
-    EXPECT_LE(mean, 1200.0);
+    std::string gaps;
+    for (size_t i = 1; i < polls.size(); ++i)
+        gaps += " " + std::to_string(polls[i].atMs - polls[i - 1].atMs);
+    EXPECT_GE(mean, 1000.0) << gaps;
+    EXPECT_LE(mean, 1200.0) << gaps;
     for (const auto& p : polls) {
         EXPECT_TRUE(p.holdingValid && p.inputValid);
         EXPECT_EQ(p.input[1], 1);  // preparation

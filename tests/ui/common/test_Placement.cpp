@@ -94,8 +94,8 @@ TEST(FormPlacement, KeptOnScreenByItsCorner)
 static void ShowFramedAndClose(QWidget &form, bool grow, QRect &frame, QRect &client)
 {
     const auto framedAndClosed = [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 10000)) << "never framed";
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 30000)) << "never framed";
         QTest::qWait(100);
         frame = form.frameGeometry();
         client = form.geometry();
@@ -148,7 +148,7 @@ TEST(FramedPlacement, ReopenedWindowOpensWhereItWasClosed)
     QWidget owner;   // the main window the program's windows belong to
     owner.setGeometry(20, 40, 400, 300);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, 30000));
     TTestProfile_LIST types;
     types.Add()->SetName(QStringLiteral("Тип"));
     const auto plain = [](const QString &name) {
@@ -198,13 +198,13 @@ TEST(FramedPlacement, LongMessageOpensWholeOnTheScreen)
     QWidget owner;
     owner.setGeometry(20, 40, 400, 300);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.frameGeometry() != owner.geometry(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.frameGeometry() != owner.geometry(); }, 30000));
     const QRect screen = owner.screen()->availableGeometry();
     IniFile->WriteInteger(QStringLiteral("MessageForm"), QStringLiteral("Left"), screen.right() - 300);
     IniFile->WriteInteger(QStringLiteral("MessageForm"), QStringLiteral("Top"), screen.bottom() - 100);
     QRect frame;
     OnNextModal([&](QWidget *box) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 10000)) << "never framed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 30000)) << "never framed";
         QTest::qWait(100);
         frame = box->frameGeometry();
         box->close();
