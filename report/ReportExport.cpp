@@ -32,7 +32,8 @@ bool Commit(QSaveFile& file, QString* error)
 
 }
 
-bool PrintReportPages(QPagedPaintDevice& device, const TPreparedReport& report, int from, int to)
+bool PrintReportPages(QPagedPaintDevice& device, const TPreparedReport& report, int from, int to,
+                      const TReportProgress& progress)
 {
     from = std::max(from, 1);
     to = std::min(to, int(report.Pages.size()));
@@ -52,11 +53,14 @@ bool PrintReportPages(QPagedPaintDevice& device, const TPreparedReport& report, 
         const double scale = device.logicalDpiX() / 96.0;
         const QSizeF size = page.SizeUnits() * scale;
         DrawReportPage(painter, page, QRectF(QPointF(), size));
+        if (progress)
+            progress(n - from + 1, to - from + 1);
     }
     return painter.end();
 }
 
-bool ExportReportPdf(const TPreparedReport& report, const QString& fileName, QString* error)
+bool ExportReportPdf(const TPreparedReport& report, const QString& fileName, QString* error,
+                     const TReportProgress& progress)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -69,7 +73,7 @@ bool ExportReportPdf(const TPreparedReport& report, const QString& fileName, QSt
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("Тест герметичности"));
         pdf.setTitle(QFileInfo(fileName).completeBaseName());
-        if (!PrintReportPages(pdf, report, 1, int(report.Pages.size()))) {
+        if (!PrintReportPages(pdf, report, 1, int(report.Pages.size()), progress)) {
             file.cancelWriting();
             if (error)
                 *error = WriteError(fileName, QStringLiteral("в отчёте нет страниц"));
@@ -90,7 +94,8 @@ QStringList ReportJpegFileNames(const QString& fileName, int pages)
     return names;
 }
 
-bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QString* error)
+bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QString* error,
+                      const TReportProgress& progress)
 {
     const QStringList names = ReportJpegFileNames(fileName, int(report.Pages.size()));
     for (size_t i = 0; i < report.Pages.size(); ++i) {
@@ -102,13 +107,16 @@ bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QS
         }
         if (!Commit(file, error))
             return false;
+        if (progress)
+            progress(qint64(i) + 1, qint64(report.Pages.size()));
     }
     return true;
 }
 
-bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error)
+bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error,
+                     const TReportProgress& progress)
 {
-    const QByteArray rtf = ReportRtf(report);
+    const QByteArray rtf = ReportRtf(report, progress);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
         if (error)

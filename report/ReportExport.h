@@ -7,12 +7,16 @@ class QPagedPaintDevice;
 
 // Pages from..to (1-based, inclusive) on the device, each with its own paper size and orientation;
 // the device's origin must be the paper's corner.
-bool PrintReportPages(QPagedPaintDevice& device, const TPreparedReport& report, int from, int to);
+bool PrintReportPages(QPagedPaintDevice& device, const TPreparedReport& report, int from, int to,
+                      const TReportProgress& progress = {});
 
-bool ExportReportPdf(const TPreparedReport& report, const QString& fileName, QString* error = nullptr);
+bool ExportReportPdf(const TPreparedReport& report, const QString& fileName, QString* error = nullptr,
+                     const TReportProgress& progress = {});
 // Page 1 goes to fileName, page n to the same name with ".n" before the extension.
-bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QString* error = nullptr);
+bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QString* error = nullptr,
+                      const TReportProgress& progress = {});
 QStringList ReportJpegFileNames(const QString& fileName, int pages);
-bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error = nullptr);
+bool ExportReportRtf(const TPreparedReport& report, const QString& fileName, QString* error = nullptr,
+                     const TReportProgress& progress = {});
 
 inline constexpr double ReportPictureDpi = 150;   // JPEG pages, RTF pictures

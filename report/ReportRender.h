@@ -18,6 +18,9 @@ struct TPreparedReport {
     std::vector<TReportPage> Pages;
 };
 
+// Told after each page of a long run over the pages (print, exports), so that the window can keep answering.
+using TReportProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Copies the template's pages, calls BeforePrint for every object, fills the variables in square
 // brackets of memo texts and continues cross views that outgrow their page on copies of that page.
 TPreparedReport PrepareReport(const TReportTemplate& report, const TReportCallbacks& callbacks = {});

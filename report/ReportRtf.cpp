@@ -190,7 +190,7 @@ QByteArray PictureShape(const TReportPage& page, const TReportObject& object, in
 
 }   // namespace
 
-QByteArray ReportRtf(const TPreparedReport& report)
+QByteArray ReportRtf(const TPreparedReport& report, const TReportProgress& progress)
 {
     TTables tables;
     QByteArray body;
@@ -214,6 +214,8 @@ QByteArray ReportRtf(const TPreparedReport& report)
                 body += PictureShape(page, *object, z++);
         }
         body += "\\par\n";
+        if (progress)
+            progress(qint64(i) + 1, qint64(report.Pages.size()));
     }
     return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + tables.Header() + body + "}\n";
 }

@@ -6,4 +6,4 @@
 
 #include <QByteArray>
 
-QByteArray ReportRtf(const TPreparedReport& report);
+QByteArray ReportRtf(const TPreparedReport& report, const TReportProgress& progress = {});

@@ -5,6 +5,7 @@
 #include "ReportExport.h"
 #include "ReportZoom.h"
 #include "UFMessage.h"
+#include "WorkProgress.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -163,19 +164,29 @@ void TReportPreview::PrintClick()
     const bool range = printer.printRange() == QPrinter::PageRange;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? printer.toPage() : int(FReport.Pages.size());
-    if (!PrintReportPages(printer, FReport, from, to))
+    bool printed;
+    {
+        TWorkProgress progress(this, "ReportProgress", QStringLiteral("Печать отчёта..."));
+        printed = PrintReportPages(printer, FReport, from, to, progress.Callback());
+    }
+    if (!printed)
         ShowMessageError(this, QStringLiteral("Отчёт не напечатан: принтер недоступен."), windowTitle());
 }
 
 bool TReportPreview::Export(const char* name, const QString& filter, const QString& suffix,
-                            bool (*write)(const TPreparedReport&, const QString&, QString*))
+                            bool (*write)(const TPreparedReport&, const QString&, QString*, const TReportProgress&))
 {
     const QString file = ChooseFile(this, name, QStringLiteral("Экспорт отчёта"), QFileDialog::AcceptSave, filter, suffix,
                                     ArchiveNameChars(FTitle) + QLatin1Char('.') + suffix);
     if (file.isEmpty())
         return false;
     QString error;
-    if (write(FReport, file, &error))
+    bool written;
+    {
+        TWorkProgress progress(this, "ReportProgress", QStringLiteral("Экспорт отчёта..."));
+        written = write(FReport, file, &error, progress.Callback());
+    }
+    if (written)
         return true;
     ShowMessageError(this, error, windowTitle());
     return false;

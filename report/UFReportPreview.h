@@ -44,7 +44,7 @@ private:
     void Redraw();
     void ZoomChosen(int index);
     bool Export(const char* name, const QString& filter, const QString& suffix,
-                bool (*write)(const TPreparedReport&, const QString&, QString*));
+                bool (*write)(const TPreparedReport&, const QString&, QString*, const TReportProgress&));
 
     TPreparedReport FReport;
     QString FTitle;

@@ -280,8 +280,18 @@ TEST(ReportExport, JpegGivesAFilePerPageAndAFailedWriteIsReported)
 
     for (auto write : {ExportReportPdf, ExportReportRtf}) {
         QString error;
-        EXPECT_FALSE(write(prepared, dir.filePath(QStringLiteral("нет/отчёт.pdf")), &error));
+        EXPECT_FALSE(write(prepared, dir.filePath(QStringLiteral("нет/отчёт.pdf")), &error, {}));
         EXPECT_TRUE(error.contains(QStringLiteral("отчёт.pdf")));
+    }
+
+    // Each export tells its pages as it goes, so that the window keeps answering.
+    for (auto write : {ExportReportPdf, ExportReportJpeg, ExportReportRtf}) {
+        QStringList told;
+        const auto progress = [&](qint64 done, qint64 total) {
+            told.append(QStringLiteral("%1/%2").arg(done).arg(total));
+        };
+        EXPECT_TRUE(write(prepared, dir.filePath(QStringLiteral("told")), nullptr, progress));
+        EXPECT_EQ(told, QStringList({QStringLiteral("1/2"), QStringLiteral("2/2")}));
     }
 }
 

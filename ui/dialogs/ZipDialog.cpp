@@ -3,12 +3,8 @@
 #include "Clock.h"
 #include "FileDialog.h"
 #include "UFMessage.h"
+#include "WorkProgress.h"
 #include "Zip.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 
 namespace {
 
@@ -19,65 +15,6 @@ QString RunZipDialog(QWidget *owner, const char *name, const QString &title, QFi
 }
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
-
-// Neither Esc nor the title bar closes it: the window it blocks would take commands again mid-work.
-class TZipProgressDialog : public QProgressDialog {
-public:
-    using QProgressDialog::QProgressDialog;
-    void reject() override {}
-
-protected:
-    void closeEvent(QCloseEvent *e) override { e->ignore(); }
-};
-
-// The progress window is modal, so nothing else starts meanwhile; it shows only when the work is long.
-class TZipProgress {
-public:
-    TZipProgress(QWidget *owner, const QString &text);
-    ~TZipProgress();
-    TZipProgress(const TZipProgress &) = delete;
-    TZipProgress &operator=(const TZipProgress &) = delete;
-
-    void Step(qint64 done, qint64 total);
-    ZipProgress Callback()
-    {
-        return [this](qint64 done, qint64 total) { Step(done, total); };
-    }
-
-private:
-    QProgressDialog *FDialog;
-    QElapsedTimer FServed;
-};
-
-TZipProgress::TZipProgress(QWidget *owner, const QString &text) : FDialog(new TZipProgressDialog(owner))
-{
-    FDialog->setObjectName(QStringLiteral("ZipProgress"));
-    FDialog->setWindowTitle(owner ? owner->windowTitle() : QString());
-    FDialog->setLabelText(text);
-    FDialog->setMinimumWidth(420);   // room for the owner's title
-    FDialog->setCancelButton(nullptr);   // a half-written ZIP file or half an import is worth nothing
-    FDialog->setWindowModality(Qt::WindowModal);
-    FDialog->setMinimumDuration(300);
-    FDialog->setRange(0, 1000);
-    FDialog->setValue(0);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FServed.start();
-}
-
-TZipProgress::~TZipProgress()
-{
-    QApplication::restoreOverrideCursor();
-    delete FDialog;
-}
-
-void TZipProgress::Step(qint64 done, qint64 total)
-{
-    if (FServed.elapsed() < 50)
-        return;
-    FServed.restart();
-    FDialog->setValue(total > 0 ? int(done * 1000 / total) : 0);   // shows the window after its delay
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -97,7 +34,7 @@ void ExportZipFiles(QWidget *owner, const QString &zipFile, const QString &folde
     QString error;
     bool written;
     {
-        TZipProgress progress(owner, QStringLiteral("Запись ZIP файла..."));
+        TWorkProgress progress(owner, "ZipProgress", QStringLiteral("Запись ZIP файла..."));
         written = ZipCreate(zipFile, folder, {QStringLiteral("*.ini")}, &error, progress.Callback());
     }
     if (!written)
@@ -110,7 +47,7 @@ void ImportZipFiles(QWidget *owner, const QString &zipFile, const QString &folde
     QStringList tooLarge;
     bool read;
     {
-        TZipProgress progress(owner, QStringLiteral("Чтение ZIP файла..."));
+        TWorkProgress progress(owner, "ZipProgress", QStringLiteral("Чтение ZIP файла..."));
         read = ZipExtract(zipFile, folder, QStringLiteral("*.ini"), &error, nullptr, &tooLarge, progress.Callback());
     }
     if (!tooLarge.isEmpty())
