@@ -5,6 +5,7 @@
 #include "Alphacolors.h"
 #include "Clock.h"
 #include "Colors.h"
+#include "FreeAway.h"
 #include "FuncRun.h"
 #include "FuncUi.h"
 #include "Numtext.h"
@@ -229,7 +230,7 @@ void TFormArchive::BitBtnDateReportClick()
         for (int c = 0; c < 6; ++c)
             StringGrid1->setItem(1, c, new QTableWidgetItem);
         SetStatRowMark(1, -1);
-        StatPaths = QStringList{QString()};
+        FreeAway(std::exchange(StatPaths, {QString()}));
         FStatNames.clear();
     }
     PanelStart->show();

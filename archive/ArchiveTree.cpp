@@ -4,6 +4,7 @@
 #include "ArchiveNode.h"
 #include "Clock.h"
 #include "Fastini.h"
+#include "FreeAway.h"
 #include "Func.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
@@ -77,7 +78,7 @@ void TFormArchive::LoaderGone(const TExpDirThread* loader)
         FTreeLoader = nullptr;
 }
 
-void TFormArchive::ClearTree() { TreeView->clear(); }
+void TFormArchive::ClearTree() { FreeTreeAway(TreeView); }
 
 QList<QTreeWidgetItem*> TFormArchive::AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent,
                                                   const QString& folder, const QList<TArchiveNodeData>& nodes)

@@ -1,19 +1,20 @@
 #include "UFArchive.h"
 
 #include "Alphacolors.h"
+#include "Clock.h"
 #include "Fastini.h"
+#include "FreeAway.h"
 #include "Func.h"
 #include "FuncUi.h"
 #include "Placement.h"
-#include "Clock.h"
+#include "SearchThread.h"
 #include "SettingKeys.h"
 #include "StatusPanels.h"
-#include "SearchThread.h"
 #include "TextRows.h"
 #include "UExpDirThread.h"
+#include "UFChart.h"
 #include "UFMessage.h"
 #include "UFrChart.h"
-#include "UFChart.h"
 #include "Workstation.h"
 
 #include <QBoxLayout>
@@ -88,6 +89,12 @@ TFormArchive::~TFormArchive()
     if (FSearch)
         FSearch->Terminate();
     StopStatistics();
+    // The grid's cells go here first; the tree's nodes, freed with the view in this thread, go in another,
+    // which then gives the heap the window took back (while this thread still frees, that would hold it up).
+    delete StringGrid1;
+    StringGrid1 = nullptr;
+    FreeTreeAway(TreeView, true);
+    FreeAway(std::exchange(StatPaths, {}));
     if (FormArchive == this)
         FormArchive = nullptr;
 }

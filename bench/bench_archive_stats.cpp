@@ -28,8 +28,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -113,14 +115,15 @@ void ResetPeakMemory()
         f.write("5");
 }
 
-double PeakMemoryMb()
+// A memory figure of /proc/self/status in MB: "VmHWM:" the peak since the last reset, "VmRSS:" now.
+double MemoryMb(const char* field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
@@ -168,20 +171,19 @@ int main(int argc, char** argv)
         if (days.toInt() > 0)
             ranges << days.toInt();
 
-    // The window opens on an empty archive (its tree is not what is measured); then the data folder's
-    // archive becomes a link to the one measured, which nothing here writes to.
+    // The data folder's archive is a link to the one measured, which nothing here writes to. The window
+    // opens with its tree loaded, as the operator has it.
     const QString link = DataFolder + QStringLiteral("Archive");
-    QDir().mkpath(link);
+    QFile::link(archive, link);
     Clock::SetFixed(QDateTime(last, QTime(23, 0)));
     OpenFormArchive(nullptr, false);
     WaitUntil([] { return !FormArchive->TreeLoader(); });
     FormArchive->PageControl1->setCurrentIndex(2);
-    QDir().rmdir(link);
-    QFile::link(archive, link);
+    std::printf("window open with its tree of %d records: RSS %.0f MB\n", FormArchive->RecordCount, MemoryMb("VmRSS:"));
 
     std::printf("archive %s, last day %s\n", qPrintable(archive), qPrintable(last.toString(Qt::ISODate)));
-    std::printf("%6s %9s %13s %13s %7s %14s\n", "days", "records", "head scan s", "statistics s", "ratio",
-                "peak RSS MB");
+    std::printf("%6s %9s %13s %13s %7s %14s %16s\n", "days", "records", "head scan s", "statistics s", "ratio",
+                "peak RSS MB", "start stall ms");
     for (int days : ranges) {
         const QDate first = last.addDays(1 - days);
         // The calendars as the operator picks them: the range covers the days first to last whole.
@@ -189,7 +191,7 @@ int main(int argc, char** argv)
         FormArchive->MonthCalendarEnd->setSelectedDate(last.addDays(1));
         HeaderScan(archive, first, last);   // the same files in the page cache for both
         // The best of a few runs of each: other work on the machine only ever adds time.
-        double reference = 1e9, statistics = 1e9, peak = 0;
+        double reference = 1e9, statistics = 1e9, peak = 0, startStall = 0;
         int scanned = 0;
         for (int run = 0; run < repeat; ++run) {
             QElapsedTimer timer;
@@ -200,14 +202,16 @@ int main(int argc, char** argv)
             ResetPeakMemory();
             timer.start();
             FormArchive->BitBtnDateReportClick();
+            // The click empties the grid of the run before: the window is deaf until it returns.
+            startStall = std::max(startStall, timer.nsecsElapsed() / 1e6);
             WaitUntil([] { return FormArchive->PanelStart->isHidden(); });
             FormArchive->StringGrid1->viewport()->repaint();
             statistics = std::min(statistics, timer.nsecsElapsed() / 1e9);
-            peak = std::max(peak, PeakMemoryMb());
+            peak = std::max(peak, MemoryMb("VmHWM:"));
         }
         const int counted = int(FormArchive->StatPaths.size()) - 1;
-        std::printf("%6d %9d %13.3f %13.3f %6.1fx %14.0f\n", days, counted, reference, statistics,
-                    statistics / std::max(reference, 1e-9), peak);
+        std::printf("%6d %9d %13.3f %13.3f %6.1fx %14.0f %16.1f\n", days, counted, reference, statistics,
+                    statistics / std::max(reference, 1e-9), peak, startStall);
         if (counted > scanned)
             std::printf("  (%d records counted, %d read by the head scan)\n", counted, scanned);
         std::fflush(stdout);
@@ -215,8 +219,14 @@ int main(int argc, char** argv)
     if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty())
         Dump(dump, link);
 
-    delete FormArchive;
+    QElapsedTimer closing;
+    closing.start();
+    FormArchive->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double closeStall = closing.nsecsElapsed() / 1e6;
     WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
+    QThread::msleep(500);   // what is freed in other threads
+    std::printf("window closed: GUI stall %.1f ms, RSS %.0f MB after\n", closeStall, MemoryMb("VmRSS:"));
     QFile::remove(link);   // the link only, never what it points to
     CloseGlobalIni();
     return 0;

@@ -6,11 +6,13 @@
 // The archive is $TAM_BENCH_ARCHIVE when set (only read: the data folder's "Archive" is a link to
 // it), else 20,000 generated records. $TAM_BENCH_DUMP names a file that gets the loaded tree node by
 // node (text, record path, images, nesting, expansion), to compare two builds over one archive.
-// $TAM_BENCH_RUNS: tree loads (default 3).
+// $TAM_BENCH_RUNS: tree loads (default 3). $TAM_BENCH_STATIONS=n: the given archive is also listed n - 1
+// times as an extra archive folder, as at a site that browses several stations' archives.
 #include "BenchSupport.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Reftest.h"
+#include "SettingKeys.h"
 #include "UExpDirThread.h"
 #include "UFArchive.h"
 
@@ -171,12 +173,31 @@ void DumpTree(const QString& file)
 }
 
 struct TreeRun {
-    double OpenMs = 0, LoadMs = 0, StallMs = 0, CloseMs = 0;
+    double OpenMs = 0, LoadMs = 0, StallMs = 0, RebuildStallMs = 0, EmptyMs = 0, CloseStallMs = 0;
     long TreeKb = 0;
     int Records = 0;
 };
 
-// One load as the user meets it: the window opened, the tree filled, the window closed.
+// Serves the GUI thread until the loader reports; the longest gap between two ticks of a GUI timer is
+// the longest the window could not answer input.
+double LongestStallUntilLoaded()
+{
+    double stallMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        stallMs = std::max(stallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    tick.start(5);
+    WaitUntil([] { return !FormArchive->TreeLoader(); });
+    return std::max(stallMs, sinceTick.nsecsElapsed() / 1e6);
+}
+
+// One load as the user meets it: the window opened, the tree filled, rebuilt for the stand number
+// label option, and the window closed.
 TreeRun LoadTree(const QString& dump)
 {
     TreeRun run;
@@ -185,30 +206,22 @@ TreeRun LoadTree(const QString& dump)
     clock.start();
     OpenFormArchive(nullptr, false);
     run.OpenMs = clock.nsecsElapsed() / 1e6;
-    // The window answers input only between the GUI thread's tasks: the longest gap between two
-    // ticks is the longest it stayed deaf.
-    QElapsedTimer sinceTick;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        run.StallMs = std::max(run.StallMs, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    tick.start(5);
-    WaitUntil([] { return !FormArchive->TreeLoader(); });
-    run.StallMs = std::max(run.StallMs, sinceTick.nsecsElapsed() / 1e6);
-    tick.stop();
+    run.StallMs = LongestStallUntilLoaded();
     run.LoadMs = clock.nsecsElapsed() / 1e6;
     run.TreeKb = RssKb() - before;
     run.Records = FormArchive->RecordCount;
     if (!dump.isEmpty())
         DumpTree(dump);
+    // The option's click empties the tree before its loader starts: that is the stall it may cause.
+    clock.restart();
+    FormArchive->mShowAdr->trigger();
+    run.EmptyMs = clock.nsecsElapsed() / 1e6;
+    run.RebuildStallMs = std::max(run.EmptyMs, LongestStallUntilLoaded());
     clock.restart();
     FormArchive->close();
-    WaitUntil([] { return TExpDirThread::Alive() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    run.CloseMs = clock.nsecsElapsed() / 1e6;
+    run.CloseStallMs = clock.nsecsElapsed() / 1e6;
+    WaitUntil([] { return TExpDirThread::Alive() == 0; });
     return run;
 }
 
@@ -227,13 +240,16 @@ void PrintTreeFigures(const QString& archive, int runs)
     const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP");
     TreeRun best;
     best.LoadMs = 1e300;
-    double worstStall = 0;
+    double worstStall = 0, worstRebuild = 0, worstClose = 0;
     long firstTreeKb = 0;
     for (int i = 0; i < runs; ++i) {
         const TreeRun run = LoadTree(i == 0 ? dump : QString());
-        std::printf("tree load %d: open %.0f ms, loaded %.0f ms, longest GUI stall %.1f ms, close %.0f ms\n", i + 1,
-                    run.OpenMs, run.LoadMs, run.StallMs, run.CloseMs);
+        std::printf("tree load %d: open %.0f ms, loaded %.0f ms, longest GUI stall %.1f ms; rebuilt for an option, "
+                    "longest GUI stall %.1f ms (emptying %.1f ms); closed, GUI stall %.1f ms\n",
+                    i + 1, run.OpenMs, run.LoadMs, run.StallMs, run.RebuildStallMs, run.EmptyMs, run.CloseStallMs);
         worstStall = std::max(worstStall, run.StallMs);
+        worstRebuild = std::max(worstRebuild, run.RebuildStallMs);
+        worstClose = std::max(worstClose, run.CloseStallMs);
         if (i == 0)
             firstTreeKb = run.TreeKb;
         if (run.LoadMs < best.LoadMs)
@@ -242,6 +258,7 @@ void PrintTreeFigures(const QString& archive, int runs)
     std::printf("records: %d in the header scan, %d in the tree\n", records, best.Records);
     std::printf("header scan %.0f ms, tree load %.0f ms (best of %d): ratio %.2f; longest GUI stall %.1f ms\n", scanMs,
                 best.LoadMs, runs, best.LoadMs / scanMs, worstStall);
+    std::printf("longest GUI stall of a rebuild %.1f ms, of a close %.1f ms\n", worstRebuild, worstClose);
     // Freed memory is kept by the allocator for the next load: the first load shows the tree's size.
     std::printf("tree %.1f MB (first load), peak RSS %.1f MB\n", firstTreeKb / 1024.0, PeakRssKb() / 1024.0);
     std::fflush(stdout);
@@ -262,6 +279,8 @@ int main(int argc, char** argv)
         MakeArchive(archive);
     else
         QFile::link(QDir(given).absolutePath(), archive);
+    for (int n = 0; !given.isEmpty() && n < qEnvironmentVariableIntValue("TAM_BENCH_STATIONS") - 1; ++n)
+        Settings::ArchPath.WriteAt(*IniFile, n, QDir(given).absolutePath());
     const int runs = qEnvironmentVariableIntValue("TAM_BENCH_RUNS");
     PrintTreeFigures(given.isEmpty() ? archive : QDir(given).absolutePath(), runs > 0 ? runs : 3);
     CloseGlobalIni();

@@ -1,14 +1,5 @@
 #include "TextRows.h"
 
-#include <thread>
-
-namespace {
-
-// Below this, freeing here costs less than starting a thread.
-constexpr qsizetype FreeHereUpTo = 10000;
-
-} // namespace
-
 TTextRows::TTextRows(QObject* parent) : QAbstractListModel(parent) {}
 
 TTextRows::~TTextRows() { FreeAway(std::exchange(FTexts, {})); }
@@ -39,10 +30,4 @@ QVariant TTextRows::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= FTexts.size())
         return {};
     return FTexts.at(index.row());
-}
-
-void FreeAway(QStringList texts)
-{
-    if (texts.size() > FreeHereUpTo)
-        std::thread([texts = std::move(texts)]() mutable { texts = QStringList(); }).detach();
 }

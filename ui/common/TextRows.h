@@ -3,6 +3,8 @@
 // row), and emptying the list leaves the freeing of a hundred thousand texts to another thread, so the
 // window does not stall at a new search.
 
+#include "FreeAway.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -21,6 +23,3 @@ public:
 private:
     QStringList FTexts;
 };
-
-// Drops the texts: a long list is freed in a thread of its own while the caller goes on.
-void FreeAway(QStringList texts);
