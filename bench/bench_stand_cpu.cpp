@@ -4,7 +4,8 @@
 // with a thread per stand as the program has. The three run by turns, each round; medians last.
 // The controllers run in a child process, so the figures are the client side's alone.
 //   bench_stand_cpu [seconds per run, default 6] [rounds, default 3]
-//   bench_stand_cpu --reference STANDS SECONDS   the one-thread client alone (bench/program_cpu.sh)
+//   bench_stand_cpu --reference SECONDS ADDRESS...   the thread-per-stand client alone, polling the
+//       controllers at the given addresses (bench/program_cpu.sh: the simulator the program polls)
 #include "StandCalls.h"
 #include "UMainThread.h"
 
@@ -118,9 +119,9 @@ Figure Stands(int n, double seconds)
     return f;
 }
 
-modbus_t* ConnectLibmodbus()
+modbus_t* ConnectLibmodbus(const char* address = Address)
 {
-    modbus_t* m = modbus_new_tcp(Address, 502);
+    modbus_t* m = modbus_new_tcp(address, 502);
     modbus_set_slave(m, 1);
     if (modbus_connect(m) != 0) {
         std::fprintf(stderr, "libmodbus: no connection\n");
@@ -177,14 +178,14 @@ double Median(std::vector<double> v)
 }
 
 // The same client with one thread per stand, as the program is built: what that structure costs.
-Figure LibmodbusThreads(int n, double seconds)
+Figure LibmodbusThreads(const std::vector<const char*>& addresses, double seconds)
 {
     std::atomic<long> polls{0};
     std::atomic<bool> measuring{false}, stop{false};
     std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i)
-        threads.emplace_back([&] {
-            modbus_t* m = ConnectLibmodbus();
+    for (const char* address : addresses)
+        threads.emplace_back([&, address] {
+            modbus_t* m = ConnectLibmodbus(address);
             while (!stop) {
                 const auto round = std::chrono::steady_clock::now();
                 if (PollLibmodbus(m) && measuring)
@@ -220,7 +221,7 @@ void Compare(int& argc, char** argv, double seconds, int rounds)
         for (int round = 1; round <= rounds; ++round) {
             const Figure s = Stands(n, seconds);
             const Figure m = Libmodbus(n, seconds);
-            const Figure t = LibmodbusThreads(n, seconds);
+            const Figure t = LibmodbusThreads(std::vector<const char*>(size_t(n), Address), seconds);
             program.push_back(PerPoll(s));
             single.push_back(PerPoll(m));
             threaded.push_back(PerPoll(t));
@@ -240,11 +241,14 @@ void Compare(int& argc, char** argv, double seconds, int rounds)
 
 int main(int argc, char** argv)
 {
-    // --reference N SECONDS: only the one-thread client's figure, for program_cpu.sh.
-    const bool reference = argc > 1 && std::strcmp(argv[1], "--reference") == 0;
     const auto arg = [&](int i, double fallback) { return argc > i ? std::atof(argv[i]) : fallback; };
-    const int stands = std::max(1, int(arg(2, 64)));
-    const double seconds = reference ? arg(3, 6.0) : arg(1, 6.0);
+    if (argc > 1 && std::strcmp(argv[1], "--reference") == 0) {
+        const std::vector<const char*> addresses(argv + std::min(argc, 3), argv + argc);
+        const Figure f = LibmodbusThreads(addresses, arg(2, 6.0));
+        std::printf("libmodbus, thread per stand: %.1f us CPU per poll (%ld polls)\n", PerPoll(f), f.polls);
+        return f.polls ? 0 : 1;
+    }
+    const double seconds = arg(1, 6.0);
     const int rounds = std::max(1, int(arg(2, 3)));
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
@@ -262,10 +266,7 @@ int main(int argc, char** argv)
         ServeControllers(listener);
     close(listener);
 
-    if (reference)
-        std::printf("libmodbus: %.1f us CPU per poll\n", PerPoll(Libmodbus(stands, seconds)));
-    else
-        Compare(argc, argv, seconds, rounds);
+    Compare(argc, argv, seconds, rounds);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;

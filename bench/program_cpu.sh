@@ -1,7 +1,8 @@
 #!/bin/bash
 # The whole program's processor time as a test shop meets it: the workstation under a virtual X server
 # with a window manager, its stands on simulated controllers (idle, or all testing), against a libmodbus
-# client making the same two reads per stand once a second, measured in the same run.
+# client built as the program is (a thread per stand, the same two reads once a second) polling the
+# same controllers, in the same run; both per poll.
 #   bench/program_cpu.sh [stands, default 64] [seconds, default 30] [--testing]
 # Root only (the controllers listen on port 502); it runs in a network namespace of its own.
 set -eu
@@ -19,8 +20,8 @@ pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"' EXIT
 
 . "$root/scripts/stand_list.sh"
-stand_list S $(for i in $(seq 0 $((stands - 1))); do echo "127.0.$((4 + i / 250)).$((1 + i % 250))"; done) \
-  > "$data/Stends.ini"
+ips=$(for i in $(seq 0 $((stands - 1))); do echo "127.0.$((4 + i / 250)).$((1 + i % 250))"; done)
+stand_list S $ips > "$data/Stends.ini"
 mkfifo "$data/.controllers"
 exec 3<>"$data/.controllers"
 addresses=()
@@ -28,30 +29,39 @@ for b in $(seq 0 $(((stands - 1) / 250))); do
   n=$((stands - 250 * b)); [ "$n" -gt 250 ] && n=250
   addresses+=(--addr "127.0.$((4 + b)).1" --count "$n")
 done
-"$build/tools/kelsim" "${addresses[@]}" --interval auto ${testing:+--start} <&3 > "$data/kelsim.out" 2>&1 &
+"$build/tools/kelsim" "${addresses[@]}" --interval auto --log ${testing:+--start} <&3 > "$data/kelsim.out" 2>&1 &
 pids+=($!)
-Xvfb :97 -screen 0 1600x1000x24 > /dev/null 2>&1 &
+# The X server takes a display number nobody uses and tells it.
+Xvfb -displayfd 4 -screen 0 1600x1000x24 4> "$data/display" > /dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do grep -q ready "$data/kelsim.out" && [ -e /tmp/.X11-unix/X97 ] && break; sleep 0.1; done
-DISPLAY=:97 openbox > /dev/null 2>&1 &
+for _ in $(seq 50); do grep -q ready "$data/kelsim.out" && [ -s "$data/display" ] && break; sleep 0.1; done
+display=:$(cat "$data/display")
+DISPLAY=$display openbox > /dev/null 2>&1 &
 pids+=($!)
-TAMBEROLIN_DATA_DIR=$data DISPLAY=:97 "$build/tamberolin" > "$data/program.out" 2>&1 &
+TAMBEROLIN_DATA_DIR=$data DISPLAY=$display "$build/tamberolin" > "$data/program.out" 2>&1 &
 app=$!
 pids+=($app)
 sleep 15   # every link up, the window drawn
 
-# Nanoseconds on the processor: of all the program's threads, and of its GUI thread.
+# Nanoseconds on the processor: of all the program's threads, and of its GUI thread; polls as the
+# controllers saw them (a poll's input read starts at register 0).
 run_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 gui_ns() { awk '{ print $1 }' /proc/"$app"/task/"$app"/schedstat; }
-a0=$(run_ns) g0=$(gui_ns) t0=$(date +%s.%N)
+polls() { grep -c 'fn=4 start=0 count=16' "$data/kelsim.out" || true; }
+a0=$(run_ns) g0=$(gui_ns) p0=$(polls) t0=$(date +%s.%N)
 sleep "$seconds"
-a1=$(run_ns) g1=$(gui_ns) t1=$(date +%s.%N)
-reference=$("$build/bench/bench_stand_cpu" --reference "$stands" "$seconds" 2>&1 | tee "$data/reference.out" | awk '{ print $2 }') || { cat "$data/reference.out"; exit 1; }
-awk -v a="$((a1 - a0))" -v g="$((g1 - g0))" -v t0="$t0" -v t1="$t1" -v n="$stands" -v ref="$reference" \
-    -v mode="${testing:+testing}" 'BEGIN {
+a1=$(run_ns) g1=$(gui_ns) p1=$(polls) t1=$(date +%s.%N)
+# The reference polls the same controllers while the program is stopped.
+kill -STOP "$app"
+reference=$("$build/bench/bench_stand_cpu" --reference "$seconds" $ips 2>&1 | tee "$data/reference.out" |
+  sed -n 's/.*: \([0-9.]*\) us CPU per poll.*/\1/p') || true
+kill -CONT "$app"
+[ -n "$reference" ] || { cat "$data/reference.out"; exit 1; }
+awk -v a="$((a1 - a0))" -v g="$((g1 - g0))" -v p="$((p1 - p0))" -v t0="$t0" -v t1="$t1" -v n="$stands" \
+    -v ref="$reference" -v mode="${testing:+testing}" 'BEGIN {
   t = t1 - t0
-  per = a / 1000 / (n * t)   # polls come once a second
-  printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%), %.1f us per stand and second;", n, \
-    (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, per
-  printf " libmodbus client %.1f us per poll; ratio %.2f\n", ref, (ref > 0 ? per / ref : 0)
+  per = p ? a / 1000 / p : 0
+  printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%), %d polls, %.1f us per poll;", n, \
+    (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, p, per
+  printf " libmodbus client, thread per stand, %.1f us per poll; ratio %.2f\n", ref, (ref > 0 ? per / ref : 0)
 }'
