@@ -1,24 +1,34 @@
-// A 50,000-point record shown in the test chart as the archive shows it (the file read, the series
-// filled, the first paint done) against the floor any reader pays, reading the file and parsing its
-// numbers; loading into the chart alone; and the cost of one live point on a chart of a full
-// controller curve.
-#include "BenchSupport.h"
+// A 50,000-point record shown as the user gets it, by a click on it in the archive window's tree (the
+// file read, the panels and the series filled, the chart painted) against the floor any reader pays,
+// reading the file and parsing its numbers; loading into the chart alone; and the cost of one live
+// point on a chart of a full controller curve.
+//   TAM_BENCH_DUMP   a file that gets what the clicked record shows (the panel's texts, every series'
+//                    points), to compare two builds
 #include "BenchRatio.h"
+#include "BenchSupport.h"
 #include "ChartPlot.h"
 #include "Mstruct.h"
+#include "UExpDirThread.h"
+#include "UFArchive.h"
 #include "UFrChart.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+// The one record of the archive in the data folder.
 QString RecordFile()
 {
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath(QStringLiteral("record.ini"));
+    static const QString path = DataFolder + QStringLiteral("Archive/2026/03/15/BENCH 10-15.ini");
     if (!QFile::exists(path)) {
+        QDir().mkpath(QFileInfo(path).path());
         REF_TEST test;
         test.SerNum = QStringLiteral("BENCH");
         test.StartPressure = 22100;
@@ -60,22 +70,46 @@ void BM_ReadAndParseRecord(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndParseRecord)->Unit(benchmark::kMillisecond);
 
-// As the archive shows a record: the file read into the record, then the chart loaded and painted.
+// As the user has a record shown: a click on it in the archive window's tree, until the chart is painted.
 void BM_RecordViewShown(benchmark::State& state)
 {
-    const QString path = RecordFile();
-    REF_TEST test;
-    TFrameChart chart;
-    chart.resize(1009, 562);
-    chart.show();
-    QApplication::processEvents();
+    RecordFile();
+    if (!FormArchive) {
+        OpenFormArchive(nullptr, false);
+        WaitUntil([] { return !FormArchive->TreeLoader(); });
+        QApplication::processEvents();
+    }
+    TFormArchive* w = FormArchive;
+    QTreeWidgetItem* record = nullptr;
+    for (QTreeWidgetItemIterator it(w->TreeView); *it && !record; ++it)
+        if ((*it)->childCount() == 0 && TFormArchive::NodePath(*it) == RecordFile())
+            record = *it;
+    QTreeWidgetItem* folder = record->parent();
     for (auto _ : state) {
-        test.LoadFromFile(path);
-        chart.LoadTest(&test, path);
-        chart.repaint();
         state.PauseTiming();
+        w->TreeView->setCurrentItem(folder);   // another node first, so that each click shows the record anew
+        w->TreeViewClick();
         QApplication::processEvents();
         state.ResumeTiming();
+        w->TreeView->setCurrentItem(record);
+        w->TreeViewClick();
+        QApplication::processEvents();   // the paint
+    }
+    if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty()) {
+        QFile out(dump);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QList<QLabel*> labels = w->PanelInfo->findChildren<QLabel*>();
+            std::sort(labels.begin(), labels.end(),
+                      [](QLabel* a, QLabel* b) { return a->objectName() < b->objectName(); });
+            for (const QLabel* label : labels)
+                out.write((label->objectName() + u'=' + label->text() + u'\n').toUtf8());
+            const TChartPlot* chart = w->FrameChart->Chart1;
+            for (int i = 0; i < chart->SeriesCount(); ++i) {
+                out.write(QByteArray("series ") + QByteArray::number(i) + '\n');
+                for (const QPointF& p : chart->Series(i).points)
+                    out.write(QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n');
+            }
+        }
     }
 }
 BENCHMARK(BM_RecordViewShown)->Unit(benchmark::kMillisecond);
@@ -158,9 +192,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTemporaryDir data;
+    UseDataFolder(data.path());
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter({{"BM_RecordViewShown", "BM_ReadAndParseRecord"}, {"BM_LoadRecordFile", "BM_ReadAndParseRecord"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (FormArchive) {
+        FormArchive->close();
+        WaitUntil([] { return TExpDirThread::Alive() == 0; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CloseGlobalIni();
     return 0;
 }

@@ -61,4 +61,5 @@ public:
 
     // Keys "0", "1", ... of CurrentSection; false when there is no key "0".
     bool Load(const TFastIniFile& ini) { return LoadLines(ini); }
+    bool Load(const std::vector<TIniLine>& lines) { return LoadLines(lines); }
 };

@@ -203,10 +203,21 @@ bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
 {
     Clear();
     TLocalTimeRun run;
-    if (!LoadLines(ini, run))
-        return false;
-    lastSampleTime_ = items_.back()->Time;
-    return true;
+    return Loaded(LoadLines(ini, run));
+}
+
+bool ENVIRONMENT_POINTS_LIST::Load(const std::vector<TIniLine>& lines)
+{
+    Clear();
+    TLocalTimeRun run;
+    return Loaded(LoadLines(lines, run));
+}
+
+bool ENVIRONMENT_POINTS_LIST::Loaded(bool read)
+{
+    if (read)
+        lastSampleTime_ = items_.back()->Time;
+    return read;
 }
 
 bool ENVIRONMENT_POINTS_LIST::SaveToFile(const QString& fileName) const
@@ -224,9 +235,9 @@ int ENVIRONMENT_POINTS_LIST::LoadFromFile(const QString& fileName)
     const QString name = fileName.isEmpty() ? DefaultHistoryFile() : fileName;
     if (!QFile::exists(name))
         return 0;
-    TFastIniFile ini(name);
-    ini.CurrentSection = HistorySection;
-    Load(ini);
+    std::vector<TIniLine> lines;   // the samples parsed as they stand, with no settings entry made for each
+    TFastIniFile ini(name, HistorySection, lines);
+    Load(lines);
     return Count();
 }
 

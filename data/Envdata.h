@@ -57,6 +57,7 @@ public:
     // Keys "0", "1", ... of CurrentSection; false when there is no key "0". The last-sample time
     // becomes that of the last sample read.
     bool Load(const TFastIniFile& ini);
+    bool Load(const std::vector<TIniLine>& lines);   // the same over the section's lines
     // An empty name means DataFolder + "EnvData.ini". SaveToFile writes anew with the checked
     // write (an empty list removes the file); false keeps the old file.
     bool SaveToFile(const QString& fileName = QString()) const;
@@ -69,5 +70,6 @@ public:
     QString LastDateText() const;
 
 private:
+    bool Loaded(bool read);   // takes the last sample's time when lines were read
     double lastSampleTime_ = 0;
 };

@@ -15,33 +15,48 @@ TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content) :
     Parse(content);
 }
 
+TFastIniFile::TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines)
+    : fileName_(fileName)
+{
+    Load(&listSection, &lines);
+}
+
 TFastIniFile::~TFastIniFile()
 {
     if (modified_)
         UpdateFile();
 }
 
-void TFastIniFile::Load()
+void TFastIniFile::Load(const QString* listSection, std::vector<TIniLine>* lines)
 {
     TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_ALWAYS, FILE_SHARE_READ);
     QByteArray bytes;
     if (!file.IsOpen() || !file.ReadAll(bytes))
         error_ = true;
-    Parse(bytes);
+    Parse(bytes, listSection, lines);
 }
 
-void TFastIniFile::Parse(const QByteArray& bytes)
+void TFastIniFile::Parse(const QByteArray& bytes, const QString* listSection, std::vector<TIniLine>* lines)
 {
     // One byte is one character in the code page, so byte offsets are character offsets.
     content_ = FromCp1251(bytes);
     const auto text = [&](QByteArrayView part) {
         return QString::fromRawData(content_.constData() + (part.data() - bytes.constData()), part.size());
     };
+    const QString listName = listSection ? TIniSection::LookupName(*listSection) : QString();
+    bool listFound = !listSection, inList = false;
     TIniSection* current = nullptr;
     ForEachIniLine(
-        bytes, [&](QByteArrayView name) { current = AddSection(FromCp1251(name)); },
+        bytes,
+        [&](QByteArrayView name) {
+            current = AddSection(FromCp1251(name));
+            inList = !listFound && TIniIndex::Same(listName, current->Name());
+            listFound = listFound || inList;
+        },
         [&](QByteArrayView key, QByteArrayView value) {
-            if (current)
+            if (inList)
+                lines->push_back({text(key), text(value)});
+            else if (current)
                 current->AddLoadedParam(text(key), text(value));
         });
     modified_ = false;

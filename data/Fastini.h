@@ -52,10 +52,19 @@ void ForEachIniLine(QByteArrayView bytes, OnSection onSection, OnEntry onEntry)
     }
 }
 
+// An entry handed over as read, pointing into the file's held text.
+struct TIniLine {
+    QStringView key, value;
+};
+
 class TFastIniFile {
 public:
     // Loads the file unless skipLoad; a missing file is created empty. Callers pass full paths.
     explicit TFastIniFile(const QString& fileName, bool skipLoad = false);
+    // Loads the file, but the entries of the first section named `listSection` go to `lines` instead
+    // (the section stays, empty): a long list is read without an entry kept per line. The lines
+    // point into this object's text.
+    TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines);
     // Holds content already read (a file's bytes, or the part of them wanted) as if loaded from fileName.
     TFastIniFile(const QString& fileName, const QByteArray& content);
     // Writes back when modified.
@@ -106,8 +115,8 @@ public:
     QByteArray Serialize() const;
 
 private:
-    void Load();
-    void Parse(const QByteArray& bytes);
+    void Load(const QString* listSection = nullptr, std::vector<TIniLine>* lines = nullptr);
+    void Parse(const QByteArray& bytes, const QString* listSection = nullptr, std::vector<TIniLine>* lines = nullptr);
     TIniSection* SectionForWrite(const QString& section);
     void RebuildIndex();
     int FirstIndex(const QString& name) const;   // the first section of that name, -1 when none

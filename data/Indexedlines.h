@@ -7,8 +7,11 @@
 #include "Numtext.h"
 #include "Ownedlist.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 // The element under key n of the ini file's CurrentSection.
 template <class T, class... Run>
@@ -28,11 +31,10 @@ bool LoadLine(T& item, const TFastIniFile& ini, int n)
 }
 
 // True when the entry's key is exactly the decimal text of n; compared in place, as it runs per line.
-inline bool IsKeyOf(const TIniParam& entry, int n)
+inline bool IsKeyOf(QStringView key, int n)
 {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const QStringView key = entry.KeyView();
     if (key.size() != end - digits)
         return false;
     for (qsizetype i = 0; i < key.size(); ++i)
@@ -40,6 +42,11 @@ inline bool IsKeyOf(const TIniParam& entry, int n)
             return false;
     return true;
 }
+
+inline QStringView KeyOf(const TIniParam& entry) { return entry.KeyView(); }
+inline QStringView ValueOf(const TIniParam& entry) { return entry.ValueView(); }
+inline QStringView KeyOf(const TIniLine& line) { return line.key; }
+inline QStringView ValueOf(const TIniLine& line) { return line.value; }
 
 template <class T, int Max>
 class TIndexedLines : public TOwnedList<T, Max> {
@@ -62,22 +69,50 @@ protected:
         const TIniSection* section = ini.FindSection(ini.CurrentSection);
         if (!section)
             return false;
-        this->ReserveBlock(std::min(section->Count(), Max));
+        return ReadLines(
+            section->Count(), [&](int i) { return section->GetParam(i); },
+            [&](int n) { return section->FindParam(IntToText(n)); }, run...);
+    }
+
+    // The same over lines handed over as read (the first line of a key wins).
+    template <class... Run>
+    bool LoadLines(const std::vector<TIniLine>& lines, Run&... run)
+    {
+        this->Clear();
+        QHash<QStringView, int> first;   // built only when the keys stand out of order
+        return ReadLines(
+            int(lines.size()), [&](int i) { return &lines[size_t(i)]; },
+            [&](int n) -> const TIniLine* {
+                if (first.isEmpty())
+                    for (int i = int(lines.size()) - 1; i >= 0; --i)
+                        first.insert(lines[size_t(i)].key, i);
+                const auto i = first.constFind(IntToText(n));
+                return i == first.cend() ? nullptr : &lines[size_t(*i)];
+            },
+            run...);
+    }
+
+private:
+    // at(i) gives entry i of `count`, find(n) the first entry of key n.
+    template <class At, class Find, class... Run>
+    bool ReadLines(int count, At at, Find find, Run&... run)
+    {
+        this->ReserveBlock(std::min(count, Max));
         // The keys normally stand in order: while entry n is key n it is also the first of its
         // name, and once the entries run out every one was a smaller key, so the lookup (and the
-        // key index it builds over the whole section) is not needed at all.
+        // key index it builds) is not needed at all.
         bool inOrder = true;
         for (int n = 0; n < Max; ++n) {
-            const TIniParam* entry = inOrder ? section->GetParam(n) : nullptr;
-            if (inOrder && !entry)
+            if (inOrder && n >= count)
                 return n > 0;
-            if (!entry || !IsKeyOf(*entry, n)) {
+            auto entry = inOrder ? at(n) : nullptr;
+            if (!entry || !IsKeyOf(KeyOf(*entry), n)) {
                 inOrder = false;
-                entry = section->FindParam(IntToText(n));
+                entry = find(n);
             }
             if (!entry)
                 return n > 0;
-            Add()->FromString(entry->ValueView(), run...);
+            Add()->FromString(ValueOf(*entry), run...);
         }
         return true;
     }

@@ -124,8 +124,11 @@ bool REF_TEST::LoadFromFile(const QString& path)
     Clear();
     if (!QFile::exists(path))
         return false;
-    TFastIniFile ini(path);
-    LoadParts(ini, nullptr);
+    // The curve's lines are parsed as they stand in the file, with no settings entry made for each.
+    std::vector<TIniLine> curve;
+    TFastIniFile ini(path, QStringLiteral("CURDATA"), curve);
+    LoadHeadParts(ini, nullptr);
+    Curve.Load(curve);
     return true;
 }
 

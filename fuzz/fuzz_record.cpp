@@ -1,6 +1,8 @@
 // Test records and ambient files: whatever a damaged file holds, what is read is written back the same
-// way every time (a second rewrite changes nothing).
+// way every time (a second rewrite changes nothing), and the points read straight from the file's
+// lines are those the settings reader's entries give.
 #include "Envdata.h"
+#include "Fastini.h"
 #include "FuzzSupport.h"
 #include "Reftest.h"
 
@@ -12,6 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         REF_TEST first;
         first.Clear();
         first.LoadFromFile(in);
+        TFastIniFile ini(in);
+        ini.CurrentSection = QStringLiteral("CURDATA");
+        CURDATA_POINTS_LIST entries;
+        entries.Load(ini);
+        FUZZ_CHECK(entries.Count() == first.Curve.Count());
+        for (int i = 0; i < entries.Count(); ++i)
+            FUZZ_CHECK(entries.Get(i)->ToString() == first.Curve.Get(i)->ToString());
         const QString once = Scratch(QStringLiteral("record1.ini")), twice = Scratch(QStringLiteral("record2.ini"));
         FUZZ_CHECK(first.SaveToFile(once));
         REF_TEST second;
@@ -23,8 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         ENVIRONMENT_POINTS_LIST first;
         first.LoadFromFile(in);
+        TFastIniFile ini(in);
+        ini.CurrentSection = QStringLiteral("ENV");
+        ENVIRONMENT_POINTS_LIST entries;
+        entries.Load(ini);
+        FUZZ_CHECK(entries.Count() == first.Count());
         const QString once = Scratch(QStringLiteral("env1.ini")), twice = Scratch(QStringLiteral("env2.ini"));
+        const QString viaEntries = Scratch(QStringLiteral("env0.ini"));
+        FUZZ_CHECK(entries.SaveToFile(viaEntries));
         FUZZ_CHECK(first.SaveToFile(once));
+        FUZZ_CHECK(ReadWhole(viaEntries) == ReadWhole(once));
         ENVIRONMENT_POINTS_LIST second;
         second.LoadFromFile(once);
         FUZZ_CHECK(second.Count() == first.Count());

@@ -270,6 +270,29 @@ TEST_F(ArchiveView, TreeChoiceKeepsTheTemperatureCurveAsLastLeft)
     EXPECT_FALSE(w->FrameChart->pmShowItems[CurveTenv]->isChecked());
 }
 
+// A long record costs a paint of the chart each time it is drawn: a click draws it once.
+TEST_F(ArchiveView, ClickInTheTreePaintsTheChartOnce)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->FrameChart->Chart1->installEventFilter(&counter);
+    for (const QString record : {QStringLiteral("A123 10-15 [Стандарт] s3"), QStringLiteral("B7 12-30 [Особый] s0")}) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        ClickTree(record);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1) << record.toStdString();
+    }
+}
+
 TEST_F(ArchiveView, EachChartCommandOpensAWindowThatClosesWithTheArchive)
 {
     ClickTree(QStringLiteral("A123 10-15 [Стандарт] s3"));

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "DataFolderScope.h"
 #include "Envdata.h"
+#include "Fastini.h"
 #include "FileBytes.h"
 #include "ZoneScope.h"
 
@@ -234,6 +235,36 @@ TEST(ENVIRONMENT_POINTS_LIST, FilesLoadUpToTheFirstGapAndEmptyListRemovesItsFile
     valid.Clear();
     ASSERT_TRUE(valid.SaveToFile());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The samples are read straight from the file's lines: whatever their layout, they read as the
+// settings reader's entries of the first sample section do.
+TEST(ENVIRONMENT_POINTS_LIST, DayFileReadsAsTheSettingsEntriesOfItsSection)
+{
+    const char* line = "DA=05/03/2026,TM=10:0%1:00:0000,T=2%1.5,P=745.0,H=40.0";
+    const auto sample = [line](int key, int n) {
+        return QStringLiteral("%1=").arg(key) + QString::fromLatin1(line).arg(n);
+    };
+    const QString files[] = {
+        "[ENV]\r\n" + sample(0, 1) + "\r\n" + sample(1, 2) + "\r\n[env]\r\n" + sample(2, 3) + "\r\n",
+        "[Env]\r\n" + sample(1, 2) + "\r\n" + sample(0, 1) + "\r\n" + sample(1, 3) + "\r\n" + sample(3, 4) + "\r\n",
+        sample(0, 9) + "\r\n[OTHER]\r\n" + sample(0, 8) + "\r\n[ENV]\r\n" + sample(0, 1) + "\r\n2=junk\r\n1=\r\n",
+    };
+    DataFolderScope folder;
+    const QString path = folder.Path("day.ini");
+    for (const QString& text : files) {
+        WriteBytes(path, text.toLatin1());
+        ENVIRONMENT_POINTS_LIST read, entries;
+        read.LoadFromFile(path);
+        TFastIniFile ini(path);
+        ini.CurrentSection = QStringLiteral("ENV");
+        entries.Load(ini);
+        EXPECT_EQ(read.Count(), entries.Count()) << text.toStdString();
+        EXPECT_EQ(read.LastSampleTime(), entries.LastSampleTime()) << text.toStdString();
+        ASSERT_TRUE(read.SaveToFile(folder.Path("read.ini")));
+        ASSERT_TRUE(entries.SaveToFile(folder.Path("entries.ini")));
+        EXPECT_EQ(ReadBytes(folder.Path("read.ini")), ReadBytes(folder.Path("entries.ini"))) << text.toStdString();
+    }
 }
 
 // Day files as the sampler writes them on the days the clock changes: no sample in the skipped hour,

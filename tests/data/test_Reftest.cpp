@@ -203,6 +203,44 @@ TEST(REF_TEST, FailedSaveKeepsTheOldRecord)
     EXPECT_EQ(ReadBytes(file), old);
 }
 
+// The curve is read straight from the file's lines: whatever their layout, it reads as the
+// settings reader's entries of the first curve section do.
+TEST(REF_TEST, CurveReadsAsTheSettingsEntriesOfItsSection)
+{
+    const QByteArray files[] = {
+        // in order, then a second curve section that is not read
+        "[TEST]\r\nSerNum=A\r\n[CURDATA]\r\n0=P=1,T=2,V=3,H=4,M=5,E=0\r\n1=P=2\r\n[CURDATA]\r\n2=P=9\r\n",
+        // a case-blind name, out of order, a gap, the first of a key wins, blanks, a key "01"
+        "[curData]\r\n 1 = P=2,M=1\r\n0=P=1\r\n1=P=3\r\n01=P=7\r\n3=P=4\r\n2=M=9 \r\n[PROFILE]\r\nName=x\r\n",
+        // entries before any section, the curve first, a lone CR, a NUL, Windows-1251 bytes in a value
+        QByteArrayLiteral("0=P=5\r\n[CURDATA]\r\n0=P=\xCA"
+                          "1,M=2\r\n1=P=3\0junk\r\n2=P=4\r3=P=6\n[TEST]\r\n"),
+        // a line longer than a read takes: its rest is a line of its own
+        "[CURDATA]\r\n0=P=1,T=" + QByteArray(1100, '5') + "\r\n1=P=2\r\n",
+        // no key 0, an empty section, no section
+        "[CURDATA]\r\n1=P=1\r\n",
+        "[CURDATA]\r\n[TEST]\r\n0=P=1\r\n",
+        "[TEST]\r\nSerNum=B\r\n",
+    };
+    DataFolderScope folder;
+    const QString path = folder.Path("curve.ini");
+    for (const QByteArray& bytes : files) {
+        WriteBytes(path, bytes);
+        REF_TEST test;
+        ASSERT_TRUE(test.LoadFromFile(path));
+        TFastIniFile ini(path);
+        ini.CurrentSection = QStringLiteral("CURDATA");
+        CURDATA_POINTS_LIST entries;
+        entries.Load(ini);
+        QStringList read, expected;
+        for (int i = 0; i < test.Curve.Count(); ++i)
+            read << test.Curve.Get(i)->ToString();
+        for (int i = 0; i < entries.Count(); ++i)
+            expected << entries.Get(i)->ToString();
+        EXPECT_EQ(read, expected) << bytes.left(60).toStdString();
+    }
+}
+
 class LargeRecord : public testing::TestWithParam<int> {};
 
 TEST_P(LargeRecord, LoadsAndReadsEveryPoint)

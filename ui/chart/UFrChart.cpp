@@ -98,7 +98,6 @@ TFrameChart::TFrameChart(QWidget* owner) : QWidget(owner)
     PanelStart->setAlignment(Qt::AlignCenter);
     PanelStart->setFrameShape(QFrame::Box);
     PanelStart->setAutoFillBackground(true);
-    PanelStart->setAttribute(Qt::WA_OpaquePaintEvent);   // its repaint need not repaint the chart beneath
     PanelStart->setGeometry(20, 20, 280, 32);
     PanelStart->hide();
 
@@ -245,7 +244,8 @@ void TFrameChart::LoadTest(REF_TEST* test, const QString& name)
     PanelStart->move((Chart1->width() - PanelStart->width()) / 2, (Chart1->height() - PanelStart->height()) / 2);
     PanelStart->show();
     PanelStart->raise();
-    PanelStart->repaint();   // painted now: a long record is loaded without returning to the event loop
+    // Not painted at once: a repaint would flush the chart's pending update too, so that a click
+    // paints the whole chart twice, the old curves and then the new.
     if (test) {
         DrawLimits(*test);
         ReloadPoints(test->Curve);
