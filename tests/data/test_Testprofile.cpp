@@ -97,7 +97,10 @@ TEST(TTestProfile_LIST, TypesLeftUnreadAreKeptAndNamed)
         ASSERT_TRUE(list.Save(file)) << row.name;
         list.Load(file);
         list.GetNames(names);
-        EXPECT_EQ(names, row.loaded + row.unread + QStringList{"Стандарт"}) << row.name;
+        QStringList all = row.loaded + row.unread + QStringList{"Стандарт"};
+        names.sort();   // the list sorts by the user's collation, which puts "Стандарт" first or last
+        all.sort();
+        EXPECT_EQ(names, all) << row.name;
         EXPECT_EQ(list.UnreadNotice(), QString()) << row.name;
         const TTestProfile* b = list.FindByName("B");
         ASSERT_NE(b, nullptr) << row.name;
