@@ -227,8 +227,8 @@ void AcceptTheList(QString *listed, std::function<void(QWidget *)> then = {})
         auto *list = qobject_cast<TFormUpgrade *>(w);
         ASSERT_NE(list, nullptr);
         *listed = list->TreeView1->topLevelItem(0)->text(0) + "/" + list->TreeView1->topLevelItem(0)->child(0)->text(0);
-        if (then)
-            OnNextModal(then, 15000);
+        if (then)   // comes after the whole download, which a busy machine slows a lot
+            OnNextModal(then, 120000);
         list->BitBtnUpgrade->click();
     }, 15000);
 }
