@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <malloc.h>
 #include <thread>
 
@@ -9,6 +10,17 @@ namespace {
 
 // Below this, freeing here costs less than starting a thread.
 constexpr qsizetype FreeHereUpTo = 10000;
+
+// Counts the node and those below it off limit; false once more than limit were counted.
+bool CountOff(const QTreeWidgetItem* node, qsizetype& limit)
+{
+    if (--limit < 0)
+        return false;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (!CountOff(node->child(i), limit))
+            return false;
+    return true;
+}
 
 }   // namespace
 
@@ -22,8 +34,11 @@ void FreeTreeAway(QTreeWidget* tree, bool trimHeap)
 {
     // Taken out, the nodes no longer reach the view, and deleting them touches nothing it holds.
     QList<QTreeWidgetItem*> nodes = tree->invisibleRootItem()->takeChildren();
-    if (nodes.isEmpty())
+    qsizetype limit = FreeHereUpTo;
+    if (std::all_of(nodes.cbegin(), nodes.cend(), [&](const QTreeWidgetItem* n) { return CountOff(n, limit); })) {
+        qDeleteAll(nodes);
         return;
+    }
     std::thread([nodes = std::move(nodes), trimHeap] {
         qDeleteAll(nodes);
         // Trimming holds the heap a while: not while a new tree is being made.
