@@ -32,6 +32,8 @@ QString RecordFile()
         REF_TEST test;
         test.SerNum = QStringLiteral("BENCH");
         test.StartPressure = 22100;
+        test.StartTime = 46096.4;   // fixed, so that two builds' dumps compare whole
+        test.EndTime = 46096.99;
         for (int i = 0; i < CURDATA_POINTS_LIST::MaxCount; ++i) {
             CURDATA_POINT* p = test.Curve.Add();
             p->M = i;
