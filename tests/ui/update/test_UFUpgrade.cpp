@@ -483,6 +483,7 @@ qint64 PeakMemory()
 TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
 {
     const qint64 size = qint64(256) << 20;
+    THttpGet::TimeoutMs = 10000;   // the server's small replies wait behind the large one on a busy machine
     WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
     SetUrls(Base + "notes.txt", Base + QString("gen/%1/setup.bin").arg(size));
 
