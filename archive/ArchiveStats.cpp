@@ -125,7 +125,12 @@ QString StatDateText(const QDate& d, QChar separator)
         .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString ShortDate(const QDateTime& t) { return QLocale::system().toString(t.date(), QLocale::ShortFormat); }
+// The user's short date format; a month written as a name is written in Russian whatever the system's language.
+QString ShortDate(const QDateTime& t)
+{
+    return QLocale(QLocale::Russian, QLocale::Russia)
+        .toString(t.date(), QLocale::system().dateFormat(QLocale::ShortFormat));
+}
 
 } // namespace
 
@@ -161,10 +166,13 @@ void TFormArchive::BindStatistics()
     connect(BitBtnPrint, &QPushButton::clicked, this, &TFormArchive::BitBtnPrintClick);
 }
 
-void TFormArchive::BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value)
+void TFormArchive::BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value, QTime timeOfDay)
 {
-    connect(calendar, &QCalendarWidget::selectionChanged, this,
-            [calendar, value] { *value = QDateTime(calendar->selectedDate(), QTime(0, 0)); });
+    const auto pick = [calendar, value, timeOfDay] { *value = QDateTime(calendar->selectedDate(), timeOfDay); };
+    connect(calendar, &QCalendarWidget::selectionChanged, this, pick);
+    // The day already chosen, clicked or confirmed with Enter, is picked too: it then covers its whole day.
+    connect(calendar, &QCalendarWidget::clicked, this, pick);
+    connect(calendar, &QCalendarWidget::activated, this, pick);
     // The month arrows move the chosen day with the month shown, as keys do.
     connect(calendar, &QCalendarWidget::currentPageChanged, this, [calendar](int year, int month) {
         const QDate chosen = calendar->selectedDate();
@@ -297,7 +305,6 @@ void TFormArchive::AppendStatRows()
     }
     quiet.unblock();
     StringGrid1->viewport()->update();
-    StringGrid1->show();
 }
 
 void TFormArchive::FinishStat(const TExpThread* scan, int total, int good)
@@ -313,7 +320,6 @@ void TFormArchive::FinishStat(const TExpThread* scan, int total, int good)
     row = GrowStatGrid();
     SetStatCell(row, 3, QStringLiteral("Период:"));
     SetStatCell(row, 4, ShortDate(FPeriodStart) + QLatin1Char('-') + ShortDate(FPeriodEnd));
-    StringGrid1->show();
     PanelStart->hide();
     FStatThread = nullptr;
 }

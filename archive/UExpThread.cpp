@@ -73,7 +73,8 @@ void TExpThread::ScanEntries(const QString& folder)
             } else if (Depth == 3) {
                 Day = number;
             }
-            // A day folder outside the range would be left at its first record: not even listed.
+            // A day folder wholly outside the range holds no record to count: not even listed. One
+            // the range only touches is read whole, each record checked by its own end time.
             if (Depth != 3 || InRange(QDate(Year, Month, Day)))
                 ScanFolder(path);
             --Depth;
@@ -90,7 +91,8 @@ void TExpThread::ScanEntries(const QString& folder)
         // The rows show only the description: the curve stays unread.
         if (!Ref.LoadHeadKeysFromFile(path))
             continue;
-        // A record that ended outside the range is passed over; later ones of the day may still count.
+        // A record that ended outside the range is passed over; later ones of the day may still count
+        // (they come by serial number, not by time).
         if (Ref.EndTime < From || Ref.EndTime > To)
             continue;
         ++Total;
@@ -106,8 +108,8 @@ void TExpThread::ScanEntries(const QString& folder)
 
 bool TExpThread::InRange(const QDate& day) const
 {
-    const double noon = QDate(1899, 12, 30).daysTo(day) + 0.5;
-    return day.isValid() && noon >= From && noon <= To;
+    const double midnight = QDate(1899, 12, 30).daysTo(day);
+    return day.isValid() && midnight + 1 > From && midnight <= To;
 }
 
 void TExpThread::SyncFinish() { FReceiver.FinishStat(this, Total, Good); }

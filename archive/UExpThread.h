@@ -42,7 +42,7 @@ protected:
 private:
     void ScanFolder(const QString& folder);
     void ScanEntries(const QString& folder);
-    // The day's noon lies within [From, To].
+    // Some part of the day lies within [From, To]: a valid day not wholly before or after the range.
     bool InRange(const QDate& day) const;
     void HandOver();
     void SyncFinish();

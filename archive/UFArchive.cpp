@@ -207,12 +207,6 @@ void TFormArchive::CreateLayout()
     ArcPreloader1->setTextVisible(false);
     ArcPreloader1->setFixedSize(120, 16);
     PanelMsg->hide();
-
-    PanelStart = new QFrame(central);
-    PanelStart->setObjectName(QStringLiteral("PanelStart"));
-    auto* startLayout = new QVBoxLayout(PanelStart);
-    startLayout->addWidget(new QLabel(QStringLiteral("Выполняется поиск в архиве..."), PanelStart));
-    PanelStart->hide();
     setCentralWidget(central);
 }
 
@@ -229,10 +223,10 @@ QWidget* TFormArchive::CreateReportPage()
     MonthCalendarEnd = new QCalendarWidget(TabSheetReport);
     MonthCalendarEnd->setObjectName(QStringLiteral("MonthCalendarEnd"));
     layout->addWidget(MonthCalendarEnd);
-    // A day chosen in a calendar (mouse, keys or month arrows) counts from its midnight; the values set at
-    // show keep the time of day.
-    BindPeriodCalendar(MonthCalendarStart, &FPeriodStart);
-    BindPeriodCalendar(MonthCalendarEnd, &FPeriodEnd);
+    // A day chosen in a calendar (mouse, keys or month arrows) counts whole: from its first moment as the
+    // start, to its last as the end. The values set at show keep the time of day.
+    BindPeriodCalendar(MonthCalendarStart, &FPeriodStart, QTime(0, 0));
+    BindPeriodCalendar(MonthCalendarEnd, &FPeriodEnd, QTime(23, 59, 59, 999));
     BitBtnDateReport = new QPushButton(QStringLiteral("    Показать"), TabSheetReport);
     BitBtnDateReport->setObjectName(QStringLiteral("BitBtnDateReport"));
     layout->addWidget(BitBtnDateReport);
@@ -244,15 +238,28 @@ QFrame* TFormArchive::CreateReportPanel()
 {
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("PanelReport"));
-    auto* layout = new QVBoxLayout(panel);
+    // It lies over the record view: nothing of that may show between its grid and buttons.
+    panel->setAutoFillBackground(true);
+    auto* layout = new QGridLayout(panel);
+    // Empty, with its header, until the first run.
     StringGrid1 = new QTableWidget(1, 6, panel);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(22);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->hide();
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(StringGrid1, 0, 0);
+    layout->setRowStretch(0, 1);
+    // The busy notice of a run, in the middle of the grid that the rows fill.
+    PanelStart = new QFrame(panel);
+    PanelStart->setObjectName(QStringLiteral("PanelStart"));
+    PanelStart->setFrameShape(QFrame::Panel);
+    PanelStart->setAutoFillBackground(true);
+    auto* startLayout = new QVBoxLayout(PanelStart);
+    startLayout->setContentsMargins(24, 16, 24, 16);
+    startLayout->addWidget(new QLabel(QStringLiteral("Выполняется поиск в архиве..."), PanelStart));
+    layout->addWidget(PanelStart, 0, 0, Qt::AlignCenter);
+    PanelStart->hide();
     auto* buttons = new QHBoxLayout;
     ButtonExport = new QPushButton(QStringLiteral("    Экспорт"), panel);
     ButtonExport->setObjectName(QStringLiteral("ButtonExport"));
@@ -261,7 +268,7 @@ QFrame* TFormArchive::CreateReportPanel()
     buttons->addStretch(1);
     buttons->addWidget(ButtonExport);
     buttons->addWidget(BitBtnPrint);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons, 1, 0);
     return panel;
 }
 

@@ -214,7 +214,7 @@ private:
     void ShowPage(int index);
     void pmTableClick();
     void BindStatistics();
-    void BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value);
+    void BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value, QTime timeOfDay);
     void StopStatistics();
     void SetStatRowMark(int row, int mark);
     void SetStatCell(int row, int column, const QString& text);

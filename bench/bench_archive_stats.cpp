@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -186,9 +187,13 @@ int main(int argc, char** argv)
                 "peak RSS MB", "start stall ms");
     for (int days : ranges) {
         const QDate first = last.addDays(1 - days);
-        // The calendars as the operator picks them: the range covers the days first to last whole.
-        FormArchive->MonthCalendarStart->setSelectedDate(first);
-        FormArchive->MonthCalendarEnd->setSelectedDate(last.addDays(1));
+        // The calendars as the operator picks them (a day chosen, then Enter, also on the day chosen
+        // already): the range covers the days first to last whole.
+        for (auto [calendar, day] :
+             {std::pair{FormArchive->MonthCalendarStart, first}, {FormArchive->MonthCalendarEnd, last}}) {
+            calendar->setSelectedDate(day);
+            emit calendar->activated(day);
+        }
         HeaderScan(archive, first, last);   // the same files in the page cache for both
         // The best of a few runs of each: other work on the machine only ever adds time.
         double reference = 1e9, statistics = 1e9, peak = 0, startStall = 0;

@@ -1,4 +1,5 @@
 #include "Alphacolors.h"
+#include "Archive.h"
 #include "ArchiveFolder.h"
 #include "Clock.h"
 #include "Fastini.h"
@@ -12,23 +13,26 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QTest>
-#include <QToolButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
-#include <QFontMetrics>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +101,34 @@ protected:
         folder.Write(serial + QStringLiteral(".ini"), Record(serial, state, start));
     }
 
+    // A sound test that ended at end, filed as a stand files it: in the folder of that day.
+    static void WriteEnded(const QString &serial, const QDateTime &end)
+    {
+        REF_TEST test;
+        test.SerNum = serial;
+        test.State = 5;
+        test.Profile.Name = QStringLiteral("Стандарт");
+        test.EndTime = DateTimeToDays(end);
+        test.Time = 600;
+        test.StartTime = test.EndTime - test.Time / 86400.0;
+        ASSERT_TRUE(test.SaveToFile(ArchiveFileName(serial, test.EndTime, 0)));
+    }
+
+    // A click on the day a calendar holds already, as the operator picks it.
+    static void ClickChosenDay(QCalendarWidget *calendar)
+    {
+        auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    }
+
+    // The period row's text: the user's short date format with Russian month names.
+    static QString Period(const QDate &from, const QDate &to)
+    {
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+        return russian.toString(from, format) + QLatin1Char('-') + russian.toString(to, format);
+    }
+
     const QDateTime now{QDate(2025, 6, 7), QTime(14, 30)};
     ArchiveFolder folder;
 };
@@ -135,8 +167,7 @@ TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
     EXPECT_EQ(Cell(w, 4, 4), QStringLiteral("1 из 3 (33%1%2 %)").arg(decimal).arg(3));
     EXPECT_EQ(w->StatRowMark(4), 0);
     EXPECT_EQ(Cell(w, 5, 3), QStringLiteral("Период:"));
-    EXPECT_EQ(Cell(w, 5, 4), QLocale::system().toString(QDate(2025, 5, 8), QLocale::ShortFormat) +
-                                 QLatin1Char('-') + QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    EXPECT_EQ(Cell(w, 5, 4), Period(QDate(2025, 5, 8), now.date()));
     EXPECT_EQ(w->StatPaths.size(), 4);
     EXPECT_EQ(w->StatThread(), nullptr);
 }
@@ -208,31 +239,119 @@ TEST_F(Statistics, EmptyRangeGivesNeutralZeroAndRedPeriod)
     EXPECT_EQ(w->StatRowMark(2), 0);
 }
 
-TEST_F(Statistics, DayCountsByItsNoonAgainstTheRange)
+TEST_F(Statistics, TestCountsWhenItsEndLiesInTheRange)
 {
-    // "Period" 30: the first day's noon lies before 14:30 but after 09:00 of that day.
+    // "Period" 30: from 8 May to 7 June. The records of both boundary days, filed as the stands file them,
+    // and one on each day outside.
+    const QDate first(2025, 5, 8), last = now.date();
+    const QList<QTime> times = {QTime(0, 0, 1), QTime(9, 0), QTime(11, 59), QTime(12, 1), QTime(23, 59)};
+    auto write = [&](const char *prefix, const QDate &day, const QTime &at) {
+        WriteEnded(QLatin1String(prefix) + at.toString(QStringLiteral("hhmm")), QDateTime(day, at));
+    };
+    for (const QTime &at : times) {
+        write("F", first, at);
+        write("L", last, at);
+    }
+    write("B", first.addDays(-1), QTime(23, 59));
+    write("A", last.addDays(1), QTime(0, 0, 1));
+
+    // The end calendar holds today from the start: it is picked with a click on that day.
     struct Row {
-        QTime at;
+        const char *name;
+        QTime opened;
+        std::function<void(TFormArchive *)> pick;
         QStringList counted;
     };
     const QList<Row> rows = {
-        {QTime(14, 30), {QStringLiteral("LAST")}},
-        {QTime(9, 0), {QStringLiteral("FIRST")}},
+        {"default at 09:00", QTime(9, 0), {}, {"F0900", "F1159", "F1201", "F2359", "L0000", "L0900"}},
+        {"default at 14:30", QTime(14, 30), {}, {"F2359", "L0000", "L0900", "L1159", "L1201"}},
+        {"both dates picked",
+         QTime(14, 30),
+         [](TFormArchive *w) {
+             ClickChosenDay(w->MonthCalendarStart);
+             ClickChosenDay(w->MonthCalendarEnd);
+         },
+         {"F0000", "F0900", "F1159", "F1201", "F2359", "L0000", "L0900", "L1159", "L1201", "L2359"}},
+        {"start = end = today",
+         QTime(14, 30),
+         [last](TFormArchive *w) {
+             w->MonthCalendarStart->setSelectedDate(last);
+             ClickChosenDay(w->MonthCalendarEnd);
+         },
+         {"L0000", "L0900", "L1159", "L1201", "L2359"}},
     };
     for (const Row &row : rows) {
-        ArchiveFolder own;
-        own.Write(QStringLiteral("FIRST.ini"), Record(QStringLiteral("FIRST"), 5, QDateTime(QDate(2025, 5, 8), QTime(10, 0))));
-        own.Write(QStringLiteral("LAST.ini"), Record(QStringLiteral("LAST"), 5, QDateTime(QDate(2025, 6, 7), QTime(6, 0))));
-        TFormArchive *w = Open(QDateTime(now.date(), row.at));
+        TFormArchive *w = Open(QDateTime(last, row.opened));
+        if (row.pick)
+            row.pick(w);
         Run(w);
         QStringList counted;
-        for (int r = 1; r < w->StringGrid1->rowCount(); ++r)
-            if (!w->StatPaths.value(r).isEmpty())
-                counted << Cell(w, r, 2);
-        EXPECT_EQ(counted, row.counted) << row.at.toString().toStdString();
+        for (int r = 1; r < w->StatPaths.size(); ++r)
+            counted << Cell(w, r, 2);
+        counted.sort();
+        EXPECT_EQ(counted.join(QLatin1Char(' ')).toStdString(), row.counted.join(QLatin1Char(' ')).toStdString())
+            << row.name;
+        EXPECT_TRUE(Cell(w, int(w->StatPaths.size()), 4)
+                        .startsWith(QString::number(row.counted.size()) + QStringLiteral(" из ")))
+            << row.name;
         delete w;
         EXPECT_TRUE(WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; }));
     }
+}
+
+// Each locale in a child of its own: the system locale is read once per process.
+TEST_F(Statistics, PeriodRowNamesMonthsInRussianWhateverTheLocale)
+{
+    if (const QString expected = qEnvironmentVariable("TAM_EXPECTED_PERIOD"); !expected.isEmpty()) {
+        TFormArchive *w = Open(now);
+        Run(w);
+        EXPECT_EQ(Cell(w, 2, 4).toStdString(), expected.toStdString());
+        return;
+    }
+    const QList<std::pair<const char *, const char *>> rows = {
+        {"C.UTF-8", "8 мая 2025-7 июн. 2025"},
+        {"ru_RU.UTF-8", "08.05.2025-07.06.2025"},
+        {"en_GB.UTF-8", "08/05/2025-07/06/2025"},
+    };
+    for (const auto &[locale, expected] : rows) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+        env.insert(QStringLiteral("TAM_EXPECTED_PERIOD"), QString::fromUtf8(expected));
+        child.setProcessEnvironment(env);
+        child.start(QApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Statistics.PeriodRowNamesMonthsInRussianWhateverTheLocale")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << child.readAllStandardOutput().toStdString();
+    }
+}
+
+TEST_F(Statistics, PageShowsItsEmptyGridOverTheRecordViewAndTheBusyNoticeOverTheGrid)
+{
+    const QString path = folder.Write(QStringLiteral("V1.ini"), Record(QStringLiteral("V1"), 5, now.addDays(-1)));
+    TFormArchive *w = Open(now);
+    w->resize(1013, 609);
+    w->PageControl1->setCurrentIndex(0);
+    w->ShowRecord(path);
+    ASSERT_TRUE(w->PanelInfo->isVisible());
+    w->PageControl1->setCurrentIndex(2);
+
+    // Before the first run: the header alone, and nothing of the record view between grid and buttons.
+    EXPECT_TRUE(w->StringGrid1->isVisible());
+    EXPECT_TRUE(w->StringGrid1->horizontalHeader()->isVisible());
+    const QImage shot = w->grab().toImage();
+    const QPoint gap = w->ButtonExport->mapTo(w, QPoint(-20, w->ButtonExport->height() / 2));
+    EXPECT_EQ(shot.pixelColor(gap), w->PanelReport->palette().color(QPalette::Window));
+
+    // A run's notice: whole, inside the grid, clear of the tab captions.
+    w->PanelStart->show();
+    auto inWindow = [w](const QWidget *widget) { return QRect(widget->mapTo(w, QPoint(0, 0)), widget->size()); };
+    EXPECT_TRUE(inWindow(w->StringGrid1).contains(inWindow(w->PanelStart)));
+    EXPECT_FALSE(inWindow(w->PanelStart).intersects(inWindow(w->PageControl1->tabBar())));
+    const QLabel *notice = w->PanelStart->findChild<QLabel *>();
+    EXPECT_GE(notice->width(), notice->sizeHint().width());
+    EXPECT_EQ(notice->text(), QStringLiteral("Выполняется поиск в архиве..."));
+    w->PanelStart->hide();
 }
 
 TEST_F(Statistics, SecondRunReplacesAllRowsOfTheFirst)
@@ -390,8 +509,7 @@ TEST_F(Statistics, DaysChosenByKeysOrMonthArrowsSetTheRangeAndPeriodCountsCalend
     w->MonthCalendarStart->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))->click();
     EXPECT_EQ(w->MonthCalendarStart->selectedDate(), QDate(2025, 1, 28));
     EXPECT_EQ(counted(), (QStringList{QStringLiteral("JAN"), QStringLiteral("FEB")}));
-    EXPECT_EQ(Cell(w, 4, 4), QLocale::system().toString(QDate(2025, 1, 28), QLocale::ShortFormat) + QLatin1Char('-')
-                                 + QLocale::system().toString(at.date(), QLocale::ShortFormat));
+    EXPECT_EQ(Cell(w, 4, 4), Period(QDate(2025, 1, 28), at.date()));
     w->close();
     EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("Archive"), QStringLiteral("Period"), 0), 62);
 }
