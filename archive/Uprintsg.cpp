@@ -278,11 +278,16 @@ void PrintStringGrid(QWidget* owner, const QString& title, const QTableWidget* g
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QPainter canvas;
-    if (!canvas.begin(printer))
-        return;
-    canvas.setFont(font);
-    canvas.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    canvas.setBrush(Qt::NoBrush);
-    layout.Run(&canvas);
-    canvas.end();
+    bool printed = canvas.begin(printer);
+    if (printed) {
+        canvas.setFont(font);
+        canvas.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+        canvas.setBrush(Qt::NoBrush);
+        layout.Run(&canvas);
+        printed = canvas.end() && printer->printerState() != QPrinter::Error;
+    }
+    // A printer that is gone or refuses the job must not pass for a print-out.
+    if (!printed)
+        QMessageBox::critical(owner, QStringLiteral("Печать невозможна..."),
+                              QStringLiteral("Отчёт не напечатан: принтер недоступен."));
 }

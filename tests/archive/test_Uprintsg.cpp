@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +217,46 @@ TEST_F(GridPrint, CancelStoresNothingAndNoDiscardsTheJob)
     PrintStringGrid(nullptr, QString(), &grid, 100);
     EXPECT_EQ(answers.Titles.size(), 2);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(GridPrint, PrinterChosenInTheOptionsTakesTheJob)
+{
+    Grid(2, 2);
+    grid.setItem(1, 1, new QTableWidgetItem(QStringLiteral("строка")));
+    const QString chosen = folder.Path(QStringLiteral("chosen.pdf"));
+    ModalAnswers answers({
+        [](QWidget *modal) {
+            QTimer::singleShot(0, qobject_cast<TFormPrint *>(modal)->ButtonSetup, &QPushButton::click);
+        },
+        [chosen](QWidget *modal) {
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "a choice of the printer, not only of the page";
+                return qobject_cast<QDialog *>(modal)->reject();
+            }
+            EXPECT_EQ(dialog->printer(), Printer());
+            dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(chosen);
+            dialog->accept();
+        },
+        ModalAnswers::Done(1),
+        ModalAnswers::Button(QMessageBox::Yes),
+    });
+    PrintStringGrid(nullptr, QString(), &grid, 80);
+    EXPECT_EQ(answers.Texts.size(), 4);
+    EXPECT_FALSE(QFile::exists(pdf));
+    pdf = chosen;
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("строка")));
+}
+
+TEST_F(GridPrint, PrinterThatCannotTakeTheJobIsReported)
+{
+    Grid(2, 2);
+    Printer()->setOutputFileName(folder.Path(QStringLiteral("gone/out.pdf")));
+    ModalAnswers answers(
+        {ModalAnswers::Done(1), ModalAnswers::Button(QMessageBox::Yes), ModalAnswers::Button(QMessageBox::Ok)});
+    PrintStringGrid(nullptr, QString(), &grid, 80);
+    ASSERT_EQ(answers.Texts.size(), 3);
+    EXPECT_EQ(answers.Texts.at(2).toStdString(), std::string("Отчёт не напечатан: принтер недоступен."));
 }
 
 } // namespace

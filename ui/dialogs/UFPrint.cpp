@@ -1,10 +1,11 @@
 #include "UFPrint.h"
 
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,6 +28,8 @@ TFormPrint::TFormPrint(QWidget *owner) : QDialog(owner)
     auto *groupLayout = new QVBoxLayout(group);
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    // Room for a header of an organisation's usual length, the default one whole.
+    Edit1->setMinimumWidth(Edit1->fontMetrics().averageCharWidth() * 45);
     groupLayout->addWidget(Edit1);
     layout->addWidget(group);
 
@@ -71,6 +74,13 @@ void TFormPrint::ButtonFontClick()
 
 void TFormPrint::ButtonSetupClick()
 {
-    QPageSetupDialog dlg(Printer(), this);
-    dlg.exec();
+    // Chooses the printer, and with its properties the paper and orientation; nothing is printed here.
+    QPrintDialog dialog(Printer(), this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setWindowTitle(QStringLiteral("Принтер"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto *box = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    dialog.exec();
 }
