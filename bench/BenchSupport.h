@@ -4,6 +4,7 @@
 
 #include "Func.h"
 #include "Heap.h"
+#include "Reftest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,6 +19,21 @@ inline void UseDataFolder(const QString& path)
     qputenv("TAMBEROLIN_DATA_DIR", path.toUtf8());
     DataFolder = path + QLatin1Char('/');
     OpenGlobalIni(QStringLiteral("Tamberolin.ini"));
+}
+
+// A curve of `points` points with varying pressures and temperatures and the ambient values set, as the
+// benchmarks' records have it.
+inline void AddBenchCurve(REF_TEST& test, int points)
+{
+    for (int i = 0; i < points; ++i) {
+        CURDATA_POINT* p = test.Curve.Add();
+        p->M = i;
+        p->E = 0;
+        p->P = 22 + (i % 997) * 0.001;
+        p->T = 21 + (i % 311) * 0.01;
+        p->SetEnvTemperature(23.4);
+        p->SetHumidity(41);
+    }
 }
 
 // Serves the event loop until `done` holds, looking at least every 2 ms.

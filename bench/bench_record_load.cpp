@@ -1,5 +1,6 @@
 // Loading a record and reading every curve point, beside the floor that any loader pays: reading
 // the same file and splitting it into lines. Sizes 600 and 50,000 points show the growth.
+#include "BenchSupport.h"
 #include "Reftest.h"
 
 #include <QFile>
@@ -18,15 +19,7 @@ const QString& RecordFile(int points)
         file = dir.path() + QStringLiteral("/record_%1.ini").arg(points);
         REF_TEST test;
         test.SerNum = QStringLiteral("РК-2026/0042");
-        for (int i = 0; i < points; ++i) {
-            CURDATA_POINT* p = test.Curve.Add();
-            p->M = i;
-            p->E = 0;
-            p->P = 22 + (i % 997) * 0.001;
-            p->T = 21 + (i % 311) * 0.01;
-            p->SetEnvTemperature(23.4);
-            p->SetHumidity(41);
-        }
+        AddBenchCurve(test, points);
         test.SaveToFile(file);
     }
     return file;

@@ -35,15 +35,7 @@ QString WriteRecord(int points)
     test.StartPressure = 22015;
     test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
     test.EndTime = test.StartTime + points / 86400.0;
-    for (int i = 0; i < points; ++i) {
-        CURDATA_POINT* p = test.Curve.Add();
-        p->M = i;
-        p->E = 0;
-        p->P = 22 + (i % 997) * 0.001;
-        p->T = 21 + (i % 311) * 0.01;
-        p->SetEnvTemperature(23.4);
-        p->SetHumidity(41);
-    }
+    AddBenchCurve(test, points);
     test.SaveToFile(name);
     return name;
 }
