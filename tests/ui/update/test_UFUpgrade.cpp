@@ -26,12 +26,24 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAM_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAM_TEST_ASAN 1
+#endif
+#endif
+#ifdef TAM_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <csignal>
 
 namespace {
@@ -461,24 +473,47 @@ TEST_F(UpdateCheck, StandKeepsItsPollRateDuringASlowDownload)
     EXPECT_LE(mean, 1200.0);
 }
 
-// The peak of resident memory since the last reset, in bytes.
-void ResetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+// The peak of the memory held since the start, in bytes: the resident peak, or under AddressSanitizer, whose
+// quarantine keeps freed blocks resident (up to 256 MB), the peak of the allocator's live bytes, sampled while
+// the event loop runs.
+class MemoryPeak {
+public:
+    MemoryPeak()
+    {
+#ifdef TAM_TEST_ASAN
+        QObject::connect(&FSample, &QTimer::timeout, [this] { Sample(); });
+        FSample.start(2);
+        Sample();
+#else
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("5");
+#endif
+    }
 
-qint64 PeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
+    qint64 Peak()
+    {
+#ifdef TAM_TEST_ASAN
+        Sample();
+        return FPeak;
+#else
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
         return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
+#endif
+    }
+
+private:
+#ifdef TAM_TEST_ASAN
+    void Sample() { FPeak = std::max(FPeak, qint64(__sanitizer_get_current_allocated_bytes())); }
+    QTimer FSample;
+    qint64 FPeak = 0;
+#endif
+};
 
 TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
 {
@@ -491,8 +526,8 @@ TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
     ASSERT_TRUE(stand.Start());
     auto &calls = stand.calls;
 
-    ResetPeakMemory();
-    const qint64 before = PeakMemory();
+    MemoryPeak memory;
+    const qint64 before = memory.Peak();
     QString listed, box;
     AcceptTheList(&listed, [&](QWidget *w) {
         box = w->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
@@ -502,7 +537,7 @@ TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
     CheckForUpdate(&main);
     ASSERT_TRUE(WaitFor([&] { return !box.isEmpty() && !FormUpgradeLoad; }, 120000));
     const qint64 to = calls.clock.elapsed();
-    const qint64 peak = PeakMemory();
+    const qint64 peak = memory.Peak();
     // One more poll after the end, so every gap of the download is closed.
     const size_t polls = calls.at.size();
     WaitFor([&] { return calls.at.size() > polls; }, 5000);
