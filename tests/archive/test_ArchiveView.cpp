@@ -1,5 +1,6 @@
 #include "ArchiveFolder.h"
 #include "Clock.h"
+#include "EventCounter.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Numtext.h"
@@ -273,23 +274,16 @@ TEST_F(ArchiveView, TreeChoiceKeepsTheTemperatureCurveAsLastLeft)
 // A long record costs a paint of the chart each time it is drawn: a click draws it once.
 TEST_F(ArchiveView, ClickInTheTreePaintsTheChartOnce)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    EventCounter paints(QEvent::Paint);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->FrameChart->Chart1->installEventFilter(&counter);
+    w->FrameChart->Chart1->installEventFilter(&paints);
     for (const QString record : {QStringLiteral("A123 10-15 [Стандарт] s3"), QStringLiteral("B7 12-30 [Особый] s0")}) {
         QCoreApplication::processEvents();
-        counter.paints = 0;
+        paints.count = 0;
         ClickTree(record);
         QCoreApplication::processEvents();
-        EXPECT_EQ(counter.paints, 1) << record.toStdString();
+        EXPECT_EQ(paints.count, 1) << record.toStdString();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "EventCounter.h"
 #include "FakeStandOwner.h"
 #include "ModalDriver.h"
 #include "ReportOpener.h"
@@ -290,14 +291,7 @@ TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
 // What changes at each poll repaints its labels and relays out neither the frame nor the stand list.
 TEST_F(FrameTest, PollsRelayNothingOut)
 {
-    struct LayoutRequests : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            count += e->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } requests;
+    EventCounter requests(QEvent::LayoutRequest);
     frame->Logic.SetOnline(true);
     for (int i = 0; i < 5; ++i)   // a layout pass may post the next one
         QApplication::processEvents();
