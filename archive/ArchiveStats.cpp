@@ -291,7 +291,7 @@ void TFormArchive::AppendStatRows()
             day = date;
             dayText = StatDateText(day, separator);
         }
-        const int mark = REF_TEST::IsFinished(record.State) ? int(record.State == 5) : -1;
+        const int mark = REF_TEST::IsFinished(record.State) ? int(record.State == TestState::Sound) : -1;
         StringGrid1->setItem(row, 0, new TStatCell(row, mark));
         StringGrid1->setItem(row, 1, new TStatCell(dayText, mark));
         StringGrid1->setItem(row, 2, new TStatCell(record.SerNum, mark));

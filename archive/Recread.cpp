@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "Numtext.h"
 #include "Recordhead.h"
+#include "TestState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +46,7 @@ public:
     TRecordSummary Finish()
     {
         if (!FVerdictSeen)
-            FSummary.Good = FState == 5;
+            FSummary.Good = FState == TestState::Sound;
         return FSummary;
     }
 
@@ -62,7 +63,7 @@ private:
                 FSummary.Adr = FromCp1251(value);
             FAdrSeen = true;
             if (!FVerdictSeen)   // the verdict is read no further than the stand
-                FinishVerdict(FState == 5);
+                FinishVerdict(FState == TestState::Sound);
         } else if (!FVerdictSeen && ValueOf(piece, "UserResult=", value)) {
             FinishVerdict(IntOf(value) != 0);
         } else if (!FVerdictSeen && ValueOf(piece, "State=", value)) {

@@ -96,7 +96,7 @@ void TExpThread::ScanEntries(const QString& folder)
         if (Ref.EndTime < From || Ref.EndTime > To)
             continue;
         ++Total;
-        if (Ref.State == 5)
+        if (Ref.State == TestState::Sound)
             ++Good;
         if (Terminated())
             return;

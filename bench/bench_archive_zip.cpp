@@ -25,7 +25,7 @@ void MakeArchive()
 {
     REF_TEST test;
     test.Profile.Name = QStringLiteral("Стандарт");
-    test.State = 5;
+    test.State = TestState::Sound;
     test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
     test.EndTime = test.StartTime + 0.01;
     for (int i = 0; i < 100; ++i) {

@@ -31,7 +31,7 @@ QString WriteRecord(int points)
     REF_TEST test;
     test.SerNum = QStringLiteral("SN-2026-0042");
     test.Operator = QStringLiteral("Петров П.П.");
-    test.State = 5;
+    test.State = TestState::Sound;
     test.StartPressure = 22015;
     test.StartTime = DateTimeToDays(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
     test.EndTime = test.StartTime + points / 86400.0;

@@ -44,7 +44,7 @@ REF_TEST MakeTest(const QDate& day, int index, int perDay, int points, std::mt19
     test.Operator = QString::fromUtf8(kOperators[random() % std::size(kOperators)]);
     test.Adr = int(random() % 8) + 1;
     test.Ip = QStringLiteral("192.168.10.%1").arg(10 + test.Adr);
-    test.State = random() % 9 == 0 ? 4 : 5;
+    test.State = random() % 9 == 0 ? TestState::Faulty : TestState::Sound;
     test.Time = type.minutes * 60 + int(random() % 60);
     // Tests spread over two shifts, 06:00 to 22:00.
     const double shiftStart = DateTimeToDays(QDateTime(day, QTime(6, 0)));
@@ -54,7 +54,7 @@ REF_TEST MakeTest(const QDate& day, int index, int perDay, int points, std::mt19
     test.Ambient.T = 18 + (random() % 80) / 10.0;
     test.Ambient.P = 740 + (random() % 250) / 10.0;
     test.Ambient.H = 35 + (random() % 300) / 10.0;
-    const double leak = test.State == 5 ? 0.2 : 3.0;
+    const double leak = test.State == TestState::Sound ? 0.2 : 3.0;
     for (int i = 0; i < points; ++i) {
         CURDATA_POINT* p = test.Curve.Add();
         p->M = int(qint64(test.Time) * i / points);

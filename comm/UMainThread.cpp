@@ -1,5 +1,7 @@
 #include "UMainThread.h"
 
+#include "TestState.h"
+
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)
 {
@@ -87,7 +89,7 @@ void TThreadMB::PollCycle()
         calls->StandStatusText(frame, 2, count);
         calls->StandPolled(frame, poll);
     });
-    if (m_poll.inputValid && m_poll.input[1] == 3)
+    if (m_poll.inputValid && m_poll.input[1] == TestState::Testing)
         FetchPoints();
 
     // Until the next poll: run each job as it is queued, in order, and sleep between them.

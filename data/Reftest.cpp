@@ -46,7 +46,7 @@ void REF_TEST::ClearAt(double now)
     Operator.clear();
     StartTime = now;
     EndTime = now;
-    State = 1;
+    State = TestState::Preparation;
     Time = 0;
     Ambient = ENVIRONMENT_DATA();
     Incomplete = false;
@@ -77,7 +77,7 @@ void REF_TEST::LoadInfo(const TFastIniFile& ini)
     StartTime = ini.ReadFloat(QStringLiteral("StartTime"), 0);
     EndTime = ini.ReadFloat(QStringLiteral("EndTime"), 0);
     Time = ini.ReadInteger(QStringLiteral("Time"), 0);
-    State = ini.ReadInteger(QStringLiteral("State"), 0);
+    State = ini.ReadInteger(QStringLiteral("State"), TestState::Undetermined);
     Adr = ini.ReadInteger(QStringLiteral("Adr"), 0);
     Ip = ini.ReadString(QStringLiteral("Ip"), QStringLiteral("192.168.1.100"));
     Ambient.T = ini.ReadFloat(QStringLiteral("Temperature"), ENVIRONMENT_DATA::NoTemperature);
@@ -200,7 +200,7 @@ bool REF_TEST::LoadHeadKeysFromFile(const QString& path)
     SerNum = text(0);
     Operator = text(1);
     EndTime = found[2] ? TextToFloat(text(2)) : 0;
-    State = found[3] ? StrToIntDef0(text(3)) : 0;
+    State = found[3] ? StrToIntDef0(text(3)) : TestState::Undetermined;
     if (found[4])
         Profile.SetName(text(4));
     return true;
@@ -225,23 +225,23 @@ bool REF_TEST::LoadFromSection(TFastIniFile& ini)
 QString REF_TEST::StateToText(int state)
 {
     switch (state) {
-    case 0: return QStringLiteral("Состояние неизвестно...");
-    case 1: return QStringLiteral("Подготовка проверки");
-    case 2: return QStringLiteral("Запуск проверки");
-    case 3: return QStringLiteral("Проверка...Норма");
-    case 4: return QStringLiteral("Установка НЕИСПРАВНА...");
-    case 5: return QStringLiteral("Установка исправна...");
+    case TestState::Undetermined: return QStringLiteral("Состояние неизвестно...");
+    case TestState::Preparation: return QStringLiteral("Подготовка проверки");
+    case TestState::Starting: return QStringLiteral("Запуск проверки");
+    case TestState::Testing: return QStringLiteral("Проверка...Норма");
+    case TestState::Faulty: return QStringLiteral("Установка НЕИСПРАВНА...");
+    case TestState::Sound: return QStringLiteral("Установка исправна...");
     default: return QString();
     }
 }
 
 QString REF_TEST::VerdictText(int state)
 {
-    return state == 5 ? QStringLiteral("Установка пригодна к эксплуатации")
-                      : QStringLiteral("Установка непригодна к эксплуатации");
+    return state == TestState::Sound ? QStringLiteral("Установка пригодна к эксплуатации")
+                                     : QStringLiteral("Установка непригодна к эксплуатации");
 }
 
 QString REF_TEST::ShortVerdictText() const
 {
-    return State == 5 ? QStringLiteral("Исправна") : QStringLiteral("Неисправна");
+    return State == TestState::Sound ? QStringLiteral("Исправна") : QStringLiteral("Неисправна");
 }

@@ -4,6 +4,7 @@
 
 #include "Curdata.h"
 #include "Envdata.h"
+#include "TestState.h"
 #include "Testprofile.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ public:
     double StartTime = 0;       // days since 30 December 1899, local time
     double EndTime = 0;
     int Time = 0;               // duration, seconds
-    int State = 1;
+    int State = TestState::Preparation;   // a TestState, or any number a controller sent
     int Adr = 0;                // stand number
     QString Ip;
     ENVIRONMENT_DATA Ambient;   // stored as "Temperature", "Pressure", "Humidity"
@@ -53,7 +54,7 @@ public:
     static QString VerdictText(int state);
     QString VerdictText() const { return VerdictText(State); }
     QString ShortVerdictText() const;
-    static bool IsFinished(int state) { return state == 4 || state == 5; }
+    static bool IsFinished(int state) { return state == TestState::Faulty || state == TestState::Sound; }
     bool IsFinished() const { return IsFinished(State); }
 
     QString TemperatureText() const { return Ambient.TemperatureText(); }

@@ -74,7 +74,7 @@ QList<std::pair<QString, QString>> ReportMemoTexts(const REF_TEST& test, const T
     add("_MemoOperator", test.Operator);
     add("_MemoResult", test.VerdictText());
     add("_MemoResultShort", test.ShortVerdictText());
-    add("_MemoResultOK", test.State == 5 ? QStringLiteral("OK") : QStringLiteral("ERROR"));
+    add("_MemoResultOK", test.State == TestState::Sound ? QStringLiteral("OK") : QStringLiteral("ERROR"));
     add("_MemoTemperature", test.TemperatureText());
     add("_MemoHumidity", test.HumidityText());
     add("_MemoPressure", test.PressureText());

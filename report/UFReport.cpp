@@ -126,7 +126,7 @@ QString TFormReport::CustomResult() const
 {
     if (!Test)
         return QString();
-    return Test->State == 5 ? Settings::CustomOk.Read(IniFile) : Settings::CustomError.Read(IniFile);
+    return Test->State == TestState::Sound ? Settings::CustomOk.Read(IniFile) : Settings::CustomError.Read(IniFile);
 }
 
 void TFormReport::HideMemo(const QString& name)

@@ -77,7 +77,7 @@ TFrameRef *TFormTamberolin::AddStand(int number)
         return nullptr;
     }
     frame->RefreshTypes();
-    frame->SetState(0);
+    frame->SetState(TestState::Undetermined);
     frame->SetCompact(false);
     frame->SetIp(address);
     frame->SetDebug(trace);

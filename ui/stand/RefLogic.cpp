@@ -17,8 +17,6 @@ namespace {
 uint32_t U32(const TStandPort &p, int reg) { return uint32_t(p.Input(reg)) | (uint32_t(p.Input(reg + 1)) << 16); }
 int32_t S32(const TStandPort &p, int reg) { return int32_t(U32(p, reg)); }
 
-bool IsEndState(uint32_t s) { return s >= 4 && s <= 6; }
-
 // Mean of the value taken at the start and the one at the end; a missing side leaves the other.
 template <class InRange>
 void Average(double &stored, double now, InRange ok)
@@ -64,7 +62,8 @@ void TRefLogic::SetSerNum(const QString &s)
 
 bool TRefLogic::StartEnabled() const
 {
-    return FOnline && (FState == 0 || FState == 1) && !FTypeName.isEmpty() && !FFinalPending;
+    return FOnline && (FState == TestState::Undetermined || FState == TestState::Preparation) && !FTypeName.isEmpty() &&
+           !FFinalPending;
 }
 
 void TRefLogic::OnPoll()
@@ -94,37 +93,37 @@ void TRefLogic::OnPoll()
 
     const uint32_t s = p.Input(1);
     const bool same = SameTest();
-    if (s >= 1 && s <= 6) {
+    if (s >= TestState::Preparation && s <= TestState::Ended) {
         // After "OK" the controller may report the acknowledged end state until it has taken the write.
         if (FAckedState && s == FAckedState && same) {
             FHost.Changed();
             return;
         }
         FAckedState = 0;
-        if (s != 2 && s != 3)
+        if (!TestState::IsRunning(s))
             FStopHold = false;
     }
 
-    if (s == 1) {
-        SetState(1);
-    } else if (s == 2 || s == 3) {
+    if (s == TestState::Preparation) {
+        SetState(TestState::Preparation);
+    } else if (TestState::IsRunning(s)) {
         if (FStopHold && same) {  // the stopped test is not restarted by a late report of the old one
             FHost.Changed();
             return;
         }
         FStopHold = false;
-        if ((FState != 2 && FState != 3) || !same)
+        if (!TestState::IsRunning(FState) || !same)
             BeginNewTest();
         SetState(s);
-        if (s == 2) {
+        if (s == TestState::Starting) {
             Test.Curve.Clear();
             FPort->RewindPoints();
         } else {
             UpdateProgress();
         }
-    } else if (IsEndState(s)) {
+    } else if (TestState::IsEnd(s)) {
         // From preparation, only the test the record already holds is not a new one.
-        const bool holds = FFinalPending || (FState >= 2 && FState <= 6);
+        const bool holds = FFinalPending || (FState >= TestState::Starting && FState <= TestState::Ended);
         const bool newTest = holds ? !same : !(same && FTestStart >= 0 && ControllerStart() >= 0);
         if (newTest)
             BeginNewTest();
@@ -140,7 +139,7 @@ void TRefLogic::OnPoll()
             }
         }
     }
-    if (FFinalPending && (s == 1 || IsEndState(s))) {
+    if (FFinalPending && (s == TestState::Preparation || TestState::IsEnd(s))) {
         FStoredAtEnd = std::max(FStoredAtEnd, FPort->StoredPoints());
         if (!FDownloadQueued) {
             FDownloadQueued = true;
@@ -228,10 +227,7 @@ void TRefLogic::TakeEndValues()
     }
 }
 
-bool TRefLogic::Erroneous() const
-{
-    return FStopped || Test.State == 6;
-}
+bool TRefLogic::Erroneous() const { return FStopped || Test.State == TestState::Ended; }
 
 void TRefLogic::OnTestEnd()
 {
@@ -279,7 +275,7 @@ void TRefLogic::Restored(bool hasRecord, uint32_t pendingEnd)
 {
     const double frac = Test.StartTime - std::floor(Test.StartTime);
     FTestStart = hasRecord ? int(std::llround(frac * 86400)) % 86400 : -1;
-    if (hasRecord && IsEndState(pendingEnd)) {
+    if (hasRecord && TestState::IsEnd(pendingEnd)) {
         FFinalPending = true;
         FEndState = pendingEnd;
         FStoredAtEnd = FFetchedBefore = 0;
@@ -333,11 +329,11 @@ void TRefLogic::SetState(uint32_t n)
     Test.State = int(n);
     InfoText = REF_TEST::StateToText(int(n));
     switch (n) {
-    case 1: Panel = StartPanel; break;
-    case 2:
-    case 3: Panel = TestPanel; break;
-    case 4:
-    case 5: Panel = EndPanel; break;
+    case TestState::Preparation: Panel = StartPanel; break;
+    case TestState::Starting:
+    case TestState::Testing: Panel = TestPanel; break;
+    case TestState::Faulty:
+    case TestState::Sound: Panel = EndPanel; break;
     default: break;
     }
     UpdateLed();
@@ -379,11 +375,11 @@ int TRefLogic::LedNow() const
     if (!FOnline)
         return 0;
     switch (FState) {
-    case 1: return 3;
-    case 2: return 5;
-    case 3: return (FBlink & 1) ? 1 : 3;
-    case 4: return 2;
-    case 5: return 1;
+    case TestState::Preparation: return 3;
+    case TestState::Starting: return 5;
+    case TestState::Testing: return (FBlink & 1) ? 1 : 3;
+    case TestState::Faulty: return 2;
+    case TestState::Sound: return 1;
     default: return Led;
     }
 }
@@ -416,7 +412,7 @@ void TRefLogic::BeginNewTest()
 
 void TRefLogic::UpdateProgress()
 {
-    FHost.ChartNowLine(FState != 1, Test.Time / 86400.0);
+    FHost.ChartNowLine(FState != TestState::Preparation, Test.Time / 86400.0);
     const int planned = Test.Profile.Time * 60;
     if (planned == 0)
         return;
@@ -474,10 +470,10 @@ void TRefLogic::StopClick()
                         QStringLiteral("Внимание")))
         return;
     // Polls went on while the question was open: the stand may have been stopped, the test may have ended.
-    if (!FPort || (FState != 2 && FState != 3) || FFinalPending)
+    if (!FPort || !TestState::IsRunning(FState) || FFinalPending)
         return;
     Test.EndTime = Now();
-    SetState(4);
+    SetState(TestState::Faulty);
     FStopHold = FStopped = true;
     const uint16_t one = 1;
     FPort->Tasks().AddWriteRegisters(1, 1, &one);
@@ -489,11 +485,11 @@ void TRefLogic::OkClick()
         return;
     const uint16_t one = 1;
     FPort->Tasks().AddWriteRegisters(1, 1, &one);
-    if (IsEndState(FState))
+    if (TestState::IsEnd(FState))
         FAckedState = FState;
     FMissing.clear();  // seen
     UpdateNotice();
-    SetState(1);
+    SetState(TestState::Preparation);
 }
 
 // The record starts afresh at now with the chosen type, by the signed-in operator on this stand.

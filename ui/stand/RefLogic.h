@@ -95,7 +95,7 @@ public:
     bool Online() const { return FOnline; }
     bool FinalPending() const { return FFinalPending; }
     // A test runs, or it ended and its record is not archived yet.
-    bool Testing() const { return FState == 2 || FState == 3 || FFinalPending; }
+    bool Testing() const { return TestState::IsRunning(FState) || FFinalPending; }
     bool StartEnabled() const;
     bool OkEnabled() const { return !FFinalPending; }
 

@@ -430,7 +430,7 @@ void TFrameRef::LoadFromIni(TFastIniFile &ini)
     SetIp(ini.ReadString(QStringLiteral("Ip"), QStringLiteral("192.168.1.100")));
     SetTimeOut(ini.ReadInteger(QStringLiteral("TimeOut"), 500));
     SetDebug(ini.ReadBool(QStringLiteral("Debug"), false));
-    SetState(uint32_t(ini.ReadInteger(QStringLiteral("TestState"), 1)));
+    SetState(uint32_t(ini.ReadInteger(QStringLiteral("TestState"), TestState::Preparation)));
     SetCompact(ini.ReadBool(QStringLiteral("Compact"), false));
     const uint32_t pendingEnd = uint32_t(ini.ReadInteger(QStringLiteral("PendingEnd"), 0));
     const bool hasRecord = ini.SectionExists(ini.CurrentSection + QStringLiteral("_TEST"));
