@@ -1,8 +1,16 @@
 #include "Clock.h"
+#include "ColorSelect.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalDriver.h"
 #include "ProgramState.h"
+#include "SetupArchivePage.h"
+#include "SetupBackupPage.h"
+#include "SetupLinkPage.h"
+#include "SetupOperatorsPage.h"
+#include "SetupSensorPage.h"
+#include "SetupSkinsPage.h"
+#include "SetupTestPage.h"
 #include "SkinManager.h"
 #include "Tcp.h"
 #include "TempDataFolder.h"
@@ -14,6 +22,7 @@
 #include "UFSetup.h"
 #include "UFrRef.h"
 #include "Users.h"
+#include "Workstation.h"
 #include "Zip.h"
 
 #include <QAbstractButton>
@@ -29,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,7 +124,7 @@ TEST_F(SettingsFlow, SensorRestartsOnlyWhenItsLinkChanged)
     const QByteArray arch = SectionText(Path(QStringLiteral("Tamberolin.ini")), "ARCH_PATH");
     const int starts = main->SensorStarts;
 
-    RunSettings([](TFormSetup &f) { f.ButtonColor2->click(); });
+    RunSettings([](TFormSetup &f) { f.PageTest->ButtonColor2->click(); });
     EXPECT_EQ(main->SensorStarts, starts);
     EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("COLOR"), QStringLiteral("PP"), -1), 255);
     EXPECT_EQ(ChartColors.PLH, 33023);
@@ -122,21 +132,54 @@ TEST_F(SettingsFlow, SensorRestartsOnlyWhenItsLinkChanged)
     EXPECT_EQ(SectionText(Path(QStringLiteral("Tamberolin.ini")), "ARCH_PATH"), arch);
     ASSERT_FALSE(arch.isEmpty());
 
-    RunSettings([](TFormSetup &f) { f.EditTcpAdr->setText(QStringLiteral("127.0.0.9")); });
+    RunSettings([](TFormSetup &f) { f.PageSensor->EditTcpAdr->setText(QStringLiteral("127.0.0.9")); });
     EXPECT_EQ(main->SensorStarts, starts + 1);
     EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("TcpAdr"), {}), QStringLiteral("127.0.0.9"));
 }
 
+// Open charts recolour only when a colour changed; frames show the ambient curves when "UseTH" changed.
+TEST_F(SettingsFlow, ColoursAndAmbientCurvesApplyWhenChanged)
+{
+    main = std::make_unique<TFormTamberolin>();
+    const TFrameRef *frame = main->Stands->List.AddNumber(7);
+    ASSERT_TRUE(frame->LabelTHdr->isHidden());
+    QSignalSpy recoloured(&Workstation(), &TWorkstation::ChartColorsChanged);
+    RunSettings([](TFormSetup &) {});
+    EXPECT_EQ(recoloured.count(), 0);
+    RunSettings([](TFormSetup &f) {
+        f.PageTest->ColorSelectT->SetColorValue(123);
+        f.PageTest->CheckBoxUseTH->setChecked(true);
+    });
+    EXPECT_EQ(recoloured.count(), 1);
+    EXPECT_EQ(ChartColors.T, 123);
+    EXPECT_FALSE(frame->LabelTHdr->isHidden());
+}
+
+// The controller search switches the address in use without storing it: the window shows that address,
+// and only an address changed here is stored and taken.
+TEST_F(SettingsFlow, InterfaceInUseIsShownAndStoredOnlyWhenChanged)
+{
+    main = std::make_unique<TFormTamberolin>();
+    SetLocalNetInterface(QStringLiteral("127.0.0.3"));
+    RunSettings(
+        [](TFormSetup &f) { EXPECT_EQ(f.PageLink->LocalNetInterfaceCB->currentText(), QStringLiteral("127.0.0.3")); });
+    EXPECT_EQ(LocalNetInterface(), QStringLiteral("127.0.0.3"));
+    EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("LocalNetInterface")));
+    RunSettings([](TFormSetup &f) { f.PageLink->LocalNetInterfaceCB->setEditText(QStringLiteral("0.0.0.0")); });
+    EXPECT_EQ(LocalNetInterface(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("LocalNetInterface"), {}), QStringLiteral("0.0.0.0"));
+}
+
 TEST_F(SettingsFlow, InterfaceAndArchiveFoldersAreStoredAsShown)
 {
-    RunSettings([](TFormSetup &f) { f.LocalNetInterfaceCB->setEditText(QStringLiteral("127.0.0.7")); });
+    RunSettings([](TFormSetup &f) { f.PageLink->LocalNetInterfaceCB->setEditText(QStringLiteral("127.0.0.7")); });
     EXPECT_EQ(LocalNetInterface(), QStringLiteral("127.0.0.7"));
     RunSettings([](TFormSetup &f) {
-        f.LocalNetInterfaceCB->setEditText(QString());
-        f.CheckListBoxArch->item(0)->setCheckState(Qt::Checked);
-        f.CheckListBoxArch->item(1)->setCheckState(Qt::Unchecked);
+        f.PageLink->LocalNetInterfaceCB->setEditText(QString());
+        f.PageArchive->CheckListBoxArch->item(0)->setCheckState(Qt::Checked);
+        f.PageArchive->CheckListBoxArch->item(1)->setCheckState(Qt::Unchecked);
         AnswerYes();
-        f.AddArchiveFolder(QStringLiteral("/mnt/Archive3"));
+        f.PageArchive->AddArchiveFolder(QStringLiteral("/mnt/Archive3"));
     });
     EXPECT_EQ(LocalNetInterface(), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("LocalNetInterface"), {}), QStringLiteral("0.0.0.0"));
@@ -147,12 +190,12 @@ TEST_F(SettingsFlow, InterfaceAndArchiveFoldersAreStoredAsShown)
 // "Панель цветов графиков" shows its key; neither OK nor a click stores it.
 TEST_F(SettingsFlow, ChartColourPanelBoxShowsItsKeyAndStoresNothing)
 {
-    RunSettings([](TFormSetup &f) { EXPECT_FALSE(f.CheckBoxPanelColors->isChecked()); });
+    RunSettings([](TFormSetup &f) { EXPECT_FALSE(f.PageTest->CheckBoxPanelColors->isChecked()); });
     EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("PanelColors")));
     IniFile->WriteString(SetupSection, QStringLiteral("PanelColors"), QStringLiteral("1"));
     RunSettings([](TFormSetup &f) {
-        EXPECT_TRUE(f.CheckBoxPanelColors->isChecked());
-        f.CheckBoxPanelColors->click();
+        EXPECT_TRUE(f.PageTest->CheckBoxPanelColors->isChecked());
+        f.PageTest->CheckBoxPanelColors->click();
     });
     EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("PanelColors"), {}), QStringLiteral("1"));
 }
@@ -164,12 +207,12 @@ TEST_F(SettingsFlow, RefusedValuesKeepTheWindowOpen)
         std::function<void(TFormSetup &)> edit;
     };
     const Case cases[] = {
-        {"interface", [](TFormSetup &f) { f.LocalNetInterfaceCB->setEditText(QStringLiteral("eth0")); }},
-        {"port 0", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("0")); }},
-        {"port 65536", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("65536")); }},
-        {"port text", [](TFormSetup &f) { f.EditTcpPort->setText(QStringLiteral("40o1")); }},
-        {"length -1", [](TFormSetup &f) { f.EditMinTestLen->setText(QStringLiteral("-1")); }},
-        {"length 1.5", [](TFormSetup &f) { f.EditMinTestLen->setText(QStringLiteral("1.5")); }},
+        {"interface", [](TFormSetup &f) { f.PageLink->LocalNetInterfaceCB->setEditText(QStringLiteral("eth0")); }},
+        {"port 0", [](TFormSetup &f) { f.PageSensor->EditTcpPort->setText(QStringLiteral("0")); }},
+        {"port 65536", [](TFormSetup &f) { f.PageSensor->EditTcpPort->setText(QStringLiteral("65536")); }},
+        {"port text", [](TFormSetup &f) { f.PageSensor->EditTcpPort->setText(QStringLiteral("40o1")); }},
+        {"length -1", [](TFormSetup &f) { f.PageArchive->EditMinTestLen->setText(QStringLiteral("-1")); }},
+        {"length 1.5", [](TFormSetup &f) { f.PageArchive->EditMinTestLen->setText(QStringLiteral("1.5")); }},
     };
     TempDataFolder data;
     for (const Case &c : cases) {
@@ -228,12 +271,12 @@ TEST_F(SettingsFlow, OkAfterARestoreKeepsTheRestoredSettings)
         ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(), {QStringLiteral("Tamberolin.ini")}, &error));
     }
     RunSettings([&](TFormSetup &f) {
-        f.EditTcpAdr->setText(QStringLiteral("127.0.0.9"));
-        f.ColorSelectPP->SetColorValue(111);
+        f.PageSensor->EditTcpAdr->setText(QStringLiteral("127.0.0.9"));
+        f.PageTest->ColorSelectPP->SetColorValue(111);
         AnswerYes();
-        f.AddArchiveFolder(QStringLiteral("/mnt/MyArchive"));
+        f.PageArchive->AddArchiveFolder(QStringLiteral("/mnt/MyArchive"));
         ChooseFileInNextDialog(zipFile, true);
-        f.ButtonImport->click();
+        f.PageBackup->ButtonImport->click();
     });
     const QString settings = Path(QStringLiteral("Tamberolin.ini"));
     EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("TcpAdr"), {}), QStringLiteral("127.0.0.5"));
@@ -253,7 +296,7 @@ TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
         auto *form = qobject_cast<TFormSetup *>(w);
         ASSERT_NE(form, nullptr);
         ChooseFileInNextDialog(zipFile);
-        form->ButtonExport->click();
+        form->PageBackup->ButtonExport->click();
         form->sButton2->click();
     });
     main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
@@ -270,8 +313,8 @@ TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
         auto *form = qobject_cast<TFormSetup *>(w);
         ASSERT_NE(form, nullptr);
         ChooseFileInNextDialog(zipFile, true);
-        form->ButtonImport->click();
-        EXPECT_EQ(form->CheckListBoxArch->count(), 2);   // filled anew from the restored settings
+        form->PageBackup->ButtonImport->click();
+        EXPECT_EQ(form->PageArchive->CheckListBoxArch->count(), 2);   // filled anew from the restored settings
         form->sButton2->click();
     });
     main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
@@ -292,36 +335,36 @@ protected:
 TEST_F(SettingsWindow, OperatorEdits)
 {
     TFormSetup form(nullptr, nullptr);
-    form.EditUser->setText(QStringLiteral("  Иванов  "));
-    form.EditPassword->setText(QStringLiteral("секрет"));
-    form.CheckBoxAdmin->setChecked(true);
-    form.ButtonAdd->click();
-    form.ButtonAdd->click();
+    form.PageOperators->EditUser->setText(QStringLiteral("  Иванов  "));
+    form.PageOperators->EditPassword->setText(QStringLiteral("секрет"));
+    form.PageOperators->CheckBoxAdmin->setChecked(true);
+    form.PageOperators->ButtonAdd->click();
+    form.PageOperators->ButtonAdd->click();
     ASSERT_EQ(Users.Count(), 1);
     EXPECT_EQ(Users.Get(0)->Name, QStringLiteral("Иванов"));
-    EXPECT_TRUE(form.EditPassword->text().isEmpty());   // the stored password is never shown
+    EXPECT_TRUE(form.PageOperators->EditPassword->text().isEmpty());   // the stored password is never shown
 
-    form.EditUser->setText(QStringLiteral("Андреев"));
-    form.CheckBoxAdmin->setChecked(false);
-    form.ButtonAdd->click();
+    form.PageOperators->EditUser->setText(QStringLiteral("Андреев"));
+    form.PageOperators->CheckBoxAdmin->setChecked(false);
+    form.PageOperators->ButtonAdd->click();
     ASSERT_EQ(Users.Count(), 2);
-    EXPECT_EQ(form.ListBoxUsers->currentRow(), 0);   // sorted in front of Иванов
+    EXPECT_EQ(form.PageOperators->ListBoxUsers->currentRow(), 0);   // sorted in front of Иванов
 
     // A rename onto another operator's name is refused; an empty password keeps the old one.
-    form.ListBoxUsers->setCurrentRow(1);
-    form.EditUser->setText(QStringLiteral("Андреев"));
-    EXPECT_FALSE(MessageOf([&] { form.sButton3->click(); }).isEmpty());
+    form.PageOperators->ListBoxUsers->setCurrentRow(1);
+    form.PageOperators->EditUser->setText(QStringLiteral("Андреев"));
+    EXPECT_FALSE(MessageOf([&] { form.PageOperators->sButton3->click(); }).isEmpty());
     EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов"));
-    form.EditUser->setText(QStringLiteral("Иванов И."));
-    form.CheckBoxAdmin->setChecked(true);
-    form.sButton3->click();
+    form.PageOperators->EditUser->setText(QStringLiteral("Иванов И."));
+    form.PageOperators->CheckBoxAdmin->setChecked(true);
+    form.PageOperators->sButton3->click();
     EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов И."));
     EXPECT_TRUE(Users.Get(1)->CheckPassword(QStringLiteral("секрет")));
 
-    form.ListBoxUsers->setCurrentRow(0);
-    form.sButton5->click();
+    form.PageOperators->ListBoxUsers->setCurrentRow(0);
+    form.PageOperators->sButton5->click();
     EXPECT_EQ(Users.Count(), 1);
-    EXPECT_EQ(form.ListBoxUsers->currentRow(), -1);
+    EXPECT_EQ(form.PageOperators->ListBoxUsers->currentRow(), -1);
 }
 
 // Once operators exist only a listed administrator opens the settings, with sign-in at start or without:
@@ -357,11 +400,14 @@ TEST_F(SettingsWindow, NoEditLocksEverybodyOutOfTheSettings)
             }
             IniFile->WriteBool(SetupSection, QStringLiteral("AuthOnStart"), authOnStart);
             TFormSetup form(nullptr, nullptr);
-            form.ListBoxUsers->setCurrentRow(r.row);
-            form.EditUser->setText(r.action == Add ? QStringLiteral("Новый") : form.EditUser->text());
-            form.CheckBoxAdmin->setChecked(r.adminFlag);
+            form.PageOperators->ListBoxUsers->setCurrentRow(r.row);
+            form.PageOperators->EditUser->setText(r.action == Add ? QStringLiteral("Новый")
+                                                                  : form.PageOperators->EditUser->text());
+            form.PageOperators->CheckBoxAdmin->setChecked(r.adminFlag);
             const int count = Users.Count(), admins = Users.AdminCount();
-            QPushButton *button = r.action == Add ? form.ButtonAdd : r.action == Change ? form.sButton3 : form.sButton5;
+            QPushButton *button = r.action == Add      ? form.PageOperators->ButtonAdd
+                                  : r.action == Change ? form.PageOperators->sButton3
+                                                       : form.PageOperators->sButton5;
             if (r.refused)
                 EXPECT_FALSE(MessageOf([&] { button->click(); }).isEmpty()) << r.what << " " << authOnStart;
             else
@@ -377,7 +423,7 @@ TEST_F(SettingsWindow, SignInAtStartNeedsAnAdministrator)
     Users.Add()->Name = QStringLiteral("Оператор");
     TFormSetup form(nullptr, nullptr);
     form.show();
-    form.CheckBoxAuthOnStart->setChecked(true);
+    form.PageOperators->CheckBoxAuthOnStart->setChecked(true);
     EXPECT_EQ(MessageOf([&] { form.ButtonOk->click(); }),
               QStringLiteral("Для входа в настройки программы следует создать пользователя-администратора !"));
     EXPECT_TRUE(form.isVisible());
@@ -392,19 +438,19 @@ TEST_F(SettingsWindow, ArchiveFolderAddComparesWithTheList)
     TFormSetup form(nullptr, nullptr);
     form.show();
     AnswerYes();
-    form.AddArchiveFolder(QStringLiteral("/srv/Archive1/"));
-    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
-    EXPECT_FALSE(form.ArchListChanged);
-    form.CheckListBoxArch->setCurrentRow(0);
+    form.PageArchive->AddArchiveFolder(QStringLiteral("/srv/Archive1/"));
+    EXPECT_EQ(form.PageArchive->CheckListBoxArch->count(), 1);
+    EXPECT_FALSE(form.PageArchive->ArchListChanged);
+    form.PageArchive->CheckListBoxArch->setCurrentRow(0);
     AnswerYes();
-    form.pmArchiveDelClick();
-    ASSERT_EQ(form.CheckListBoxArch->count(), 0);
+    form.PageArchive->pmArchiveDelClick();
+    ASSERT_EQ(form.PageArchive->CheckListBoxArch->count(), 0);
     AnswerYes();
-    form.AddArchiveFolder(QStringLiteral("/srv/Archive1"));
-    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
+    form.PageArchive->AddArchiveFolder(QStringLiteral("/srv/Archive1"));
+    EXPECT_EQ(form.PageArchive->CheckListBoxArch->count(), 1);
     AnswerYes();
-    form.AddArchiveFolder(QStringLiteral("/srv/Archive1"));
-    EXPECT_EQ(form.CheckListBoxArch->count(), 1);
+    form.PageArchive->AddArchiveFolder(QStringLiteral("/srv/Archive1"));
+    EXPECT_EQ(form.PageArchive->CheckListBoxArch->count(), 1);
 }
 
 TEST_F(SettingsWindow, SkinSwitchesActOnAClickOnly)
@@ -412,8 +458,8 @@ TEST_F(SettingsWindow, SkinSwitchesActOnAClickOnly)
     TsSkinManager skins;
     TFormSetup form(nullptr, &skins);
     EXPECT_FALSE(IniFile->ValueExists(SetupSection, QStringLiteral("AutoScale")));   // filling stores nothing
-    ASSERT_TRUE(form.CheckBoxScale->isChecked());
-    form.CheckBoxScale->click();
+    ASSERT_TRUE(form.PageSkins->CheckBoxScale->isChecked());
+    form.PageSkins->CheckBoxScale->click();
     EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("AutoScale"), {}), QStringLiteral("0"));
     EXPECT_FALSE(skins.AutoScale);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The settings page " Резервирование ": the data folder, and the settings backup and restore.
+
+#include "SettingsPage.h"
+
+class QPushButton;
+
+class TSetupBackupPage : public TSettingsPage {
+    Q_OBJECT
+public:
+    explicit TSetupBackupPage(QWidget *owner = nullptr);
+
+    QPushButton *ButtonOpenDir, *ButtonExport, *ButtonImport;
+
+signals:
+    // The settings files were replaced: every page shows them anew.
+    void Restored();
+};

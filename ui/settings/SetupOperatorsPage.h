@@ -1,0 +1,37 @@
+#pragma once
+// The settings page " Операторы ": sign-in at start and the operator list. Operator edits act on the live
+// list at once; "Отмена" of the window does not undo them.
+
+#include "SettingsPage.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class TSetupOperatorsPage : public TSettingsPage {
+    Q_OBJECT
+public:
+    explicit TSetupOperatorsPage(QWidget *owner = nullptr);
+    void Fill(const TFastIniFile &ini) override;
+    QString Refusal(QWidget *&focus) const override;
+
+    void ListBoxUsersClick();
+    void ButtonAddClick();
+    void sButton3Click();   // "Изменить"
+    void sButton5Click();   // "Удалить"
+
+    QCheckBox *CheckBoxAuthOnStart;
+    QListWidget *ListBoxUsers;
+    QLineEdit *EditUser, *EditPassword;
+    QCheckBox *CheckBoxShowPass, *CheckBoxAdmin;
+    QLabel *LabelSkinName;
+    QPushButton *sButton3, *ButtonAdd, *sButton5;
+
+private:
+    void FillUsers(int selected);
+    // True, with a message shown, when an operator list of that many operators and administrators would
+    // leave nobody who may open the settings.
+    bool RefusedLockout(int operators, int admins);
+};
