@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mbtask.h"
+#include "StandRegisters.h"
 #include "Sync.h"
 
 #include <QString>
@@ -42,15 +43,15 @@ private:
 
 // What one poll read. The poll hands its own copy over, so the GUI never reads the thread's registers.
 struct TStandPoll {
-    static constexpr int MaxStoredPoints = 600;  // the controller holds no more
-
     bool holdingValid = false;
-    uint16_t holding[7] = {};  // holding registers 0-6
+    uint16_t holding[HoldingReg::Count] = {};
     bool inputValid = false;
-    uint16_t input[16] = {};  // input registers 0-15
+    uint16_t input[InputReg::Count] = {};
 
     // Points the controller holds; a wrong count must not walk into the temperature block.
-    int StoredPoints() const { return std::min<int>(input[14], MaxStoredPoints); }
+    int StoredPoints() const { return std::min<int>(input[InputReg::StoredPoints], InputReg::MaxPoints); }
+    // The 32-bit value at reg and reg + 1.
+    uint32_t Input32(int reg) const { return Join32(input[reg], input[reg + 1]); }
 };
 
 // The receiver of the polling threads' calls: the main window. Each runs in the GUI thread and is

@@ -79,9 +79,9 @@ bool TThreadMB::ConnectPhase()
 void TThreadMB::PollCycle()
 {
     ++m_pollCount;
-    m_poll.holdingValid = ReadHoldingRegisters(0, 7, m_poll.holding);
-    m_poll.inputValid = ReadInputRegisters(0, 16, m_poll.input);
-    m_firmware.store(m_poll.inputValid ? 0x10000u | m_poll.input[0] : 0u);
+    m_poll.holdingValid = ReadHoldingRegisters(0, HoldingReg::Count, m_poll.holding);
+    m_poll.inputValid = ReadInputRegisters(0, InputReg::Count, m_poll.input);
+    m_firmware.store(m_poll.inputValid ? 0x10000u | m_poll.input[InputReg::Firmware] : 0u);
     // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2. One wake
     // of the GUI per poll, and none of this thread's.
     Post([calls = m_calls, frame = m_frame, poll = m_poll,
@@ -89,7 +89,7 @@ void TThreadMB::PollCycle()
         calls->StandStatusText(frame, 2, count);
         calls->StandPolled(frame, poll);
     });
-    if (m_poll.inputValid && m_poll.input[1] == TestState::Testing)
+    if (m_poll.inputValid && m_poll.input[InputReg::State] == TestState::Testing)
         FetchPoints();
 
     // Until the next poll: run each job as it is queued, in order, and sleep between them.
@@ -123,16 +123,16 @@ void TThreadMB::FetchPoints()
     while (m_nextPoint < stored) {
         const uint16_t n = m_nextPoint;
         uint16_t w[2];
-        if (!ReadInputRegisters(uint16_t(16 + 2 * n), 2, w))
+        if (!ReadInputRegisters(InputReg::PointPressure(n), 2, w))
             return;
-        const uint32_t pressure = w[0] + uint32_t(w[1]) * 65536u;
-        if (!ReadInputRegisters(uint16_t(1216 + 2 * n), 2, w))
+        const uint32_t pressure = Join32(w[0], w[1]);
+        if (!ReadInputRegisters(InputReg::PointTemperature(n), 2, w))
             return;
         m_pointIndex = n;
-        m_pointTime = n * m_poll.input[15];
+        m_pointTime = n * m_poll.input[InputReg::PointInterval];
         m_pointPressure = pressure;
-        m_pointTemperature = int32_t(w[0] + uint32_t(w[1]) * 65536u);
-        m_pointFaults = uint8_t(m_poll.input[2] & 0xFF);
+        m_pointTemperature = int32_t(Join32(w[0], w[1]));
+        m_pointFaults = uint8_t(m_poll.input[InputReg::Faults] & 0xFF);
         Synchronize([&] {
             m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature,
                                 m_pointFaults);

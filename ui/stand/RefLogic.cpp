@@ -14,7 +14,7 @@
 
 namespace {
 
-uint32_t U32(const TStandPort &p, int reg) { return uint32_t(p.Input(reg)) | (uint32_t(p.Input(reg + 1)) << 16); }
+uint32_t U32(const TStandPort &p, int reg) { return Join32(p.Input(reg), p.Input(reg + 1)); }
 int32_t S32(const TStandPort &p, int reg) { return int32_t(U32(p, reg)); }
 
 // Mean of the value taken at the start and the one at the end; a missing side leaves the other.
@@ -79,19 +79,20 @@ void TRefLogic::OnPoll()
     }
     SetOnline(true);
 
-    const uint16_t faults = p.Input(2);
-    TextT = (faults & 1) ? QStringLiteral("-") : Fixed(S32(p, 5) * 0.01, 2) + QStringLiteral("  °C");
-    TextP = (faults & 6) ? QStringLiteral("-") : Fixed(U32(p, 3) * 0.001, 3) + QStringLiteral(" кПа");
+    const uint16_t faults = p.Input(InputReg::Faults);
+    TextT =
+        (faults & 1) ? QStringLiteral("-") : Fixed(S32(p, InputReg::Temperature) * 0.01, 2) + QStringLiteral("  °C");
+    TextP = (faults & 6) ? QStringLiteral("-") : Fixed(U32(p, InputReg::Pressure) * 0.001, 3) + QStringLiteral(" кПа");
     const ENVIRONMENT_DATA env = FHost.Ambient();
     TextTenv = env.T > -100 ? env.TemperatureText() : QStringLiteral("-");
     TextH = (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-");
-    const int elapsed = p.Input(13);
+    const int elapsed = p.Input(InputReg::Elapsed);
     TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                                : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
     if (!FFinalPending)  // a record waiting for its points keeps the values of its end
         Test.Time = elapsed;
 
-    const uint32_t s = p.Input(1);
+    const uint32_t s = p.Input(InputReg::State);
     const bool same = SameTest();
     if (s >= TestState::Preparation && s <= TestState::Ended) {
         // After "OK" the controller may report the acknowledged end state until it has taken the write.
@@ -154,7 +155,7 @@ void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, i
     if (Test.Curve.FindByTime(seconds))
         return;
     if (Test.Curve.Count() == 0 && FPort && FPort->InputValid()) {
-        Test.StartPressure = S32(*FPort, 7);
+        Test.StartPressure = S32(*FPort, InputReg::StartPressure);
         FHost.ChartStartPressure(Test.StartPressure);
     }
     CURDATA_POINT *pt = Test.Curve.Add();
@@ -177,7 +178,8 @@ void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, i
 // The controller's start as the second of the day; -1 when its registers are out of range.
 int TRefLogic::ControllerStart() const
 {
-    const int h = FPort->Input(10), m = FPort->Input(11), sec = FPort->Input(12);
+    const int h = FPort->Input(InputReg::StartHour), m = FPort->Input(InputReg::StartMinute),
+              sec = FPort->Input(InputReg::StartSecond);
     if (h > 23 || m > 59 || sec > 59)
         return -1;
     return h * 3600 + m * 60 + sec;
@@ -210,7 +212,7 @@ bool TRefLogic::StartFromController(double now, int elapsed, double &start) cons
 void TRefLogic::TakeEndValues()
 {
     Test.EndTime = Now();
-    Test.Time = FPort->Input(13);
+    Test.Time = FPort->Input(InputReg::Elapsed);
     double start;
     if (StartFromController(Test.EndTime, Test.Time, start)) {
         Test.StartTime = start;
@@ -219,11 +221,11 @@ void TRefLogic::TakeEndValues()
     }
     if (FPort->HoldingValid()) {
         TTestProfile &t = Test.Profile;
-        t.Time = FPort->Holding(2);
-        t.Pressure = FPort->Holding(3);
-        t.PressureDrop = FPort->Holding(4);
-        t.StabTime = FPort->Holding(5);
-        t.TemperatureCorrection = FPort->Holding(6) != 0;
+        t.Time = FPort->Holding(HoldingReg::Time);
+        t.Pressure = FPort->Holding(HoldingReg::Pressure);
+        t.PressureDrop = FPort->Holding(HoldingReg::PressureDrop);
+        t.StabTime = FPort->Holding(HoldingReg::StabTime);
+        t.TemperatureCorrection = FPort->Holding(HoldingReg::TemperatureCorrection) != 0;
     }
 }
 
@@ -314,7 +316,7 @@ void TRefLogic::ShowWriteResult(bool ok, const MB_TASK &task)
     if (ok)
         return;
     // An acknowledgement that did not reach the controller: its end state stays, "OK" may be tried again.
-    if (task.start == 1 && FAckedState) {
+    if (task.start == HoldingReg::StopAck && FAckedState) {
         SetState(FAckedState);
         FAckedState = 0;
     }
@@ -393,7 +395,7 @@ void TRefLogic::BeginNewTest()
     if (FPort) {
         FPort->RewindPoints();
         double start;
-        if (FPort->InputValid() && StartFromController(Test.StartTime, FPort->Input(13), start))
+        if (FPort->InputValid() && StartFromController(Test.StartTime, FPort->Input(InputReg::Elapsed), start))
             Test.StartTime = start;
         FTestStart = FPort->InputValid() ? ControllerStart() : -1;
     }
@@ -456,9 +458,9 @@ void TRefLogic::StartClick()
         return;
     const uint16_t words[5] = {uint16_t(t->Time), uint16_t(t->Pressure), uint16_t(t->PressureDrop),
                                uint16_t(t->StabTime), uint16_t(t->TemperatureCorrection ? 1 : 0)};
-    FPort->Tasks().AddWriteRegisters(2, 5, words);
+    FPort->Tasks().AddWriteRegisters(HoldingReg::Time, std::size(words), words);
     const uint16_t one = 1;
-    FPort->Tasks().AddWriteRegisters(0, 1, &one);
+    FPort->Tasks().AddWriteRegisters(HoldingReg::Start, 1, &one);
 }
 
 void TRefLogic::StopClick()
@@ -476,7 +478,7 @@ void TRefLogic::StopClick()
     SetState(TestState::Faulty);
     FStopHold = FStopped = true;
     const uint16_t one = 1;
-    FPort->Tasks().AddWriteRegisters(1, 1, &one);
+    FPort->Tasks().AddWriteRegisters(HoldingReg::StopAck, 1, &one);
 }
 
 void TRefLogic::OkClick()
@@ -484,7 +486,7 @@ void TRefLogic::OkClick()
     if (!FPort || FFinalPending)
         return;
     const uint16_t one = 1;
-    FPort->Tasks().AddWriteRegisters(1, 1, &one);
+    FPort->Tasks().AddWriteRegisters(HoldingReg::StopAck, 1, &one);
     if (TestState::IsEnd(FState))
         FAckedState = FState;
     FMissing.clear();  // seen

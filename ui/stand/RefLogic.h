@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Mstruct.h"
+#include "StandRegisters.h"
 
 class MB_TASK_LIST;
 struct MB_TASK;
@@ -17,9 +18,9 @@ class TStandPort {
 public:
     virtual ~TStandPort() = default;
     virtual bool InputValid() const = 0;
-    virtual uint16_t Input(int reg) const = 0;    // input registers 0..15
+    virtual uint16_t Input(int reg) const = 0;   // input registers 0..15 (InputReg)
     virtual bool HoldingValid() const = 0;
-    virtual uint16_t Holding(int reg) const = 0;  // holding registers 0..6
+    virtual uint16_t Holding(int reg) const = 0;   // holding registers 0..6 (HoldingReg)
     virtual void RewindPoints() = 0;              // next stored point to fetch := 0
     virtual int NextPoint() const = 0;            // next stored point to fetch
     virtual int StoredPoints() const = 0;         // points the controller holds by the last poll
