@@ -335,36 +335,37 @@ protected:
 TEST_F(SettingsWindow, OperatorEdits)
 {
     TFormSetup form(nullptr, nullptr);
-    form.PageOperators->EditUser->setText(QStringLiteral("  Иванов  "));
-    form.PageOperators->EditPassword->setText(QStringLiteral("секрет"));
-    form.PageOperators->CheckBoxAdmin->setChecked(true);
-    form.PageOperators->ButtonAdd->click();
-    form.PageOperators->ButtonAdd->click();
+    TSetupOperatorsPage &page = *form.PageOperators;
+    page.EditUser->setText(QStringLiteral("  Иванов  "));
+    page.EditPassword->setText(QStringLiteral("секрет"));
+    page.CheckBoxAdmin->setChecked(true);
+    page.ButtonAdd->click();
+    page.ButtonAdd->click();
     ASSERT_EQ(Users.Count(), 1);
     EXPECT_EQ(Users.Get(0)->Name, QStringLiteral("Иванов"));
-    EXPECT_TRUE(form.PageOperators->EditPassword->text().isEmpty());   // the stored password is never shown
+    EXPECT_TRUE(page.EditPassword->text().isEmpty());   // the stored password is never shown
 
-    form.PageOperators->EditUser->setText(QStringLiteral("Андреев"));
-    form.PageOperators->CheckBoxAdmin->setChecked(false);
-    form.PageOperators->ButtonAdd->click();
+    page.EditUser->setText(QStringLiteral("Андреев"));
+    page.CheckBoxAdmin->setChecked(false);
+    page.ButtonAdd->click();
     ASSERT_EQ(Users.Count(), 2);
-    EXPECT_EQ(form.PageOperators->ListBoxUsers->currentRow(), 0);   // sorted in front of Иванов
+    EXPECT_EQ(page.ListBoxUsers->currentRow(), 0);   // sorted in front of Иванов
 
     // A rename onto another operator's name is refused; an empty password keeps the old one.
-    form.PageOperators->ListBoxUsers->setCurrentRow(1);
-    form.PageOperators->EditUser->setText(QStringLiteral("Андреев"));
-    EXPECT_FALSE(MessageOf([&] { form.PageOperators->sButton3->click(); }).isEmpty());
+    page.ListBoxUsers->setCurrentRow(1);
+    page.EditUser->setText(QStringLiteral("Андреев"));
+    EXPECT_FALSE(MessageOf([&] { page.sButton3->click(); }).isEmpty());
     EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов"));
-    form.PageOperators->EditUser->setText(QStringLiteral("Иванов И."));
-    form.PageOperators->CheckBoxAdmin->setChecked(true);
-    form.PageOperators->sButton3->click();
+    page.EditUser->setText(QStringLiteral("Иванов И."));
+    page.CheckBoxAdmin->setChecked(true);
+    page.sButton3->click();
     EXPECT_EQ(Users.Get(1)->Name, QStringLiteral("Иванов И."));
     EXPECT_TRUE(Users.Get(1)->CheckPassword(QStringLiteral("секрет")));
 
-    form.PageOperators->ListBoxUsers->setCurrentRow(0);
-    form.PageOperators->sButton5->click();
+    page.ListBoxUsers->setCurrentRow(0);
+    page.sButton5->click();
     EXPECT_EQ(Users.Count(), 1);
-    EXPECT_EQ(form.PageOperators->ListBoxUsers->currentRow(), -1);
+    EXPECT_EQ(page.ListBoxUsers->currentRow(), -1);
 }
 
 // Once operators exist only a listed administrator opens the settings, with sign-in at start or without:
@@ -400,14 +401,12 @@ TEST_F(SettingsWindow, NoEditLocksEverybodyOutOfTheSettings)
             }
             IniFile->WriteBool(SetupSection, QStringLiteral("AuthOnStart"), authOnStart);
             TFormSetup form(nullptr, nullptr);
-            form.PageOperators->ListBoxUsers->setCurrentRow(r.row);
-            form.PageOperators->EditUser->setText(r.action == Add ? QStringLiteral("Новый")
-                                                                  : form.PageOperators->EditUser->text());
-            form.PageOperators->CheckBoxAdmin->setChecked(r.adminFlag);
+            TSetupOperatorsPage &page = *form.PageOperators;
+            page.ListBoxUsers->setCurrentRow(r.row);
+            page.EditUser->setText(r.action == Add ? QStringLiteral("Новый") : page.EditUser->text());
+            page.CheckBoxAdmin->setChecked(r.adminFlag);
             const int count = Users.Count(), admins = Users.AdminCount();
-            QPushButton *button = r.action == Add      ? form.PageOperators->ButtonAdd
-                                  : r.action == Change ? form.PageOperators->sButton3
-                                                       : form.PageOperators->sButton5;
+            QPushButton *button = r.action == Add ? page.ButtonAdd : r.action == Change ? page.sButton3 : page.sButton5;
             if (r.refused)
                 EXPECT_FALSE(MessageOf([&] { button->click(); }).isEmpty()) << r.what << " " << authOnStart;
             else
