@@ -318,3 +318,17 @@ void TFormArchive::pmTableClick()
     table.ShowTest(&ShownRecord, ShownPath);
     table.exec();
 }
+
+void TFormArchive::ShowStatRecord(const QString& path, const QString& serNum)
+{
+    StopSearch();   // the list is the chosen row's alone
+    ShowRecord(path);
+    EditSerNum->setText(serNum);
+    HitTexts->Clear();
+    HitRows->Clear();
+    const QStringList line{RecordBaseName(QFileInfo(path).fileName())};
+    HitRows->Include(line);
+    HitTexts->Append(line);
+    FreeAway(std::exchange(HitPaths, {path}));
+    PageControl1->setCurrentIndex(1);
+}

@@ -1,6 +1,7 @@
 #include "UFArchive.h"
 
 #include "Alphacolors.h"
+#include "ArchiveStatPage.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "FreeAway.h"
@@ -9,6 +10,7 @@
 #include "Placement.h"
 #include "SearchThread.h"
 #include "SettingKeys.h"
+#include "StatRows.h"
 #include "StatusPanels.h"
 #include "TextRows.h"
 #include "UExpDirThread.h"
@@ -18,22 +20,19 @@
 #include "Workstation.h"
 
 #include <QBoxLayout>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 TFormArchive* FormArchive = nullptr;
@@ -66,7 +65,7 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     CreateMenus();
     CreateLayout();
     CreateEditCommands();
-    BindStatistics();
+    connect(Stats, &TArchiveStatPage::OpenRecord, this, &TFormArchive::ShowStatRecord);
     // Esc stops a running search first (what was found stays listed); otherwise it closes the window.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
         if (FSearch)
@@ -88,13 +87,10 @@ TFormArchive::~TFormArchive()
         FTreeLoader->Terminate();   // destroyed by its owner without closing
     if (FSearch)
         FSearch->Terminate();
-    StopStatistics();
-    // The grid's cells go here first; the tree's nodes, freed with the view in this thread, go in another,
-    // which then gives the heap the window took back (while this thread still frees, that would hold it up).
-    delete StringGrid1;
-    StringGrid1 = nullptr;
-    FreeTreeAway(TreeView, true);
-    FreeAway(std::exchange(StatPaths, {}));
+    Stats->Stop();
+    // The tree's nodes and the statistics rows, freed with their views in this thread, go in another, which
+    // then gives the heap the window took back.
+    FreeTreeAway(TreeView, true, std::make_shared<QList<TStatLine>>(Stats->TakeRows()));
     if (FormArchive == this)
         FormArchive = nullptr;
 }
@@ -170,18 +166,18 @@ void TFormArchive::CreateLayout()
     viewLayout->addWidget(TreeView);
     PageControl1->addTab(TabSheetView, QStringLiteral("  Просмотр  "));
     PageControl1->addTab(CreateSearchPage(), QStringLiteral(" Сер.номер "));
-    PageControl1->addTab(CreateReportPage(), QStringLiteral("  Статистика  "));
+    Stats = new TArchiveStatPage(this);
+    PageControl1->addTab(Stats->Page, QStringLiteral("  Статистика  "));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormArchive::ShowPage);
 
     auto* right = new QWidget(sSplitter1);
     auto* rightLayout = new QGridLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     PanelInfo = CreateRecordView();
-    PanelReport = CreateReportPanel();
     rightLayout->addWidget(PanelInfo, 0, 0);
-    rightLayout->addWidget(PanelReport, 0, 0);
+    rightLayout->addWidget(Stats->Panel, 0, 0);
     PanelInfo->hide();
-    PanelReport->hide();
+    Stats->Panel->hide();
     sSplitter1->setStretchFactor(1, 1);
     sSplitter1->setSizes({269, 1013 - 269});
 
@@ -210,68 +206,6 @@ void TFormArchive::CreateLayout()
     setCentralWidget(central);
 }
 
-QWidget* TFormArchive::CreateReportPage()
-{
-    TabSheetReport = new QWidget;
-    TabSheetReport->setObjectName(QStringLiteral("TabSheetReport"));
-    auto* layout = new QVBoxLayout(TabSheetReport);
-    layout->addWidget(new QLabel(QStringLiteral("Дата начала "), TabSheetReport));
-    MonthCalendarStart = new QCalendarWidget(TabSheetReport);
-    MonthCalendarStart->setObjectName(QStringLiteral("MonthCalendarStart"));
-    layout->addWidget(MonthCalendarStart);
-    layout->addWidget(new QLabel(QStringLiteral("Дата завершения"), TabSheetReport));
-    MonthCalendarEnd = new QCalendarWidget(TabSheetReport);
-    MonthCalendarEnd->setObjectName(QStringLiteral("MonthCalendarEnd"));
-    layout->addWidget(MonthCalendarEnd);
-    // A day chosen in a calendar (mouse, keys or month arrows) counts whole: from its first moment as the
-    // start, to its last as the end. The values set at show keep the time of day.
-    BindPeriodCalendar(MonthCalendarStart, &FPeriodStart, QTime(0, 0));
-    BindPeriodCalendar(MonthCalendarEnd, &FPeriodEnd, QTime(23, 59, 59, 999));
-    BitBtnDateReport = new QPushButton(QStringLiteral("    Показать"), TabSheetReport);
-    BitBtnDateReport->setObjectName(QStringLiteral("BitBtnDateReport"));
-    layout->addWidget(BitBtnDateReport);
-    layout->addStretch(1);
-    return TabSheetReport;
-}
-
-QFrame* TFormArchive::CreateReportPanel()
-{
-    auto* panel = new QFrame;
-    panel->setObjectName(QStringLiteral("PanelReport"));
-    // It lies over the record view: nothing of that may show between its grid and buttons.
-    panel->setAutoFillBackground(true);
-    auto* layout = new QGridLayout(panel);
-    // Empty, with its header, until the first run.
-    StringGrid1 = new QTableWidget(1, 6, panel);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(StringGrid1, 0, 0);
-    layout->setRowStretch(0, 1);
-    // The busy notice of a run, in the middle of the grid that the rows fill.
-    PanelStart = new QFrame(panel);
-    PanelStart->setObjectName(QStringLiteral("PanelStart"));
-    PanelStart->setFrameShape(QFrame::Panel);
-    PanelStart->setAutoFillBackground(true);
-    auto* startLayout = new QVBoxLayout(PanelStart);
-    startLayout->setContentsMargins(24, 16, 24, 16);
-    startLayout->addWidget(new QLabel(QStringLiteral("Выполняется поиск в архиве..."), PanelStart));
-    layout->addWidget(PanelStart, 0, 0, Qt::AlignCenter);
-    PanelStart->hide();
-    auto* buttons = new QHBoxLayout;
-    ButtonExport = new QPushButton(QStringLiteral("    Экспорт"), panel);
-    ButtonExport->setObjectName(QStringLiteral("ButtonExport"));
-    BitBtnPrint = new QPushButton(QStringLiteral("    Печать"), panel);
-    BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonExport);
-    buttons->addWidget(BitBtnPrint);
-    layout->addLayout(buttons, 1, 0);
-    return panel;
-}
-
 void TFormArchive::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
@@ -291,19 +225,13 @@ void TFormArchive::FormShow()
     mExportZip->setVisible(rights);
     mImportZip->setVisible(rights);
     RestoreFormPlacement(this);
-    ReadGridColumns(*IniFile, objectName(), StringGrid1);
+    ReadGridColumns(*IniFile, objectName(), Stats->StringGrid1);
     const int pcWidth = IniFile->ReadInteger(Section, QStringLiteral("PcWidth"), 269);
     sSplitter1->setSizes({pcWidth, std::max(1, width() - pcWidth)});
     PageControl1->setCurrentIndex(IniFile->ReadInteger(Section, QStringLiteral("API"), 0));
     if (rights)
         FrameChart->BindTable([this] { pmTableClick(); });
-    FPeriodEnd = Clock::Now();
-    FPeriodStart = FPeriodEnd.addDays(-std::max(1, IniFile->ReadInteger(Section, QStringLiteral("Period"), 30)));
-    {
-        const QSignalBlocker blockEnd(MonthCalendarEnd), blockStart(MonthCalendarStart);
-        MonthCalendarEnd->setSelectedDate(FPeriodEnd.date());
-        MonthCalendarStart->setSelectedDate(FPeriodStart.date());
-    }
+    Stats->ShowPeriod(IniFile->ReadInteger(Section, QStringLiteral("Period"), 30));
     ApplySkinColors();
     ApplyChartColors();
     PanelSplitter->setSizes({IniFile->ReadInteger(Section, QStringLiteral("PanelTypeWidth"), 216),
@@ -319,12 +247,7 @@ void TFormArchive::FormShow()
 void TFormArchive::ApplySkinColors()
 {
     FrameChart->SetGradientStartColor(SkinMainColor());
-    QPalette palette = StringGrid1->palette();
-    palette.setColor(QPalette::Base, SkinMainColor());
-    palette.setColor(QPalette::Text, SkinLabelTextColor());
-    StringGrid1->setPalette(palette);
-    if (StringGrid1->isVisible())
-        StringGrid1->viewport()->update();
+    Stats->ApplySkinColors();
 }
 
 void TFormArchive::ApplyChartColors() { FrameChart->ApplyColors(); }
@@ -341,7 +264,7 @@ void TFormArchive::closeEvent(QCloseEvent* e)
 
 bool TFormArchive::FormCloseQuery()
 {
-    if (PanelStart->isHidden())
+    if (!Stats->Running())
         return true;
     ShowMessageInfo(this, QStringLiteral("Выполняется поиск в архиве...\nОкно будет свёрнуто... "),
                     QStringLiteral("Внимание"));
@@ -358,13 +281,12 @@ void TFormArchive::FormClose()
         FTreeLoader = nullptr;
     }
     StopSearch();
-    StopStatistics();
+    Stats->Stop();
     IniFile->WriteBool(Section, QStringLiteral("ShowTypes"), mShowTypes->isChecked());
-    WriteGridColumns(*IniFile, objectName(), StringGrid1);
+    WriteGridColumns(*IniFile, objectName(), Stats->StringGrid1);
     IniFile->WriteInteger(Section, QStringLiteral("PcWidth"), PageControl1->width());
     IniFile->WriteInteger(Section, QStringLiteral("API"), PageControl1->currentIndex());
-    // Calendar days: a count of seconds loses a day across a change to summer time.
-    IniFile->WriteInteger(Section, QStringLiteral("Period"), int(FPeriodStart.date().daysTo(FPeriodEnd.date())));
+    IniFile->WriteInteger(Section, QStringLiteral("Period"), Stats->PeriodDays());
     const QList<int> panels = PanelSplitter->sizes();
     IniFile->WriteInteger(Section, QStringLiteral("PanelTypeWidth"), panels.value(0));
     IniFile->WriteInteger(Section, QStringLiteral("PanelNumWidth"), panels.value(1));
@@ -378,9 +300,9 @@ void TFormArchive::FormClose()
 void TFormArchive::ShowPage(int index)
 {
     // The statistics panel covers the record view only while its page is shown.
-    PanelReport->setVisible(index == 2);
+    Stats->Panel->setVisible(index == 2);
     if (index == 2)
-        PanelReport->raise();
+        Stats->Panel->raise();
     if (index == 1)
         EditSerNum->setFocus();
 }

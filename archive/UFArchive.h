@@ -3,50 +3,38 @@
 // serial number and the record view with its chart. At most one exists; FormArchive holds it.
 
 #include "ArchiveSearchCalls.h"
-#include "ArchiveStatCalls.h"
 #include "ArchiveTreeCalls.h"
 #include "Reftest.h"
 #include "Sync.h"
 
-#include <QMainWindow>
-#include <QDateTime>
 #include <QIcon>
 #include <QList>
-#include <QSet>
+#include <QMainWindow>
 #include <QStringList>
 
 class QAction;
-class QCalendarWidget;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPainter;
-class QRect;
 class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTimer;
-class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TArchiveStatPage;
 class TExpDirThread;
-class TExpThread;
 class TSearchThread;
 class TFrameChart;
 class TStatusPanels;
 class TTextRows;
 class TUniformRows;
 
-class TFormArchive : public QMainWindow,
-                     public TSyncReceiver,
-                     public TArchiveTreeCalls,
-                     public TArchiveStatCalls,
-                     public TArchiveSearchCalls {
+class TFormArchive : public QMainWindow, public TSyncReceiver, public TArchiveTreeCalls, public TArchiveSearchCalls {
     Q_OBJECT
 public:
     explicit TFormArchive(QWidget* owner = nullptr);
@@ -107,31 +95,16 @@ public:
     void PopupMenuSerNumPopup();
     void PopupMenu1Popup();
 
-    // The statistics page (ArchiveStats.cpp).
-    void BitBtnDateReportClick();
-    // Calls of the statistics scan; a scan other than StatThread() is ignored.
-    void AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows) override;
-    void FinishStat(const TExpThread* scan, int total, int good) override;
-    void StatThreadGone(const TExpThread* scan) override;
-    void StringGrid1DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
-    void ButtonExportClick();
-    void BitBtnPrintClick();
-    void pmSgReportClick();
-    TExpThread* StatThread() const { return FStatThread; }
-    // Verdict mark of a statistics row: 1 passed, 0 failed (also when never set), -1 no verdict.
-    int StatRowMark(int row) const;
-
     QTabWidget* PageControl1;
     QWidget* TabSheetView;
     QWidget* TabSheetSerNum;
-    QWidget* TabSheetReport;
+    TArchiveStatPage* Stats;   // the statistics page and its grid
     QTreeWidget* TreeView;
     QSplitter* sSplitter1;
     TStatusPanels* StatusBar1;
     QFrame* PanelMsg;
     QLabel* LabelDir;
     QProgressBar* ArcPreloader1;
-    QFrame* PanelStart;
     QAction* mOpenDir;
     QAction* mExportZip;
     QAction* mImportZip;
@@ -176,23 +149,12 @@ public:
     QPushButton* BitBtnBarCode;
     QPushButton* BitBtnReport;
 
-    QCalendarWidget* MonthCalendarStart;
-    QCalendarWidget* MonthCalendarEnd;
-    QPushButton* BitBtnDateReport;
-    QFrame* PanelReport;
-    QTableWidget* StringGrid1;
-    QPushButton* ButtonExport;
-    QPushButton* BitBtnPrint;
-    QAction* pmSgReport;
-
     TTextRows* HitTexts;     // the hit list's lines
     QStringList HitPaths;    // their records
     TUniformRows* HitRows;   // the hit list's rows, all of the widest hit's size
     int RecordCount = 0;
     REF_TEST ShownRecord;
     QString ShownPath;
-    QStringList StatPaths;   // record path of each statistics row; "" for the header and summary rows
-    int StatNextRow = 1;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -201,9 +163,7 @@ protected:
 private:
     void CreateLayout();
     QWidget* CreateSearchPage();
-    QWidget* CreateReportPage();
     QFrame* CreateRecordView();
-    QFrame* CreateReportPanel();
     void CreateMenus();
     void CreateEditCommands();
     void FormShow();
@@ -213,23 +173,12 @@ private:
     void ClearTree();
     void ShowPage(int index);
     void pmTableClick();
-    void BindStatistics();
-    void BindPeriodCalendar(QCalendarWidget* calendar, QDateTime* value, QTime timeOfDay);
-    void StopStatistics();
-    void SetStatRowMark(int row, int mark);
-    void SetStatCell(int row, int column, const QString& text);
-    void AppendStatRows();
-    int GrowStatGrid();
+    // A statistics row's record: shown, and listed alone on the search page.
+    void ShowStatRecord(const QString& path, const QString& serNum);
 
     TExpDirThread* FTreeLoader = nullptr;
     QStringList FUnreadFolders;   // of the last tree load
-    TExpThread* FStatThread = nullptr;
     TSearchThread* FSearch = nullptr;
-    QList<TStatRow> FStatPending;   // rows received, not yet in the grid
-    QTimer* FStatAppend = nullptr;
-    QSet<QString> FStatNames;   // the type and operator names of the run's rows, each held once
-    QDateTime FPeriodStart;
-    QDateTime FPeriodEnd;
     bool FShown = false;
 };
 

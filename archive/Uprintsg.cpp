@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 namespace {
@@ -19,10 +19,9 @@ constexpr int MaxColumns = 20;
 constexpr int MaxCellText = 255;
 constexpr int MaxPiece = 127;
 
-QString CellText(const QTableWidget* grid, int row, int column)
+QString CellText(const QTableView* grid, int row, int column)
 {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
+    return grid->model()->index(row, column).data().toString();
 }
 
 // Texts are placed by their top, as the lines are counted.
@@ -115,11 +114,11 @@ namespace {
 // One grid laid out on pages of W x H printer pixels; drawn only when given a canvas.
 class TGridPages {
 public:
-    TGridPages(const QTableWidget* grid, const QFont& font, QPrinter* printer, int W, int H, const QString& title,
+    TGridPages(const QTableView* grid, const QFont& font, QPrinter* printer, int W, int H, const QString& title,
                const QString& header, int totalWidth)
         : m_grid(grid), m_fm(font, printer), m_printer(printer), W(W), H(H), m_title(title), m_header(header)
     {
-        const int n = grid->columnCount();
+        const int n = grid->model()->columnCount();
         // A caller without a width of its own measures the columns against their own sum.
         if (totalWidth <= 0) {
             totalWidth = 0;
@@ -130,8 +129,9 @@ public:
         m_w.resize(n);
         m_x.resize(n);
         if (n > 0)
-            m_w[0] = std::max(m_fm.horizontalAdvance(QString::number(grid->rowCount())),
-                              m_fm.horizontalAdvance(CellText(grid, 0, 0))) + 32;
+            m_w[0] = std::max(m_fm.horizontalAdvance(QString::number(grid->model()->rowCount())),
+                              m_fm.horizontalAdvance(CellText(grid, 0, 0))) +
+                     32;
         for (int c = 1; c < n; ++c)
             m_w[c] = int(qint64(grid->columnWidth(c)) * (W - m_w[0]) / totalWidth);
         for (int c = 1; c < n; ++c)
@@ -147,7 +147,7 @@ public:
         StartPage();
         const int firstRowY = m_y;
         const int n = int(m_w.size());
-        for (int r = 1; r < m_grid->rowCount();) {
+        for (int r = 1; r < m_grid->model()->rowCount();) {
             int k = 0;
             for (int c = 0; c < n; ++c)
                 k = std::max(k, CountWrappedLines(m_fm, m_w[c], CellText(m_grid, r, c)));
@@ -221,7 +221,7 @@ private:
         m_y += 4;
     }
 
-    const QTableWidget* m_grid;
+    const QTableView* m_grid;
     QFontMetrics m_fm;
     QPrinter* m_printer;
     const int W;
@@ -237,7 +237,7 @@ private:
 
 } // namespace
 
-void PrintStringGrid(QWidget* owner, const QString& title, const QTableWidget* grid, int totalWidth)
+void PrintStringGrid(QWidget* owner, const QString& title, const QTableView* grid, int totalWidth)
 {
     QPrinter* printer = Printer();
     QString header = GetPrintHeader();
@@ -263,7 +263,7 @@ void PrintStringGrid(QWidget* owner, const QString& title, const QTableWidget* g
         IniFile->WriteString(Section, QStringLiteral("Disp"), header);
     }
 
-    const int n = grid->columnCount();
+    const int n = grid->model()->columnCount();
     if (n > MaxColumns) {
         QMessageBox::critical(owner, QStringLiteral("Печать невозможна..."), QStringLiteral("Слишком много столбцов"));
         return;

@@ -6,7 +6,7 @@
 
 class QFontMetrics;
 class QPainter;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 // The page header text: "Disp" of "Printer".
@@ -25,4 +25,4 @@ QString PagesQuestion(int pages);
 
 // Asks for the print options, lays the grid out on pages and, once the operator confirms the page
 // count, sends the job; the pages are only sent once the operator agrees. totalWidth is what the grid's widths of columns 1..n-1 are measured against.
-void PrintStringGrid(QWidget* owner, const QString& title, const QTableWidget* grid, int totalWidth);
+void PrintStringGrid(QWidget* owner, const QString& title, const QTableView* grid, int totalWidth);

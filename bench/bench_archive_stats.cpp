@@ -9,13 +9,19 @@
 //   TAM_BENCH_DUMP      a file to write the grid of the longest range to (texts, marks, paths), to
 //                       compare two builds
 //
-// Prints per range: records counted, both times, their ratio, and the peak resident memory of a run.
+// Prints per range: records counted, both times, their ratio, the peak resident memory of a run and the
+// GUI stall of its start (which empties the grid of the run before). Then the window is closed and opened
+// again twice, each time with its tree and a run over the longest range twice: the peak resident memory
+// of each cycle, the stall of the second run's start and of the close, and the memory after the close,
+// also as a ratio to the memory before the window first opened.
+#include "ArchiveStatPage.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "Recordhead.h"
 #include "Reftest.h"
+#include "StatRows.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
 #include "UFArchive.h"
@@ -26,7 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -133,15 +139,65 @@ void Dump(const QString& fileName, const QString& root)
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    const QTableWidget* grid = FormArchive->StringGrid1;
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    const QTableView* grid = FormArchive->Stats->StringGrid1;
+    const QAbstractItemModel* rows = grid->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        cells << QString::number(FormArchive->StatRowMark(r));
-        cells << FormArchive->StatPaths.value(r).mid(root.size());
+        for (int c = 0; c < rows->columnCount(); ++c)
+            cells << rows->index(r, c).data().toString();
+        cells << QString::number(FormArchive->Stats->Rows().Mark(r));
+        cells << FormArchive->Stats->Rows().Path(r).mid(root.size());
         f.write(cells.join(QLatin1Char('|')).toUtf8() + '\n');
     }
+    QStringList widths;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        widths << QString::number(grid->columnWidth(c));
+    f.write("column widths " + widths.join(QLatin1Char(' ')).toUtf8() + '\n');
+}
+
+// Opens the archive window on the statistics page, its tree loaded.
+void OpenWithTree()
+{
+    OpenFormArchive(nullptr, false);
+    WaitUntil([] { return !FormArchive->TreeLoader(); });
+    FormArchive->PageControl1->setCurrentIndex(2);
+}
+
+// The range [first, last] as the operator picks it in the calendars (a day chosen, then Enter, also on
+// the day chosen already): the days first to last whole.
+void PickRange(QDate first, QDate last)
+{
+    for (auto [calendar, day] :
+         {std::pair{FormArchive->Stats->MonthCalendarStart, first}, {FormArchive->Stats->MonthCalendarEnd, last}}) {
+        calendar->setSelectedDate(day);
+        emit calendar->activated(day);
+    }
+}
+
+// A run from "Показать" until its summary rows are in the grid and painted: its time in s; startStall:
+// the GUI stall of the click (which empties the grid of the run before), in ms.
+double RunStatistics(double& startStall)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FormArchive->Stats->BitBtnDateReportClick();
+    startStall = timer.nsecsElapsed() / 1e6;
+    WaitUntil([] { return !FormArchive->Stats->Running(); });
+    FormArchive->Stats->StringGrid1->viewport()->repaint();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Closes the window: the GUI stall in ms; the memory is read once what other threads free is gone.
+double CloseWindow()
+{
+    QElapsedTimer closing;
+    closing.start();
+    FormArchive->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double stall = closing.nsecsElapsed() / 1e6;
+    WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
+    QThread::msleep(500);   // what is freed in other threads
+    return stall;
 }
 
 } // namespace
@@ -177,46 +233,34 @@ int main(int argc, char** argv)
     const QString link = DataFolder + QStringLiteral("Archive");
     QFile::link(archive, link);
     Clock::SetFixed(QDateTime(last, QTime(23, 0)));
-    OpenFormArchive(nullptr, false);
-    WaitUntil([] { return !FormArchive->TreeLoader(); });
-    FormArchive->PageControl1->setCurrentIndex(2);
-    std::printf("window open with its tree of %d records: RSS %.0f MB\n", FormArchive->RecordCount, MemoryMb("VmRSS:"));
+    const double before = MemoryMb("VmRSS:");
+    ResetPeakMemory();
+    OpenWithTree();
+    std::printf("window open with its tree of %d records: RSS %.0f MB (%.0f MB before)\n", FormArchive->RecordCount,
+                MemoryMb("VmRSS:"), before);
 
     std::printf("archive %s, last day %s\n", qPrintable(archive), qPrintable(last.toString(Qt::ISODate)));
     std::printf("%6s %9s %13s %13s %7s %14s %16s\n", "days", "records", "head scan s", "statistics s", "ratio",
                 "peak RSS MB", "start stall ms");
     for (int days : ranges) {
         const QDate first = last.addDays(1 - days);
-        // The calendars as the operator picks them (a day chosen, then Enter, also on the day chosen
-        // already): the range covers the days first to last whole.
-        for (auto [calendar, day] :
-             {std::pair{FormArchive->MonthCalendarStart, first}, {FormArchive->MonthCalendarEnd, last}}) {
-            calendar->setSelectedDate(day);
-            emit calendar->activated(day);
-        }
+        PickRange(first, last);
         HeaderScan(archive, first, last);   // the same files in the page cache for both
         // The best of a few runs of each: other work on the machine only ever adds time.
-        double reference = 1e9, statistics = 1e9, peak = 0, startStall = 0;
+        double reference = 1e9, statistics = 1e9, startStall = 0;
         int scanned = 0;
         for (int run = 0; run < repeat; ++run) {
             QElapsedTimer timer;
             timer.start();
             scanned = HeaderScan(archive, first, last);
             reference = std::min(reference, timer.nsecsElapsed() / 1e9);
-
-            ResetPeakMemory();
-            timer.start();
-            FormArchive->BitBtnDateReportClick();
-            // The click empties the grid of the run before: the window is deaf until it returns.
-            startStall = std::max(startStall, timer.nsecsElapsed() / 1e6);
-            WaitUntil([] { return FormArchive->PanelStart->isHidden(); });
-            FormArchive->StringGrid1->viewport()->repaint();
-            statistics = std::min(statistics, timer.nsecsElapsed() / 1e9);
-            peak = std::max(peak, MemoryMb("VmHWM:"));
+            double stall = 0;
+            statistics = std::min(statistics, RunStatistics(stall));
+            startStall = std::max(startStall, stall);
         }
-        const int counted = int(FormArchive->StatPaths.size()) - 1;
+        const int counted = FormArchive->Stats->Rows().RecordCount();
         std::printf("%6d %9d %13.3f %13.3f %6.1fx %14.0f %16.1f\n", days, counted, reference, statistics,
-                    statistics / std::max(reference, 1e-9), peak, startStall);
+                    statistics / std::max(reference, 1e-9), MemoryMb("VmHWM:"), startStall);
         if (counted > scanned)
             std::printf("  (%d records counted, %d read by the head scan)\n", counted, scanned);
         std::fflush(stdout);
@@ -224,14 +268,25 @@ int main(int argc, char** argv)
     if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty())
         Dump(dump, link);
 
-    QElapsedTimer closing;
-    closing.start();
-    FormArchive->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double closeStall = closing.nsecsElapsed() / 1e6;
-    WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
-    QThread::msleep(500);   // what is freed in other threads
-    std::printf("window closed: GUI stall %.1f ms, RSS %.0f MB after\n", closeStall, MemoryMb("VmRSS:"));
+    const int longest = *std::max_element(ranges.cbegin(), ranges.cend());
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        if (cycle > 1) {
+            ResetPeakMemory();
+            OpenWithTree();
+            PickRange(last.addDays(1 - longest), last);
+            double stall = 0;
+            RunStatistics(stall);
+            RunStatistics(stall);
+            std::printf("cycle %d: %d days again over the filled grid: start stall %.1f ms\n", cycle, longest, stall);
+        }
+        const double peak = MemoryMb("VmHWM:");
+        const double closeStall = CloseWindow();
+        const double after = MemoryMb("VmRSS:");
+        std::printf("cycle %d: peak RSS %.0f MB; window closed: GUI stall %.1f ms, RSS %.0f MB after (%.2fx the RSS "
+                    "before it opened)\n",
+                    cycle, peak, closeStall, after, after / std::max(before, 1.0));
+        std::fflush(stdout);
+    }
     QFile::remove(link);   // the link only, never what it points to
     CloseGlobalIni();
     return 0;

@@ -1,10 +1,12 @@
 #include "Alphacolors.h"
 #include "Archive.h"
 #include "ArchiveFolder.h"
+#include "ArchiveStatPage.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalAnswers.h"
+#include "StatRows.h"
 #include "TextRows.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
@@ -29,7 +31,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -77,15 +78,11 @@ protected:
 
     static void Run(TFormArchive *w)
     {
-        w->BitBtnDateReport->click();
-        EXPECT_TRUE(WaitUntil([w] { return w->PanelStart->isHidden(); }));
+        w->Stats->BitBtnDateReport->click();
+        EXPECT_TRUE(WaitUntil([w] { return w->Stats->PanelStart->isHidden(); }));
     }
 
-    static QString Cell(const TFormArchive *w, int row, int column)
-    {
-        const QTableWidgetItem *item = w->StringGrid1->item(row, column);
-        return item ? item->text() : QString();
-    }
+    static QString Cell(const TFormArchive *w, int row, int column) { return w->Stats->Rows().Text(row, column); }
 
     static TestRecord Record(const QString &serial, int state, const QDateTime &start)
     {
@@ -146,8 +143,8 @@ TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
     TFormArchive *w = Open(now);
     Run(w);
 
-    ASSERT_EQ(w->StringGrid1->rowCount(), 6);
-    EXPECT_TRUE(w->StringGrid1->isVisible());
+    ASSERT_EQ(w->Stats->StringGrid1->model()->rowCount(), 6);
+    EXPECT_TRUE(w->Stats->StringGrid1->isVisible());
     const QList<std::tuple<QString, int, QString>> rows = {
         {QStringLiteral("A1"), 1, QStringLiteral("Установка исправна...")},
         {QStringLiteral("A2"), 0, QStringLiteral("Установка НЕИСПРАВНА...")},
@@ -156,7 +153,7 @@ TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(Cell(w, r, 0), QString::number(r));
         EXPECT_EQ(Cell(w, r, 2), std::get<0>(rows.at(r - 1)));
-        EXPECT_EQ(w->StatRowMark(r), std::get<1>(rows.at(r - 1))) << r;
+        EXPECT_EQ(w->Stats->Rows().Mark(r), std::get<1>(rows.at(r - 1))) << r;
         EXPECT_EQ(Cell(w, r, 3), QStringLiteral("Стандарт"));
         EXPECT_EQ(Cell(w, r, 5), QStringLiteral("Иванов"));
         EXPECT_EQ(Cell(w, r, 4), std::get<2>(rows.at(r - 1)));
@@ -165,11 +162,11 @@ TEST_F(Statistics, RowsCarryVerdictMarksAndSummary)
     const QString decimal = QLocale::system().decimalPoint();
     EXPECT_EQ(Cell(w, 4, 3), QStringLiteral("ИСПРАВНО:"));
     EXPECT_EQ(Cell(w, 4, 4), QStringLiteral("1 из 3 (33%1%2 %)").arg(decimal).arg(3));
-    EXPECT_EQ(w->StatRowMark(4), 0);
+    EXPECT_EQ(w->Stats->Rows().Mark(4), 0);
     EXPECT_EQ(Cell(w, 5, 3), QStringLiteral("Период:"));
     EXPECT_EQ(Cell(w, 5, 4), Period(QDate(2025, 5, 8), now.date()));
-    EXPECT_EQ(w->StatPaths.size(), 4);
-    EXPECT_EQ(w->StatThread(), nullptr);
+    EXPECT_EQ(w->Stats->Rows().RecordCount() + 1, 4);
+    EXPECT_EQ(w->Stats->StatThread(), nullptr);
 }
 
 TEST_F(Statistics, RowsFollowTheDayFoldersInOrderAndDamagedRecordsAreSkipped)
@@ -189,13 +186,13 @@ TEST_F(Statistics, RowsFollowTheDayFoldersInOrderAndDamagedRecordsAreSkipped)
     Run(w);
 
     QStringList rows;
-    for (int r = 1; r < w->StatPaths.size(); ++r)
+    for (int r = 1; r <= w->Stats->Rows().RecordCount(); ++r)
         rows << Cell(w, r, 0) + QLatin1Char(' ') + Cell(w, r, 2) + QLatin1Char(' ') + Cell(w, r, 3);
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1 A1 Стандарт"), QStringLiteral("2 B2 Стандарт"), QStringLiteral("3 N1 Kx"),
                                  QStringLiteral("4 C1 Стандарт")}));
-    EXPECT_EQ(w->StatRowMark(1), 0);
-    EXPECT_EQ(w->StatRowMark(3), 1);
-    EXPECT_TRUE(w->StatPaths.at(3).endsWith(QStringLiteral("/2025/06/02/NOCURVE.ini")));
+    EXPECT_EQ(w->Stats->Rows().Mark(1), 0);
+    EXPECT_EQ(w->Stats->Rows().Mark(3), 1);
+    EXPECT_TRUE(w->Stats->Rows().Path(3).endsWith(QStringLiteral("/2025/06/02/NOCURVE.ini")));
     EXPECT_TRUE(Cell(w, 5, 4).startsWith(QStringLiteral("3 из 4 ")));
 }
 
@@ -219,24 +216,24 @@ TEST_F(Statistics, ManyFoldersQueuedMeanwhileKeepTheirOrderAndNumbering)
     Run(w);
 
     QStringList rows;
-    for (int r = 1; r < w->StatPaths.size(); ++r)
+    for (int r = 1; r <= w->Stats->Rows().RecordCount(); ++r)
         rows << Cell(w, r, 0) + QLatin1Char(' ') + Cell(w, r, 2);
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(Cell(w, 337, 4).startsWith(QStringLiteral("224 из 336 ")));
     EXPECT_EQ(Cell(w, 338, 3), QStringLiteral("Период:"));
-    EXPECT_EQ(w->StringGrid1->rowCount(), 339);
+    EXPECT_EQ(w->Stats->StringGrid1->model()->rowCount(), 339);
 }
 
 TEST_F(Statistics, EmptyRangeGivesNeutralZeroAndRedPeriod)
 {
     TFormArchive *w = Open(now);
     Run(w);
-    ASSERT_EQ(w->StringGrid1->rowCount(), 3);
+    ASSERT_EQ(w->Stats->StringGrid1->model()->rowCount(), 3);
     EXPECT_EQ(Cell(w, 1, 3), QStringLiteral("ИСПРАВНО:"));
     EXPECT_EQ(Cell(w, 1, 4), QStringLiteral("0"));
-    EXPECT_EQ(w->StatRowMark(1), -1);
+    EXPECT_EQ(w->Stats->Rows().Mark(1), -1);
     EXPECT_EQ(Cell(w, 2, 3), QStringLiteral("Период:"));
-    EXPECT_EQ(w->StatRowMark(2), 0);
+    EXPECT_EQ(w->Stats->Rows().Mark(2), 0);
 }
 
 TEST_F(Statistics, TestCountsWhenItsEndLiesInTheRange)
@@ -268,15 +265,15 @@ TEST_F(Statistics, TestCountsWhenItsEndLiesInTheRange)
         {"both dates picked",
          QTime(14, 30),
          [](TFormArchive *w) {
-             ClickChosenDay(w->MonthCalendarStart);
-             ClickChosenDay(w->MonthCalendarEnd);
+             ClickChosenDay(w->Stats->MonthCalendarStart);
+             ClickChosenDay(w->Stats->MonthCalendarEnd);
          },
          {"F0000", "F0900", "F1159", "F1201", "F2359", "L0000", "L0900", "L1159", "L1201", "L2359"}},
         {"start = end = today",
          QTime(14, 30),
          [last](TFormArchive *w) {
-             w->MonthCalendarStart->setSelectedDate(last);
-             ClickChosenDay(w->MonthCalendarEnd);
+             w->Stats->MonthCalendarStart->setSelectedDate(last);
+             ClickChosenDay(w->Stats->MonthCalendarEnd);
          },
          {"L0000", "L0900", "L1159", "L1201", "L2359"}},
     };
@@ -286,12 +283,12 @@ TEST_F(Statistics, TestCountsWhenItsEndLiesInTheRange)
             row.pick(w);
         Run(w);
         QStringList counted;
-        for (int r = 1; r < w->StatPaths.size(); ++r)
+        for (int r = 1; r <= w->Stats->Rows().RecordCount(); ++r)
             counted << Cell(w, r, 2);
         counted.sort();
         EXPECT_EQ(counted.join(QLatin1Char(' ')).toStdString(), row.counted.join(QLatin1Char(' ')).toStdString())
             << row.name;
-        EXPECT_TRUE(Cell(w, int(w->StatPaths.size()), 4)
+        EXPECT_TRUE(Cell(w, w->Stats->Rows().RecordCount() + 1, 4)
                         .startsWith(QString::number(row.counted.size()) + QStringLiteral(" из ")))
             << row.name;
         delete w;
@@ -337,21 +334,21 @@ TEST_F(Statistics, PageShowsItsEmptyGridOverTheRecordViewAndTheBusyNoticeOverThe
     w->PageControl1->setCurrentIndex(2);
 
     // Before the first run: the header alone, and nothing of the record view between grid and buttons.
-    EXPECT_TRUE(w->StringGrid1->isVisible());
-    EXPECT_TRUE(w->StringGrid1->horizontalHeader()->isVisible());
+    EXPECT_TRUE(w->Stats->StringGrid1->isVisible());
+    EXPECT_TRUE(w->Stats->StringGrid1->horizontalHeader()->isVisible());
     const QImage shot = w->grab().toImage();
-    const QPoint gap = w->ButtonExport->mapTo(w, QPoint(-20, w->ButtonExport->height() / 2));
-    EXPECT_EQ(shot.pixelColor(gap), w->PanelReport->palette().color(QPalette::Window));
+    const QPoint gap = w->Stats->ButtonExport->mapTo(w, QPoint(-20, w->Stats->ButtonExport->height() / 2));
+    EXPECT_EQ(shot.pixelColor(gap), w->Stats->Panel->palette().color(QPalette::Window));
 
     // A run's notice: whole, inside the grid, clear of the tab captions.
-    w->PanelStart->show();
+    w->Stats->PanelStart->show();
     auto inWindow = [w](const QWidget *widget) { return QRect(widget->mapTo(w, QPoint(0, 0)), widget->size()); };
-    EXPECT_TRUE(inWindow(w->StringGrid1).contains(inWindow(w->PanelStart)));
-    EXPECT_FALSE(inWindow(w->PanelStart).intersects(inWindow(w->PageControl1->tabBar())));
-    const QLabel *notice = w->PanelStart->findChild<QLabel *>();
+    EXPECT_TRUE(inWindow(w->Stats->StringGrid1).contains(inWindow(w->Stats->PanelStart)));
+    EXPECT_FALSE(inWindow(w->Stats->PanelStart).intersects(inWindow(w->PageControl1->tabBar())));
+    const QLabel *notice = w->Stats->PanelStart->findChild<QLabel *>();
     EXPECT_GE(notice->width(), notice->sizeHint().width());
     EXPECT_EQ(notice->text(), QStringLiteral("Выполняется поиск в архиве..."));
-    w->PanelStart->hide();
+    w->Stats->PanelStart->hide();
 }
 
 TEST_F(Statistics, SecondRunReplacesAllRowsOfTheFirst)
@@ -361,25 +358,25 @@ TEST_F(Statistics, SecondRunReplacesAllRowsOfTheFirst)
         WriteRecord(QString::fromLatin1(serial), 5, day);
     TFormArchive *w = Open(now);
     Run(w);
-    ASSERT_EQ(w->StringGrid1->rowCount(), 6);
-    w->StringGrid1->selectRow(2);
-    QFile::remove(w->StatPaths.at(2));
-    QFile::remove(w->StatPaths.at(3));
+    ASSERT_EQ(w->Stats->StringGrid1->model()->rowCount(), 6);
+    w->Stats->StringGrid1->selectRow(2);
+    QFile::remove(w->Stats->Rows().Path(2));
+    QFile::remove(w->Stats->Rows().Path(3));
     Run(w);
-    ASSERT_EQ(w->StringGrid1->rowCount(), 4);
+    ASSERT_EQ(w->Stats->StringGrid1->model()->rowCount(), 4);
     EXPECT_EQ(Cell(w, 2, 3), QStringLiteral("ИСПРАВНО:"));
     EXPECT_EQ(Cell(w, 2, 2), QString());
-    EXPECT_EQ(w->StatPaths.size(), 2);
+    EXPECT_EQ(w->Stats->Rows().RecordCount() + 1, 2);
 }
 
 TEST_F(Statistics, StartIsIgnoredWhileARunIsGoing)
 {
     TFormArchive *w = Open(now);
-    w->PanelStart->show();
-    w->BitBtnDateReport->click();
-    EXPECT_EQ(w->StatThread(), nullptr);
+    w->Stats->PanelStart->show();
+    w->Stats->BitBtnDateReport->click();
+    EXPECT_EQ(w->Stats->StatThread(), nullptr);
     EXPECT_EQ(TExpThread::Alive(), 0);
-    w->PanelStart->hide();
+    w->Stats->PanelStart->hide();
 }
 
 TEST_F(Statistics, WindowGoneDuringARunIsNotReached)
@@ -388,8 +385,8 @@ TEST_F(Statistics, WindowGoneDuringARunIsNotReached)
     for (int i = 0; i < 60; ++i)
         WriteRecord(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), 5, day);
     TFormArchive *w = Open(now);
-    w->BitBtnDateReport->click();
-    ASSERT_NE(w->StatThread(), nullptr);
+    w->Stats->BitBtnDateReport->click();
+    ASSERT_NE(w->Stats->StatThread(), nullptr);
     delete w;   // the thread ends and frees itself without touching the window
     EXPECT_TRUE(WaitUntil([] { return TExpThread::Alive() == 0; }));
 }
@@ -399,17 +396,17 @@ TEST_F(Statistics, RowOpensItsRecordSummaryRowsDoNothing)
     WriteRecord(QStringLiteral("D7"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
     TFormArchive *w = Open(now);
     Run(w);
-    w->StringGrid1->setCurrentCell(3, 3);   // "Период:"
-    w->pmSgReportClick();
+    w->Stats->StringGrid1->setCurrentIndex(w->Stats->StringGrid1->model()->index(3, 3));   // "Период:"
+    w->Stats->pmSgReportClick();
     EXPECT_EQ(w->PageControl1->currentIndex(), 2);
-    w->StringGrid1->setCurrentCell(1, 2);
-    w->pmSgReport->trigger();
+    w->Stats->StringGrid1->setCurrentIndex(w->Stats->StringGrid1->model()->index(1, 2));
+    w->Stats->pmSgReport->trigger();
     EXPECT_EQ(w->PageControl1->currentIndex(), 1);
     EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("D7"));
     ASSERT_EQ(w->HitTexts->rowCount(), 1);
     EXPECT_EQ(w->HitTexts->Text(0), QStringLiteral("D7"));
-    EXPECT_EQ(w->HitPaths, QStringList{w->StatPaths.at(1)});
-    EXPECT_EQ(w->ShownPath, w->StatPaths.at(1));
+    EXPECT_EQ(w->HitPaths, QStringList{w->Stats->Rows().Path(1)});
+    EXPECT_EQ(w->ShownPath, w->Stats->Rows().Path(1));
 }
 
 TEST_F(Statistics, CellColoursFollowTheMark)
@@ -427,7 +424,7 @@ TEST_F(Statistics, CellColoursFollowTheMark)
     for (const auto &[row, selected, colour] : rows) {
         QImage image(40, 22, QImage::Format_RGB32);
         QPainter painter(&image);
-        w->StringGrid1DrawCell(painter, 3, row, image.rect(), selected);
+        w->Stats->DrawCell(painter, 3, row, image.rect(), selected);
         painter.end();
         EXPECT_EQ(image.pixelColor(1, 0), colour) << row << selected;   // the gradient's top line
     }
@@ -447,7 +444,7 @@ TEST_F(Statistics, ExportWritesTheGridAndAsksToOpen)
         },
         ModalAnswers::Done(0),
     });
-    w->ButtonExport->click();
+    w->Stats->ButtonExport->click();
     ASSERT_EQ(answers.Titles.size(), 2);
     EXPECT_EQ(answers.Titles.at(1), QStringLiteral("Внимание"));
     const char *script = "import sys, openpyxl\n"
@@ -473,7 +470,7 @@ TEST_F(Statistics, PrintSendsTheGridWithItsTitle)
     Printer()->setOutputFormat(QPrinter::PdfFormat);
     Printer()->setOutputFileName(pdf);
     ModalAnswers answers({ModalAnswers::Done(1), ModalAnswers::Button(QMessageBox::Yes)});
-    w->BitBtnPrint->click();
+    w->Stats->BitBtnPrint->click();
     ASSERT_EQ(answers.Titles.size(), 2);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -499,15 +496,16 @@ TEST_F(Statistics, DaysChosenByKeysOrMonthArrowsSetTheRangeAndPeriodCountsCalend
     auto counted = [&] {
         Run(w);
         QStringList serials;
-        for (int r = 1; r < w->StatPaths.size(); ++r)
+        for (int r = 1; r <= w->Stats->Rows().RecordCount(); ++r)
             serials << Cell(w, r, 2);
         return serials;
     };
     EXPECT_EQ(counted(), QStringList());
-    QTest::keyClick(w->MonthCalendarStart->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Left);
+    QTest::keyClick(w->Stats->MonthCalendarStart->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")),
+                    Qt::Key_Left);
     EXPECT_EQ(counted(), QStringList{QStringLiteral("FEB")});
-    w->MonthCalendarStart->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))->click();
-    EXPECT_EQ(w->MonthCalendarStart->selectedDate(), QDate(2025, 1, 28));
+    w->Stats->MonthCalendarStart->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))->click();
+    EXPECT_EQ(w->Stats->MonthCalendarStart->selectedDate(), QDate(2025, 1, 28));
     EXPECT_EQ(counted(), (QStringList{QStringLiteral("JAN"), QStringLiteral("FEB")}));
     EXPECT_EQ(Cell(w, 4, 4), Period(QDate(2025, 1, 28), at.date()));
     w->close();
@@ -521,23 +519,23 @@ TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
     TFormArchive *w = Open(now);
     w->resize(900, 500);
     Run(w);
-    QHeaderView *header = w->StringGrid1->horizontalHeader();
+    QHeaderView *header = w->Stats->StringGrid1->horizontalHeader();
     ASSERT_TRUE(header->isVisible());
-    EXPECT_TRUE(w->StringGrid1->isRowHidden(0));
+    EXPECT_TRUE(w->Stats->StringGrid1->isRowHidden(0));
     EXPECT_EQ(header->sectionResizeMode(2), QHeaderView::Interactive);
     EXPECT_EQ(header->grab().toImage().pixelColor(5, 0), SkinMainColor());   // drawn as the fixed cells
 
-    w->StringGrid1->verticalScrollBar()->setValue(w->StringGrid1->verticalScrollBar()->maximum());
-    EXPECT_GT(w->StringGrid1->verticalScrollBar()->value(), 0);
+    w->Stats->StringGrid1->verticalScrollBar()->setValue(w->Stats->StringGrid1->verticalScrollBar()->maximum());
+    EXPECT_GT(w->Stats->StringGrid1->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(header->isVisible());
-    EXPECT_LT(header->geometry().bottom(), w->StringGrid1->viewport()->geometry().top());
+    EXPECT_LT(header->geometry().bottom(), w->Stats->StringGrid1->viewport()->geometry().top());
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(60, 10));
-    w->StringGrid1->setCurrentCell(1, 2);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Up);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(w->StringGrid1->currentRow(), 1);
-    for (const QModelIndex &index : w->StringGrid1->selectionModel()->selectedIndexes())
+    w->Stats->StringGrid1->setCurrentIndex(w->Stats->StringGrid1->model()->index(1, 2));
+    QTest::keyClick(w->Stats->StringGrid1, Qt::Key_Up);
+    QTest::keyClick(w->Stats->StringGrid1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w->Stats->StringGrid1->currentIndex().row(), 1);
+    for (const QModelIndex &index : w->Stats->StringGrid1->selectionModel()->selectedIndexes())
         EXPECT_NE(index.row(), 0);
 
     header->resizeSection(4, 300);
@@ -545,7 +543,7 @@ TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
     EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("FormArchive"), QStringLiteral("StringGrid1_col5"), 0), 300);
     ASSERT_TRUE(CloseArchiveWindow());
     w = Open(now);
-    EXPECT_EQ(w->StringGrid1->columnWidth(4), 300);
+    EXPECT_EQ(w->Stats->StringGrid1->columnWidth(4), 300);
 }
 
 } // namespace
@@ -553,8 +551,8 @@ TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
 TEST_F(Statistics, ColumnsHoldTheirHeadersAndDates)
 {
     TFormArchive *w = Open(now);
-    const QFontMetrics fm(w->StringGrid1->font());
-    for (int c = 0; c < w->StringGrid1->columnCount(); ++c)
-        EXPECT_GE(w->StringGrid1->columnWidth(c), fm.horizontalAdvance(Cell(w, 0, c))) << c;
-    EXPECT_GE(w->StringGrid1->columnWidth(1), fm.horizontalAdvance(QStringLiteral("31.12.2026")));
+    const QFontMetrics fm(w->Stats->StringGrid1->font());
+    for (int c = 0; c < w->Stats->StringGrid1->model()->columnCount(); ++c)
+        EXPECT_GE(w->Stats->StringGrid1->columnWidth(c), fm.horizontalAdvance(Cell(w, 0, c))) << c;
+    EXPECT_GE(w->Stats->StringGrid1->columnWidth(1), fm.horizontalAdvance(QStringLiteral("31.12.2026")));
 }

@@ -1,4 +1,5 @@
 #include "ArchiveFolder.h"
+#include "ArchiveStatPage.h"
 #include "Clock.h"
 #include "Fastini.h"
 #include "Func.h"
@@ -240,7 +241,7 @@ TEST_F(ArchiveWindow, SettingsReadAtShowAndStoredAtClose)
     EXPECT_EQ(w->PageControl1->currentIndex(), 1);
     EXPECT_FALSE(w->mShowAdr->isChecked());
     EXPECT_TRUE(w->mShowTypes->isChecked());
-    EXPECT_EQ(w->MonthCalendarStart->selectedDate(), QDate(2025, 6, 6));   // below 1 counts as 1 day
+    EXPECT_EQ(w->Stats->MonthCalendarStart->selectedDate(), QDate(2025, 6, 6));   // below 1 counts as 1 day
     w->PageControl1->setCurrentIndex(0);
     w->close();
     EXPECT_EQ(IniFile->ReadInteger(section, QStringLiteral("Period"), -1), 1);
@@ -252,7 +253,7 @@ TEST_F(ArchiveWindow, SettingsReadAtShowAndStoredAtClose)
 TEST_F(ArchiveWindow, ClosingWhileStatisticsRunMinimisesInstead)
 {
     TFormArchive *w = OpenLoaded();
-    w->PanelStart->show();   // statistics running
+    w->Stats->PanelStart->show();   // statistics running
     QString box;
     OnNextModal([&box](QWidget *modal) {
         box = modal->windowTitle();
@@ -262,7 +263,7 @@ TEST_F(ArchiveWindow, ClosingWhileStatisticsRunMinimisesInstead)
     EXPECT_EQ(box, QStringLiteral("Внимание"));
     EXPECT_EQ(FormArchive, w);
     EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
-    w->PanelStart->hide();
+    w->Stats->PanelStart->hide();
 }
 
 // Enough records that a load is still running when the window goes.

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Below this, freeing here costs less than starting a thread.
-constexpr qsizetype FreeHereUpTo = 10000;
-
 // Counts the node and those below it off limit; false once more than limit were counted.
 bool CountOff(const QTreeWidgetItem* node, qsizetype& limit)
 {
@@ -24,23 +21,20 @@ bool CountOff(const QTreeWidgetItem* node, qsizetype& limit)
 
 }   // namespace
 
-void FreeAway(QStringList texts)
-{
-    if (texts.size() > FreeHereUpTo)
-        std::thread([texts = std::move(texts)]() mutable { texts = QStringList(); }).detach();
-}
-
-void FreeTreeAway(QTreeWidget* tree, bool trimHeap)
+void FreeTreeAway(QTreeWidget* tree, bool trimHeap, std::shared_ptr<void> also)
 {
     // Taken out, the nodes no longer reach the view, and deleting them touches nothing it holds.
     QList<QTreeWidgetItem*> nodes = tree->invisibleRootItem()->takeChildren();
     qsizetype limit = FreeHereUpTo;
-    if (std::all_of(nodes.cbegin(), nodes.cend(), [&](const QTreeWidgetItem* n) { return CountOff(n, limit); })) {
+    if (!also &&
+        std::all_of(nodes.cbegin(), nodes.cend(), [&](const QTreeWidgetItem* n) { return CountOff(n, limit); })) {
         qDeleteAll(nodes);
         return;
     }
-    std::thread([nodes = std::move(nodes), trimHeap] {
+    // One thread for both: the heap is trimmed once all of it is free.
+    std::thread([nodes = std::move(nodes), also = std::move(also), trimHeap]() mutable {
         qDeleteAll(nodes);
+        also.reset();
         // Trimming holds the heap a while: not while a new tree is being made.
         if (trimHeap)
             malloc_trim(0);
