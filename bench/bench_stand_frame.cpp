@@ -34,18 +34,13 @@ struct Owner : TStandOwner {
     TFrameRef_LIST &Stands() override { return list; }
 };
 
-// Register copies of a controller in its test.
+// A controller in its test: the poll it answers.
 struct Port : TStandPort {
-    uint16_t in[16] = {0x0203, 3, 0, 22000, 0, 2150, 0, 22100, 0, 0, 12, 0, 0, 0, 600, 1};
-    uint16_t hold[7] = {0, 0, 10, 22, 50, 20, 1};
+    TStandPoll poll{
+        true, {0, 0, 10, 22, 50, 20, 1}, true, {0x0203, 3, 0, 22000, 0, 2150, 0, 22100, 0, 0, 12, 0, 0, 0, 600, 1}};
     MB_TASK_LIST tasks;
-    bool InputValid() const override { return true; }
-    uint16_t Input(int reg) const override { return in[reg]; }
-    bool HoldingValid() const override { return true; }
-    uint16_t Holding(int reg) const override { return hold[reg]; }
     void RewindPoints() override {}
-    int NextPoint() const override { return 600; }  // every stored point fetched
-    int StoredPoints() const override { return 600; }
+    int NextPoint() const override { return 600; }   // every stored point fetched
     MB_TASK_LIST &Tasks() override { return tasks; }
 };
 
@@ -65,7 +60,7 @@ struct Stand {
         frame->Logic.SetPort(&port);
         owner.window.resize(900, 300);
         owner.window.show();
-        frame->Logic.OnPoll();  // begins the test
+        frame->Logic.OnPoll(port.poll);   // begins the test
     }
     ~Stand() { CloseGlobalIni(); }
 };
@@ -75,8 +70,8 @@ void BM_PollDuringTest(benchmark::State &state)
     Stand s;
     uint16_t elapsed = 0;
     for (auto _ : state) {
-        s.port.in[13] = ++elapsed % 600;
-        s.frame->Logic.OnPoll();
+        s.port.poll.input[InputReg::Elapsed] = ++elapsed % 600;
+        s.frame->Logic.OnPoll(s.port.poll);
     }
 }
 BENCHMARK(BM_PollDuringTest);
@@ -104,12 +99,14 @@ void BM_TestEndWith600PointsArchived(benchmark::State &state)
     Stand s;
     for (int n = 0; n < 600; ++n)
         s.frame->OnPoint(n, n, 22000 - n, 2150 + n % 3, 0);
-    s.port.in[13] = 600;
-    uint16_t verdict = 4;
+    s.port.poll.input[InputReg::Elapsed] = 600;
+    uint16_t verdict = TestState::Faulty;
     for (auto _ : state) {
         state.PauseTiming();
-        s.port.in[1] = verdict = verdict == 4 ? 5 : 4;  // another end state: another final download
-        s.frame->Logic.OnPoll();
+        // Another end state: another final download.
+        verdict = verdict == TestState::Faulty ? TestState::Sound : TestState::Faulty;
+        s.port.poll.input[InputReg::State] = verdict;
+        s.frame->Logic.OnPoll(s.port.poll);
         state.ResumeTiming();
         s.frame->OnTestEnd();
     }

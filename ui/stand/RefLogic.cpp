@@ -14,9 +14,6 @@
 
 namespace {
 
-uint32_t U32(const TStandPort &p, int reg) { return Join32(p.Input(reg), p.Input(reg + 1)); }
-int32_t S32(const TStandPort &p, int reg) { return int32_t(U32(p, reg)); }
-
 // Mean of the value taken at the start and the one at the end; a missing side leaves the other.
 template <class InRange>
 void Average(double &stored, double now, InRange ok)
@@ -66,12 +63,12 @@ bool TRefLogic::StartEnabled() const
            !FFinalPending;
 }
 
-void TRefLogic::OnPoll()
+void TRefLogic::OnPoll(const TStandPoll &poll)
 {
     if (!FPort)
         return;
-    const TStandPort &p = *FPort;
-    if (!p.InputValid()) {
+    FPoll = poll;
+    if (!poll.inputValid) {
         TextP = TextT = TextTenv = TextH = TextTime = QStringLiteral("-");
         FStuckSince = -1;  // time without a link does not count against the final download
         SetOnline(false);
@@ -79,20 +76,21 @@ void TRefLogic::OnPoll()
     }
     SetOnline(true);
 
-    const uint16_t faults = p.Input(InputReg::Faults);
-    TextT =
-        (faults & 1) ? QStringLiteral("-") : Fixed(S32(p, InputReg::Temperature) * 0.01, 2) + QStringLiteral("  °C");
-    TextP = (faults & 6) ? QStringLiteral("-") : Fixed(U32(p, InputReg::Pressure) * 0.001, 3) + QStringLiteral(" кПа");
+    const uint16_t faults = poll.input[InputReg::Faults];
+    TextT = (faults & 1) ? QStringLiteral("-")
+                         : Fixed(int32_t(poll.Input32(InputReg::Temperature)) * 0.01, 2) + QStringLiteral("  °C");
+    TextP = (faults & 6) ? QStringLiteral("-")
+                         : Fixed(poll.Input32(InputReg::Pressure) * 0.001, 3) + QStringLiteral(" кПа");
     const ENVIRONMENT_DATA env = FHost.Ambient();
     TextTenv = env.T > -100 ? env.TemperatureText() : QStringLiteral("-");
     TextH = (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-");
-    const int elapsed = p.Input(InputReg::Elapsed);
+    const int elapsed = poll.input[InputReg::Elapsed];
     TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                                : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
     if (!FFinalPending)  // a record waiting for its points keeps the values of its end
         Test.Time = elapsed;
 
-    const uint32_t s = p.Input(InputReg::State);
+    const uint32_t s = poll.input[InputReg::State];
     const bool same = SameTest();
     if (s >= TestState::Preparation && s <= TestState::Ended) {
         // After "OK" the controller may report the acknowledged end state until it has taken the write.
@@ -141,7 +139,7 @@ void TRefLogic::OnPoll()
         }
     }
     if (FFinalPending && (s == TestState::Preparation || TestState::IsEnd(s))) {
-        FStoredAtEnd = std::max(FStoredAtEnd, FPort->StoredPoints());
+        FStoredAtEnd = std::max(FStoredAtEnd, poll.StoredPoints());
         if (!FDownloadQueued) {
             FDownloadQueued = true;
             FPort->Tasks().AddReadPoints();
@@ -154,8 +152,8 @@ void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, i
 {
     if (Test.Curve.FindByTime(seconds))
         return;
-    if (Test.Curve.Count() == 0 && FPort && FPort->InputValid()) {
-        Test.StartPressure = S32(*FPort, InputReg::StartPressure);
+    if (Test.Curve.Count() == 0 && FPort && FPoll.inputValid) {
+        Test.StartPressure = int32_t(FPoll.Input32(InputReg::StartPressure));
         FHost.ChartStartPressure(Test.StartPressure);
     }
     CURDATA_POINT *pt = Test.Curve.Add();
@@ -178,8 +176,8 @@ void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, i
 // The controller's start as the second of the day; -1 when its registers are out of range.
 int TRefLogic::ControllerStart() const
 {
-    const int h = FPort->Input(InputReg::StartHour), m = FPort->Input(InputReg::StartMinute),
-              sec = FPort->Input(InputReg::StartSecond);
+    const int h = FPoll.input[InputReg::StartHour], m = FPoll.input[InputReg::StartMinute],
+              sec = FPoll.input[InputReg::StartSecond];
     if (h > 23 || m > 59 || sec > 59)
         return -1;
     return h * 3600 + m * 60 + sec;
@@ -212,20 +210,20 @@ bool TRefLogic::StartFromController(double now, int elapsed, double &start) cons
 void TRefLogic::TakeEndValues()
 {
     Test.EndTime = Now();
-    Test.Time = FPort->Input(InputReg::Elapsed);
+    Test.Time = FPoll.input[InputReg::Elapsed];
     double start;
     if (StartFromController(Test.EndTime, Test.Time, start)) {
         Test.StartTime = start;
         Test.EndTime = start + Test.Time / 86400.0;
         FTestStart = ControllerStart();
     }
-    if (FPort->HoldingValid()) {
+    if (FPoll.holdingValid) {
         TTestProfile &t = Test.Profile;
-        t.Time = FPort->Holding(HoldingReg::Time);
-        t.Pressure = FPort->Holding(HoldingReg::Pressure);
-        t.PressureDrop = FPort->Holding(HoldingReg::PressureDrop);
-        t.StabTime = FPort->Holding(HoldingReg::StabTime);
-        t.TemperatureCorrection = FPort->Holding(HoldingReg::TemperatureCorrection) != 0;
+        t.Time = FPoll.holding[HoldingReg::Time];
+        t.Pressure = FPoll.holding[HoldingReg::Pressure];
+        t.PressureDrop = FPoll.holding[HoldingReg::PressureDrop];
+        t.StabTime = FPoll.holding[HoldingReg::StabTime];
+        t.TemperatureCorrection = FPoll.holding[HoldingReg::TemperatureCorrection] != 0;
     }
 }
 
@@ -395,9 +393,9 @@ void TRefLogic::BeginNewTest()
     if (FPort) {
         FPort->RewindPoints();
         double start;
-        if (FPort->InputValid() && StartFromController(Test.StartTime, FPort->Input(InputReg::Elapsed), start))
+        if (FPoll.inputValid && StartFromController(Test.StartTime, FPoll.input[InputReg::Elapsed], start))
             Test.StartTime = start;
-        FTestStart = FPort->InputValid() ? ControllerStart() : -1;
+        FTestStart = FPoll.inputValid ? ControllerStart() : -1;
     }
     Test.SerNum = FSerNum;
     Test.StartPressure = 0;

@@ -3,27 +3,19 @@
 #include <cstdint>
 
 #include "Mstruct.h"
-#include "StandRegisters.h"
-
-class MB_TASK_LIST;
-struct MB_TASK;
+#include "StandCalls.h"
 
 // "hh:mm:ss", or "mm:ss" below an hour.
 QString SecondsToText(int32_t seconds);
 
-// What the test logic needs of the stand's polling thread. The registers are the frame's copy of the last
-// poll it took; a rewind is taken up by the thread before it next fetches points, and the counter is read
-// inside the thread's synchronous calls, while the thread waits.
+// What the test logic needs of the stand's polling thread besides its polls. A rewind is taken up by the
+// thread before it next fetches points, and the counter is read inside the thread's synchronous calls,
+// while the thread waits.
 class TStandPort {
 public:
     virtual ~TStandPort() = default;
-    virtual bool InputValid() const = 0;
-    virtual uint16_t Input(int reg) const = 0;   // input registers 0..15 (InputReg)
-    virtual bool HoldingValid() const = 0;
-    virtual uint16_t Holding(int reg) const = 0;   // holding registers 0..6 (HoldingReg)
-    virtual void RewindPoints() = 0;              // next stored point to fetch := 0
-    virtual int NextPoint() const = 0;            // next stored point to fetch
-    virtual int StoredPoints() const = 0;         // points the controller holds by the last poll
+    virtual void RewindPoints() = 0;     // next stored point to fetch := 0
+    virtual int NextPoint() const = 0;   // next stored point to fetch
     virtual MB_TASK_LIST &Tasks() = 0;
 };
 
@@ -58,12 +50,12 @@ public:
 
     TRefLogic(TRefHost &host, const TTestProfile_LIST &types);
 
-    // A new port starts with an empty job queue: nothing of ours is queued there.
-    void SetPort(TStandPort *port) { FPort = port, FDownloadQueued = false; }
+    // A new port starts with an empty job queue, nothing of ours queued there, and no poll taken.
+    void SetPort(TStandPort *port) { FPort = port, FDownloadQueued = false, FPoll = {}; }
     TStandPort *Port() const { return FPort; }
 
     // Calls of the polling thread.
-    void OnPoll();
+    void OnPoll(const TStandPoll &poll);
     void OnPoint(int index, int seconds, int rawPressure, int rawTemperature, int bits);
     void OnTestEnd();
     void ShowWriteResult(bool ok, const MB_TASK &task);
@@ -133,6 +125,7 @@ private:
     TRefHost &FHost;
     const TTestProfile_LIST &FTypes;
     TStandPort *FPort = nullptr;
+    TStandPoll FPoll;   // the last poll judged: the start pressure and the end's values are read from it
     bool FOnline = false;
     uint32_t FState = 0;
     uint32_t FBlink = 0;

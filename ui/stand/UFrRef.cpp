@@ -200,7 +200,6 @@ void TFrameRef::StartThread()
 {
     StopThread();
     FThread = std::make_unique<TThreadMB>(this, FStands.StandCalls());
-    FPoll = {};
     Logic.SetPort(this);
     FThread->Resume();
 }
@@ -214,13 +213,8 @@ void TFrameRef::StopThread()
     Logic.SetPort(nullptr);
 }
 
-bool TFrameRef::InputValid() const { return FThread && FPoll.inputValid; }
-uint16_t TFrameRef::Input(int reg) const { return FPoll.input[reg]; }
-bool TFrameRef::HoldingValid() const { return FThread && FPoll.holdingValid; }
-uint16_t TFrameRef::Holding(int reg) const { return FPoll.holding[reg]; }
 void TFrameRef::RewindPoints() { FThread->RewindPoints(); }
 int TFrameRef::NextPoint() const { return FThread->NextPoint(); }
-int TFrameRef::StoredPoints() const { return FPoll.StoredPoints(); }
 MB_TASK_LIST &TFrameRef::Tasks() { return FThread->Tasks(); }
 
 // ---- host services of the logic

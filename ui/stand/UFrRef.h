@@ -45,11 +45,7 @@ public:
     TThreadMB *Thread() const { return FThread.get(); }
 
     // Calls of the polling thread, handed on by the main window.
-    void OnPoll(const TStandPoll &poll)
-    {
-        FPoll = poll;
-        Logic.OnPoll();
-    }
+    void OnPoll(const TStandPoll &poll) { Logic.OnPoll(poll); }
     void OnPoint(int index, int seconds, uint32_t pressure, int32_t temperature, uint8_t bits)
     {
         Logic.OnPoint(index, seconds, int(pressure), temperature, bits);
@@ -156,19 +152,13 @@ private:
     void PostError(const QString &text) override;
     bool AskYesNo(const QString &text, const QString &caption) override;
 
-    // TStandPort: the last poll taken, and the polling thread's point counter
-    bool InputValid() const override;
-    uint16_t Input(int reg) const override;
-    bool HoldingValid() const override;
-    uint16_t Holding(int reg) const override;
+    // TStandPort: the polling thread's point counter and job queue
     void RewindPoints() override;
     int NextPoint() const override;
-    int StoredPoints() const override;
     MB_TASK_LIST &Tasks() override;
 
     TStandOwner &FStands;
     std::unique_ptr<TThreadMB> FThread;
-    TStandPoll FPoll;  // the last poll taken, read by the logic in place of the thread's own registers
     QList<QPixmap> FLeds;
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
     int FShownLed = -1;

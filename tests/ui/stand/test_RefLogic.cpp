@@ -23,14 +23,20 @@ struct FakePort : TStandPort {
     int rewinds = 0, next = 0, stored = 0;
     MB_TASK_LIST tasks;
 
-    bool InputValid() const override { return inputValid; }
-    uint16_t Input(int reg) const override { return in[reg]; }
-    bool HoldingValid() const override { return holdingValid; }
-    uint16_t Holding(int reg) const override { return hold[reg]; }
     void RewindPoints() override { ++rewinds, next = 0; }
     int NextPoint() const override { return next; }
-    int StoredPoints() const override { return stored; }
     MB_TASK_LIST &Tasks() override { return tasks; }
+
+    // The registers above as the thread hands a poll over.
+    TStandPoll Polled() const
+    {
+        TStandPoll p;
+        p.inputValid = inputValid, p.holdingValid = holdingValid;
+        std::copy(std::begin(in), std::end(in), p.input);
+        std::copy(std::begin(hold), std::end(hold), p.holding);
+        p.input[InputReg::StoredPoints] = uint16_t(stored);
+        return p;
+    }
 
     // The queued jobs as text, oldest first: "W<reg>:<words>" for a write, "R" for the final download.
     QString TakeJobs()
@@ -109,7 +115,7 @@ protected:
     {
         port.in[1] = uint16_t(state);
         port.in[13] = uint16_t(elapsed);
-        logic.OnPoll();
+        logic.OnPoll(port.Polled());
     }
     // The controller started its test `elapsed` seconds before kNow.
     void SetControllerStart(int h, int m, int s) { port.in[10] = h, port.in[11] = m, port.in[12] = s; }
@@ -288,7 +294,7 @@ TEST_F(RefLogicTest, TestFiledBeforeAKillIsNotFiledAgainAfterTheRestart)
     restarted.Number = logic.Number;
     restarted.SetPort(&port);
     restarted.SetSerNum(QStringLiteral("A1234"));
-    restarted.OnPoll();
+    restarted.OnPoll(port.Polled());
     ASSERT_TRUE(restarted.FinalPending());
     restarted.OnTestEnd();
     EXPECT_EQ(Archived(), QStringList{QStringLiteral("2026/03/07/A1234 14-00.ini")});
@@ -457,7 +463,7 @@ TEST_F(RefLogicTest, TestIsKnownByTheControllersStart)
         const int rewinds = port.rewinds;
         SetControllerStart(r.h, r.m, r.s);
         port.in[1] = uint16_t(r.state), port.in[13] = 40;
-        l->OnPoll();
+        l->OnPoll(port.Polled());
         EXPECT_EQ(port.TakeJobs(), r.jobs);
         EXPECT_EQ(port.rewinds > rewinds, r.newRecord);
         EXPECT_EQ(l->Test.Curve.Count(), r.newRecord ? 0 : 2);
@@ -606,7 +612,7 @@ TEST_F(RefLogicTest, DeclinedStopAndCommandsWithoutThreadDoNothing)
     host.answer = true;
     logic.StopClick();
     logic.OkClick();
-    logic.OnPoll();
+    logic.OnPoll(port.Polled());
     EXPECT_EQ(logic.State(), 3u);
     EXPECT_EQ(port.TakeJobs(), QString());
     EXPECT_EQ(host.questions.size(), 1);
@@ -699,7 +705,7 @@ TEST_F(RefLogicTest, ReadoutsAndFaultBits)
     for (const auto &r : rows) {
         port.in[2] = r.faults;
         host.env.T = r.envT, host.env.H = r.envH;
-        logic.OnPoll();
+        logic.OnPoll(port.Polled());
         EXPECT_EQ(logic.TextP, Display(r.p));
         EXPECT_EQ(logic.TextT, Display(r.t));
         EXPECT_EQ(logic.TextTenv, Display(r.te));
