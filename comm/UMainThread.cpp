@@ -85,7 +85,7 @@ void TThreadMB::PollCycle()
     // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2. One wake
     // of the GUI per poll, and none of this thread's.
     Post([calls = m_calls, frame = m_frame, poll = m_poll,
-          count = QStringLiteral("Опросов: %1").arg(m_pollCount)] {
+          count = QStringLiteral("Опросов: ") + QString::number(m_pollCount)] {
         calls->StandStatusText(frame, 2, count);
         calls->StandPolled(frame, poll);
     });

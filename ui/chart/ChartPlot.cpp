@@ -132,6 +132,7 @@ void TChartPlot::SetAxisTitles(const QString& bottom, const QString& left)
 {
     bottomTitle_ = bottom;
     leftTitle_ = left;
+    FLabelRoom = QSize();
     update();
 }
 
@@ -182,10 +183,14 @@ TValueRange TChartPlot::AutoYRange() const
 
 QRect TChartPlot::PlotRect() const
 {
-    const QFontMetrics fm(font());
-    const int left = 10 + (leftTitle_.isEmpty() ? 0 : fm.height() + 4) + fm.horizontalAdvance(QStringLiteral("-0000.00"));
-    const int bottom = fm.height() + 8 + (bottomTitle_.isEmpty() ? 0 : fm.height() + 2);
-    return QRect(QPoint(left, 8), QPoint(width() - 14, height() - bottom));
+    // Measured once per font and titles: a stand's chart places its now-line at every poll.
+    if (!FLabelRoom.isValid()) {
+        const QFontMetrics fm(font());
+        FLabelRoom = {10 + (leftTitle_.isEmpty() ? 0 : fm.height() + 4) +
+                          fm.horizontalAdvance(QStringLiteral("-0000.00")),
+                      fm.height() + 8 + (bottomTitle_.isEmpty() ? 0 : fm.height() + 2)};
+    }
+    return QRect(QPoint(FLabelRoom.width(), 8), QPoint(width() - 14, height() - FLabelRoom.height()));
 }
 
 TAxisMap TChartPlot::XMap() const
@@ -385,6 +390,13 @@ bool TChartPlot::SeriesAt(QPoint pos, int& series, int& index) const
         }
     }
     return false;
+}
+
+void TChartPlot::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange)
+        FLabelRoom = QSize();
+    QWidget::changeEvent(e);
 }
 
 void TChartPlot::resizeEvent(QResizeEvent* e)

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QSize>
 #include <QWidget>
 
 struct TChartSeries {
@@ -71,6 +72,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -93,4 +95,5 @@ private:
 
     enum class Drag { None, Zoom, Scroll, Click } drag_ = Drag::None;
     QPoint dragStart_, dragNow_;
+    mutable QSize FLabelRoom;   // left of and below the plot: the value labels, the times and the titles
 };

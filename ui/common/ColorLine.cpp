@@ -13,6 +13,9 @@ TColorLine::TColorLine(QWidget *owner) : QWidget(owner), FPen(Qt::black, 1, Qt::
 
 void TColorLine::Set(int x1, int y1, int x2, int y2)
 {
+    // A stand's now-line is set at every poll, mostly where it already is.
+    if (FStart == QPoint(x1, y1) && FEnd == QPoint(x2, y2))
+        return;
     FStart = QPoint(x1, y1);
     FEnd = QPoint(x2, y2);
     UpdateBounds();

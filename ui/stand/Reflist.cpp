@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "Fastini.h"
+#include "FramesInView.h"
 #include "SplitBar.h"
 #include "UFrRef.h"
 
@@ -14,6 +15,7 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);  // the stands stack from the top; every frame goes before this
+    new TFramesInView(box);
 }
 
 TFrameRef_LIST::~TFrameRef_LIST() { Clear(); }

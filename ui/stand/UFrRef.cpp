@@ -100,6 +100,11 @@ void TFrameRef::SetNumber(int number)
 
 bool TFrameRef::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == PanelProcent) {
+        if (e->type() == QEvent::Resize)
+            FitProcentLabel();
+        return QFrame::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::MouseButtonPress)
         return QFrame::eventFilter(watched, e);
     if (watched == PanelSerNum) {
@@ -354,6 +359,14 @@ void TFrameRef::LoadPanelWidths()
 
 void TFrameRef::SetSerNumWidth(int width) { PanelSerNum->setFixedWidth(std::max(1, width)); }
 void TFrameRef::SetProcentWidth(int width) { PanelProcent->setFixedWidth(std::max(1, width)); }
+
+// The percentage (or time) changes at each poll: sized both ways, its text relays out not even its panel.
+void TFrameRef::FitProcentLabel()
+{
+    const QLayout *l = PanelProcent->layout();
+    const QRect r = PanelProcent->contentsRect().marginsRemoved(l->contentsMargins());
+    LabelProcent->setFixedSize(r.width(), std::max(0, r.height() - l->spacing() - ProgressBar1->height()));
+}
 
 // From the right edge: serial number, its splitter, progress, its splitter.
 void TFrameRef::ReAlignPanels()

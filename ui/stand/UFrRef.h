@@ -135,6 +135,7 @@ private:
     void BuildMenu();
     void Render();
     void ShowStartPanel();
+    void FitProcentLabel();
     // The frame chart and, when open, the chart window's chart.
     QList<TFrameChart *> Charts() const;
 

@@ -110,6 +110,8 @@ void TFrameRef::BuildTop()
     ProgressBar1->setFixedHeight(14);
     pv->addWidget(LabelProcent);
     pv->addWidget(ProgressBar1);
+    PanelProcent->installEventFilter(this);   // its label follows its width
+    FitProcentLabel();
 
     PanelSerNum = MakeLabel(kNoSerial, PanelTop, "PanelSerNum");
     PanelSerNum->setFixedWidth(185);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "EventCounter.h"
 #include "FakeStandOwner.h"
 #include "Fastini.h"
 #include "SplitBar.h"
@@ -138,6 +143,51 @@ TEST_F(ReflistTest, DeleteArrangeAndComponentNames)
     EXPECT_EQ(owner.List->FirstFreeNumber(), 2);
 
     EXPECT_EQ(owner.List->AddNumber(7)->objectName(), QStringLiteral("FrameRef4"));
+}
+
+// Frames scrolled out of view take no repaints of what their polls change; scrolled in, they show it.
+TEST_F(ReflistTest, OnlyFramesInViewRepaint)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *box = new QWidget;
+    area.setWidget(box);
+    TFrameRef_LIST list(box, owner);
+    for (int n = 1; n <= 6; ++n)
+        list.AddNumber(n);
+    area.resize(900, 600);   // frames 1-3 in view, at least in part
+    area.show();
+    QApplication::processEvents();
+    const auto updating = [&] {
+        QList<bool> out;
+        for (int i = 0; i < list.Count(); ++i)
+            out << list.Get(i)->LabelP->updatesEnabled();
+        return out;
+    };
+    EXPECT_EQ(updating(), (QList<bool>{true, true, true, false, false, false}));
+
+    TFrameRef *last = list.Get(5);
+    EventCounter paints(QEvent::Paint);
+    last->LabelP->installEventFilter(&paints);
+    last->Logic.TextP = QStringLiteral("21.999 кПа");
+    last->Logic.SetOnline(true);   // renders the frame
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(updating(), (QList<bool>{false, false, false, true, true, true}));
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(last->LabelP->text(), QStringLiteral("21.999 кПа"));
+
+    // A frame made compact moves the others up: those then in view take updates again.
+    list.Get(4)->SetCompact(true);
+    QApplication::processEvents();
+    QList<bool> inView;
+    for (int i = 0; i < list.Count(); ++i)
+        inView << list.Get(i)->geometry().translated(box->pos()).intersects(area.viewport()->rect());
+    EXPECT_EQ(updating(), inView);
+    EXPECT_TRUE(inView[2]);
 }
 
 }  // namespace

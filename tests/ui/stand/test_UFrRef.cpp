@@ -288,15 +288,19 @@ TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
     EXPECT_EQ(labelled, QStringLiteral("SN-7|") + second->ComboBoxTypes->currentText());
 }
 
-// What changes at each poll repaints its labels and relays out neither the frame nor the stand list.
+// What changes at each poll repaints its labels and relays out neither the frame, nor the stand list, nor the
+// percentage's panel.
 TEST_F(FrameTest, PollsRelayNothingOut)
 {
     EventCounter requests(QEvent::LayoutRequest);
     frame->Logic.SetOnline(true);
+    frame->SetProcentWidth(250);   // the percentage's label follows its panel
     for (int i = 0; i < 5; ++i)   // a layout pass may post the next one
         QApplication::processEvents();
-    frame->installEventFilter(&requests);
-    frame->parentWidget()->installEventFilter(&requests);
+    EXPECT_EQ(frame->LabelProcent->geometry(), QRect(2, 2, 246, 22));
+    for (QWidget *w :
+         {static_cast<QWidget *>(frame), frame->parentWidget(), static_cast<QWidget *>(frame->PanelProcent)})
+        w->installEventFilter(&requests);
     const QString polls[][4] = {{"1.000 кПа", "20.50 °C", "00:01", "1%"},
                                 {"-999.999 кПа", "-99.99  °C", "01:02:03", "100%"},
                                 {"-", "-", "-", "0%"}};

@@ -1,0 +1,64 @@
+#include "FramesInView.h"
+
+#include <QChildEvent>
+#include <QWidget>
+
+TFramesInView::TFramesInView(QWidget *box) : QObject(box), FBox(box)
+{
+    FBox->installEventFilter(this);
+    for (QObject *child : FBox->children())
+        if (child != this)
+            child->installEventFilter(this);
+    WatchView();
+}
+
+void TFramesInView::WatchView()
+{
+    if (FView)
+        FView->removeEventFilter(this);
+    FView = FBox->parentWidget();
+    if (FView)
+        FView->installEventFilter(this);
+    CheckAll();
+}
+
+bool TFramesInView::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ChildAdded:
+        // Checked at its first move or resize, once it is built and placed.
+        if (watched == FBox)
+            static_cast<QChildEvent *>(e)->child()->installEventFilter(this);
+        break;
+    case QEvent::ParentChange:
+        if (watched == FBox)
+            WatchView();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Scrolling moves the box: the frames coming into view take updates before the exposed part is painted.
+        if (watched == FBox || watched == FView)
+            CheckAll();
+        else if (watched->isWidgetType())
+            Check(static_cast<QWidget *>(watched));
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void TFramesInView::Check(QWidget *frame) const
+{
+    if (frame->isWindow() || frame->parentWidget() != FBox)
+        return;
+    const bool shown = !FView || frame->geometry().translated(FBox->pos()).intersects(FView->rect());
+    if (frame->testAttribute(Qt::WA_ForceUpdatesDisabled) == shown)
+        frame->setUpdatesEnabled(shown);
+}
+
+void TFramesInView::CheckAll() const
+{
+    for (QObject *child : FBox->children())
+        if (child->isWidgetType())
+            Check(static_cast<QWidget *>(child));
+}
