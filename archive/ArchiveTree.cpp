@@ -6,6 +6,7 @@
 #include "Fastini.h"
 #include "FreeAway.h"
 #include "Func.h"
+#include "SettingKeys.h"
 #include "StatusPanels.h"
 #include "UExpDirThread.h"
 #include "WaitCursor.h"
@@ -159,14 +160,14 @@ void TFormArchive::HideLoadingPanel() { PanelMsg->hide(); }
 
 void TFormArchive::mShowTypesClick()
 {
-    IniFile->WriteBool(QStringLiteral("Archive"), QStringLiteral("ShowTypes"), mShowTypes->isChecked());
+    Settings::ArchiveShowTypes.Write(*IniFile, mShowTypes->isChecked());
     ShowRecord(QString());
     ReloadTree();
 }
 
 void TFormArchive::mShowAdrClick()
 {
-    IniFile->WriteBool(QStringLiteral("Archive"), QStringLiteral("ShowAdr"), mShowAdr->isChecked());
+    Settings::ArchiveShowAdr.Write(*IniFile, mShowAdr->isChecked());
     ShowRecord(QString());
     ReloadTree();
 }

@@ -8,6 +8,7 @@
 #include "Func.h"
 #include "Numtext.h"
 #include "ReportOpener.h"
+#include "SettingKeys.h"
 #include "StatusPanels.h"
 #include "TimeText.h"
 #include "SearchThread.h"
@@ -254,16 +255,15 @@ void TFormArchive::ListBox1Click()
 
 void TFormArchive::TreeViewClick()
 {
-    const QString section = QStringLiteral("Archive");
     if (!PanelInfo->isHidden())
-        IniFile->WriteBool(section, QStringLiteral("ShowT"), FrameChart->pmShowItems[CurveT]->isChecked());
+        Settings::ArchiveShowT.Write(*IniFile, FrameChart->pmShowItems[CurveT]->isChecked());
     ShowRecord(QString());
     const QString path = NodePath(TreeView->currentItem());
     if (path.isEmpty())
         return;
     ShowRecord(path);
     FrameChart->pmShowItems[CurveP]->setChecked(true);
-    FrameChart->pmShowItems[CurveT]->setChecked(IniFile->ReadBool(section, QStringLiteral("ShowT"), false));
+    FrameChart->pmShowItems[CurveT]->setChecked(Settings::ArchiveShowT.Read(*IniFile));
     FrameChart->pmShowItems[CurveTenv]->setChecked(false);
     FrameChart->pmShowItems[CurveHum]->setChecked(false);
     FrameChart->UpdateSeriesVisibility();

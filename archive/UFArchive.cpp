@@ -37,12 +37,6 @@
 
 TFormArchive* FormArchive = nullptr;
 
-namespace {
-
-const QString Section = QStringLiteral("Archive");
-
-} // namespace
-
 void OpenFormArchive(QWidget* owner, bool onTop)
 {
     if (!FormArchive)
@@ -218,25 +212,25 @@ void TFormArchive::showEvent(QShowEvent* e)
 void TFormArchive::FormShow()
 {
     FrameChart->ApplyUseTH();
-    mShowTypes->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowTypes"), true));
-    mShowAdr->setChecked(IniFile->ReadBool(Section, QStringLiteral("ShowAdr"), true));
+    mShowTypes->setChecked(Settings::ArchiveShowTypes.Read(*IniFile));
+    mShowAdr->setChecked(Settings::ArchiveShowAdr.Read(*IniFile));
     const bool rights = Workstation().HasRights();
     mOpenDir->setVisible(rights);
     mExportZip->setVisible(rights);
     mImportZip->setVisible(rights);
     RestoreFormPlacement(this);
     ReadGridColumns(*IniFile, objectName(), Stats->StringGrid1);
-    const int pcWidth = IniFile->ReadInteger(Section, QStringLiteral("PcWidth"), 269);
+    const int pcWidth = Settings::ArchivePcWidth.Read(*IniFile);
     sSplitter1->setSizes({pcWidth, std::max(1, width() - pcWidth)});
-    PageControl1->setCurrentIndex(IniFile->ReadInteger(Section, QStringLiteral("API"), 0));
+    PageControl1->setCurrentIndex(Settings::ArchivePage.Read(*IniFile));
     if (rights)
         FrameChart->BindTable([this] { pmTableClick(); });
-    Stats->ShowPeriod(IniFile->ReadInteger(Section, QStringLiteral("Period"), 30));
+    Stats->ShowPeriod(Settings::ArchivePeriod.Read(*IniFile));
     ApplySkinColors();
     ApplyChartColors();
-    PanelSplitter->setSizes({IniFile->ReadInteger(Section, QStringLiteral("PanelTypeWidth"), 216),
-                             IniFile->ReadInteger(Section, QStringLiteral("PanelNumWidth"), 230),
-                             IniFile->ReadInteger(Section, QStringLiteral("PanelEnvWidth"), 116), 200});
+    PanelSplitter->setSizes({Settings::ArchivePanelTypeWidth.Read(*IniFile),
+                             Settings::ArchivePanelNumWidth.Read(*IniFile),
+                             Settings::ArchivePanelEnvWidth.Read(*IniFile), 200});
     ComboBoxTypes->clear();
     ComboBoxTypes->addItem(QString());
     for (int i = 0; i < TestProfiles.Count(); ++i)
@@ -275,22 +269,22 @@ bool TFormArchive::FormCloseQuery()
 void TFormArchive::FormClose()
 {
     if (!PanelInfo->isHidden())
-        IniFile->WriteBool(Section, QStringLiteral("ShowT"), FrameChart->pmShowItems[CurveT]->isChecked());
+        Settings::ArchiveShowT.Write(*IniFile, FrameChart->pmShowItems[CurveT]->isChecked());
     if (FTreeLoader) {
         FTreeLoader->Terminate();   // it frees itself; its calls no longer reach this window
         FTreeLoader = nullptr;
     }
     StopSearch();
     Stats->Stop();
-    IniFile->WriteBool(Section, QStringLiteral("ShowTypes"), mShowTypes->isChecked());
+    Settings::ArchiveShowTypes.Write(*IniFile, mShowTypes->isChecked());
     WriteGridColumns(*IniFile, objectName(), Stats->StringGrid1);
-    IniFile->WriteInteger(Section, QStringLiteral("PcWidth"), PageControl1->width());
-    IniFile->WriteInteger(Section, QStringLiteral("API"), PageControl1->currentIndex());
-    IniFile->WriteInteger(Section, QStringLiteral("Period"), Stats->PeriodDays());
+    Settings::ArchivePcWidth.Write(*IniFile, PageControl1->width());
+    Settings::ArchivePage.Write(*IniFile, PageControl1->currentIndex());
+    Settings::ArchivePeriod.Write(*IniFile, Stats->PeriodDays());
     const QList<int> panels = PanelSplitter->sizes();
-    IniFile->WriteInteger(Section, QStringLiteral("PanelTypeWidth"), panels.value(0));
-    IniFile->WriteInteger(Section, QStringLiteral("PanelNumWidth"), panels.value(1));
-    IniFile->WriteInteger(Section, QStringLiteral("PanelEnvWidth"), panels.value(2));
+    Settings::ArchivePanelTypeWidth.Write(*IniFile, panels.value(0));
+    Settings::ArchivePanelNumWidth.Write(*IniFile, panels.value(1));
+    Settings::ArchivePanelEnvWidth.Write(*IniFile, panels.value(2));
     SaveFormPlacement(this);
     FreeAway(std::exchange(HitPaths, {}));
     if (FormArchive == this)

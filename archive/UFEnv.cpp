@@ -45,7 +45,6 @@ TFormEnv *FormEnv = nullptr;
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
-const QString Env = QStringLiteral("ENV");
 
 }   // namespace
 
@@ -258,7 +257,7 @@ void TFormEnv::ShowPoints(const ENVIRONMENT_POINTS_LIST &list)
     Chart1->Replace(SH, h);
     Chart1->Replace(SP, p);
     SyncSeries();
-    ShowMarks(IniFile && IniFile->ReadBool(Env, QStringLiteral("Points"), false));
+    ShowMarks(Settings::EnvShowPoints.Read(IniFile));
     StatusBar1->SetPanelText(0, QStringLiteral("Дата: ") + FPoints.LastDateText());
     StatusBar1->SetPanelText(1, QStringLiteral("Время от: ") + FPoints.FirstTimeText());
     StatusBar1->SetPanelText(2, QStringLiteral("Время до: ") + FPoints.LastTimeText());
@@ -357,7 +356,7 @@ void TFormEnv::pmPointsClick()
 {
     ShowMarks(!Chart1->Series(ST).pointsVisible);
     if (IniFile)
-        IniFile->WriteBool(Env, QStringLiteral("Points"), pmPoints->isChecked());
+        Settings::EnvShowPoints.Write(*IniFile, pmPoints->isChecked());
 }
 
 int TFormEnv::FindPointAt(int series, double x) const

@@ -3,6 +3,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "SettingKeys.h"
 #include "UFPrint.h"
 
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Printer");
 constexpr int MaxColumns = 20;
 constexpr int MaxCellText = 255;
 constexpr int MaxPiece = 127;
@@ -61,11 +61,7 @@ QString PagesQuestion(int pages)
     return QStringLiteral("Действительно напечатать ") + QString::number(pages) + QString::fromUtf8(tail);
 }
 
-QString GetPrintHeader()
-{
-    const QString def = QStringLiteral("Лаборатория контроля герметичности");
-    return IniFile ? IniFile->ReadString(Section, QStringLiteral("Disp"), def) : def;
-}
+QString GetPrintHeader() { return Settings::PrintHeader.Read(IniFile); }
 
 bool FitTextPiece(const QFontMetrics& fm, int width, const QString& text, QString& piece)
 {
@@ -241,11 +237,11 @@ void PrintStringGrid(QWidget* owner, const QString& title, const QTableView* gri
 {
     QPrinter* printer = Printer();
     QString header = GetPrintHeader();
-    const bool landscape = !IniFile || IniFile->ReadBool(Section, QStringLiteral("Orientation"), true);
+    const bool landscape = Settings::PrintLandscape.Read(IniFile);
     printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QFont font;
     QColor fontColor = Qt::black;
-    LoadFont(font, fontColor, Section, 9);
+    LoadFont(font, fontColor, Settings::PrintFont);
 
     {
         TFormPrint dialog(owner);
@@ -256,11 +252,10 @@ void PrintStringGrid(QWidget* owner, const QString& title, const QTableView* gri
         header = dialog.Edit1->text();
         font = dialog.PrintFont;
     }
-    SaveFont(font, fontColor, Section);
+    SaveFont(font, fontColor, Settings::PrintFont);
     if (IniFile) {
-        IniFile->WriteBool(Section, QStringLiteral("Orientation"),
-                           printer->pageLayout().orientation() == QPageLayout::Landscape);
-        IniFile->WriteString(Section, QStringLiteral("Disp"), header);
+        Settings::PrintLandscape.Write(*IniFile, printer->pageLayout().orientation() == QPageLayout::Landscape);
+        Settings::PrintHeader.Write(*IniFile, header);
     }
 
     const int n = grid->model()->columnCount();

@@ -37,6 +37,15 @@ using TIntSetting = TSetting<int>;
 using TFloatSetting = TSetting<double>;
 using TTextSetting = TSetting<const char*>;
 
+// A font and the colour of its text, five keys of one section.
+struct TFontSetting {
+    TTextSetting Name;
+    TIntSetting Size;
+    TBoolSetting Bold;
+    TBoolSetting Italic;
+    TIntSetting Color;   // read with the colour in use
+};
+
 namespace Settings {
 
 // "SETUP": the program.
@@ -110,6 +119,33 @@ inline constexpr TBoolSetting Gradient{"CHART", "Gradient", true};
 // "Skin": the skin chosen last (read with the skin in use).
 inline constexpr TTextSetting SkinName{"Skin", "SkinName", ""};
 inline constexpr TTextSetting SkinDir{"Skin", "SkinDir", ""};
+
+// "Archive": the archive window as it was left.
+inline constexpr TBoolSetting ArchiveShowTypes{"Archive", "ShowTypes", true};
+inline constexpr TBoolSetting ArchiveShowAdr{"Archive", "ShowAdr", true};
+inline constexpr TBoolSetting ArchiveShowT{"Archive", "ShowT", false};   // a record's temperature curve
+inline constexpr TIntSetting ArchivePage{"Archive", "API", 0};
+inline constexpr TIntSetting ArchivePcWidth{"Archive", "PcWidth", 269};   // the pages beside the record
+inline constexpr TIntSetting ArchivePanelTypeWidth{"Archive", "PanelTypeWidth", 216};
+inline constexpr TIntSetting ArchivePanelNumWidth{"Archive", "PanelNumWidth", 230};
+inline constexpr TIntSetting ArchivePanelEnvWidth{"Archive", "PanelEnvWidth", 116};
+inline constexpr TIntSetting ArchivePeriod{"Archive", "Period", 30};   // of the statistics, in days
+
+// "ENV": the ambient history.
+inline constexpr TBoolSetting EnvShowPoints{"ENV", "Points", false};
+
+// "FormFindKel": the controller search.
+inline constexpr TTextSetting FindKelAddress{"FormFindKel", "IP", "192.168.1.210"};
+inline constexpr TBoolSetting FindKelLog{"FormFindKel", "Log", false};
+
+// "Printer": printed grids.
+inline constexpr TTextSetting PrintHeader{"Printer", "Disp", "Лаборатория контроля герметичности"};
+inline constexpr TBoolSetting PrintLandscape{"Printer", "Orientation", true};
+inline constexpr TFontSetting PrintFont{{"Printer", "FontName", "Arial"},
+                                        {"Printer", "FontSize", 9},
+                                        {"Printer", "FontBold", false},
+                                        {"Printer", "FontItalic", false},
+                                        {"Printer", "FontColor", 0}};
 
 // "ARCH_PATH": further archive folders, numbered from 0 while "Path<n>" exists.
 inline constexpr TTextSetting ArchPath{"ARCH_PATH", "Path%1", ""};

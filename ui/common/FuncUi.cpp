@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Fastini.h"
 #include "Func.h"
+#include "SettingKeys.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>
@@ -35,32 +36,25 @@ void WriteGridColumns(TFastIniFile &ini, const QString &section, const QTableVie
         ini.WriteInteger(section, ColumnKey(grid, c + 1), grid->columnWidth(c));
 }
 
-void SaveFont(const QFont &font, const QColor &color, const QString &section)
+void SaveFont(const QFont &font, const QColor &color, const TFontSetting &keys)
 {
     if (!IniFile)
         return;
-    IniFile->WriteString(section, QStringLiteral("FontName"), font.family());
-    IniFile->WriteInteger(section, QStringLiteral("FontSize"), font.pointSize());
-    IniFile->WriteBool(section, QStringLiteral("FontBold"), font.bold());
-    IniFile->WriteBool(section, QStringLiteral("FontItalic"), font.italic());
-    IniFile->WriteInteger(section, QStringLiteral("FontColor"), TColorFromColor(color));
+    keys.Name.Write(*IniFile, font.family());
+    keys.Size.Write(*IniFile, font.pointSize());
+    keys.Bold.Write(*IniFile, font.bold());
+    keys.Italic.Write(*IniFile, font.italic());
+    keys.Color.Write(*IniFile, TColorFromColor(color));
 }
 
-void LoadFont(QFont &font, QColor &color, const QString &section, int defaultSize)
+void LoadFont(QFont &font, QColor &color, const TFontSetting &keys)
 {
-    const auto read = [&](const char *key, auto def) {
-        if constexpr (std::is_same_v<decltype(def), bool>)
-            return IniFile ? IniFile->ReadBool(section, QLatin1String(key), def) : def;
-        else if constexpr (std::is_same_v<decltype(def), int>)
-            return IniFile ? IniFile->ReadInteger(section, QLatin1String(key), def) : def;
-        else
-            return IniFile ? IniFile->ReadString(section, QLatin1String(key), def) : def;
-    };
-    font.setFamily(read("FontName", QStringLiteral("Arial")));
-    font.setBold(read("FontBold", false));
-    font.setItalic(read("FontItalic", false));
-    font.setPointSize(std::max(1, read("FontSize", defaultSize)));
-    color = ColorFromTColor(read("FontColor", TColorFromColor(color)));
+    font.setFamily(keys.Name.Read(IniFile));
+    font.setBold(keys.Bold.Read(IniFile));
+    font.setItalic(keys.Italic.Read(IniFile));
+    font.setPointSize(std::max(1, keys.Size.Read(IniFile)));
+    if (IniFile)
+        color = ColorFromTColor(keys.Color.ReadOr(*IniFile, TColorFromColor(color)));
 }
 
 bool CopyTextToClipboard(const QString &text)

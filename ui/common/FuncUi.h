@@ -12,14 +12,15 @@ class QPainter;
 class QTableView;
 class QWidget;
 class TFastIniFile;
+struct TFontSetting;
 
 // One integer key "<grid name>_col<k>" per column, k from 1.
 void ReadGridColumns(const TFastIniFile &ini, const QString &section, QTableView *grid);
 void WriteGridColumns(TFastIniFile &ini, const QString &section, const QTableView *grid);
 
-// Font keys in the global settings file; the colour is the text colour that goes with the font.
-void SaveFont(const QFont &font, const QColor &color, const QString &section);
-void LoadFont(QFont &font, QColor &color, const QString &section, int defaultSize);
+// A font in the global settings file with the colour of its text.
+void SaveFont(const QFont &font, const QColor &color, const TFontSetting &keys);
+void LoadFont(QFont &font, QColor &color, const TFontSetting &keys);
 
 bool CopyTextToClipboard(const QString &text);
 

@@ -7,6 +7,7 @@
 #include "FuncUi.h"
 #include "Placement.h"
 #include "MibII.h"
+#include "SettingKeys.h"
 #include "Tcp.h"
 #include "UFInpText.h"
 #include "Wsaerror.h"
@@ -246,8 +247,8 @@ void TFormFindKel::BuildMenus(QMenuBar *bar)
 
 void TFormFindKel::FormCreate()
 {
-    FSearchAddress = StrToIpAdr(IniFile->ReadString(Section, QStringLiteral("IP"), QStringLiteral("192.168.1.210")));
-    mLog->setChecked(IniFile->ReadBool(Section, QStringLiteral("Log"), false));
+    FSearchAddress = StrToIpAdr(Settings::FindKelAddress.Read(*IniFile));
+    mLog->setChecked(Settings::FindKelLog.Read(*IniFile));
     PageControl1->setTabVisible(2, mLog->isChecked());
 
     FLoading = true;
@@ -273,9 +274,9 @@ void TFormFindKel::FormCreate()
 
 void TFormFindKel::done(int result)
 {
-    IniFile->WriteString(Section, QStringLiteral("IP"), IpAdrToStr(FSearchAddress));
+    Settings::FindKelAddress.Write(*IniFile, IpAdrToStr(FSearchAddress));
     FSocket.Close();
-    IniFile->WriteBool(Section, QStringLiteral("Log"), mLog->isChecked());
+    Settings::FindKelLog.Write(*IniFile, mLog->isChecked());
     QDialog::done(result);
 }
 

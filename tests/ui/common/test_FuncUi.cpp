@@ -1,6 +1,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "FuncUi.h"
+#include "SettingKeys.h"
 #include "TempDataFolder.h"
 
 #include <QImage>
@@ -43,7 +44,7 @@ TEST(Fonts, DefaultsAndRoundTrip)
     QFont font(QStringLiteral("Courier"), 20);
     font.setBold(true);
     QColor colour(Qt::darkRed);
-    LoadFont(font, colour, QStringLiteral("Printer"), 9);
+    LoadFont(font, colour, Settings::PrintFont);
     EXPECT_EQ(font.family(), QStringLiteral("Arial"));
     EXPECT_EQ(font.pointSize(), 9);
     EXPECT_FALSE(font.bold());
@@ -52,11 +53,11 @@ TEST(Fonts, DefaultsAndRoundTrip)
 
     QFont chosen(QStringLiteral("Times"), 14);
     chosen.setItalic(true);
-    SaveFont(chosen, QColor(Qt::blue), QStringLiteral("Printer"));
+    SaveFont(chosen, QColor(Qt::blue), Settings::PrintFont);
     EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("Printer"), QStringLiteral("FontColor"), 0), 16711680);
     QFont back;
     QColor backColour;
-    LoadFont(back, backColour, QStringLiteral("Printer"), 9);
+    LoadFont(back, backColour, Settings::PrintFont);
     EXPECT_EQ(back.family(), QStringLiteral("Times"));
     EXPECT_EQ(back.pointSize(), 14);
     EXPECT_TRUE(back.italic());
