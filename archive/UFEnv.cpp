@@ -239,13 +239,23 @@ QString TFormEnv::EnvFolder() const { return DataFolder + QStringLiteral("Env");
 void TFormEnv::ShowPoints(const ENVIRONMENT_POINTS_LIST &list)
 {
     FPoints.AssignValid(list);
+    ShowCurves();
+}
+
+void TFormEnv::ShowPoints(ENVIRONMENT_POINTS_LIST &&list)
+{
+    list.RemoveInvalid();
+    FPoints = std::move(list);
+    ShowCurves();
+}
+
+void TFormEnv::ShowCurves()
+{
     QList<QPointF> t, h, p;
+    for (QList<QPointF> *curve : {&t, &h, &p})
+        curve->reserve(FPoints.Count());
     for (int i = 0; i < FPoints.Count(); ++i) {
         const ENVIRONMENT_POINT *s = FPoints.Get(i);
-        if (!s)
-            break;
-        if (!s->IsValid())
-            continue;
         if (s->T > ENVIRONMENT_DATA::NoTemperature)
             t.append({s->Time, s->T});
         if (s->H >= 0 && s->H <= 100)
@@ -553,7 +563,7 @@ void TFormEnv::TreeViewClick()
         return;
     ENVIRONMENT_POINTS_LIST day;
     day.LoadFromFile(path);
-    ShowPoints(day);
+    ShowPoints(std::move(day));
 }
 
 void TFormEnv::pmTodayClick()

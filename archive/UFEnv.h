@@ -36,7 +36,8 @@ public:
     explicit TFormEnv(QWidget *owner);
     ~TFormEnv() override;
 
-    void ShowPoints(const ENVIRONMENT_POINTS_LIST &list);
+    void ShowPoints(const ENVIRONMENT_POINTS_LIST &list);   // copies the valid samples
+    void ShowPoints(ENVIRONMENT_POINTS_LIST &&list);        // takes them over
     void SetSeriesChecked(bool t, bool h, bool p);
     void ApplySeriesColors();
     void ApplyGradient();
@@ -94,6 +95,7 @@ private:
     void CreateMenus();
     void CreateTree();
     QString EnvFolder() const;
+    void ShowCurves();   // of FPoints
 
     ENVIRONMENT_POINTS_LIST FPoints;
     int FFileCount = 0;

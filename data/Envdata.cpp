@@ -199,6 +199,11 @@ void ENVIRONMENT_POINTS_LIST::AssignValid(const ENVIRONMENT_POINTS_LIST& other)
     }
 }
 
+void ENVIRONMENT_POINTS_LIST::RemoveInvalid()
+{
+    std::erase_if(items_, [](const auto& sample) { return !sample->IsValid(); });
+}
+
 bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
 {
     Clear();

@@ -53,6 +53,7 @@ public:
     // could not be written: the samples stay, nothing is deleted, and the next call tries again.
     bool AddSample(const ENVIRONMENT_DATA& values);
     void AssignValid(const ENVIRONMENT_POINTS_LIST& other);
+    void RemoveInvalid();   // the samples AssignValid would leave out
 
     // Keys "0", "1", ... of CurrentSection; false when there is no key "0". The last-sample time
     // becomes that of the last sample read.
