@@ -3,8 +3,10 @@
 #include "UFProfiles.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -281,6 +283,39 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
     }
 }
 
+// The thin lines side by side are the same thin line moved by whole pixels: drawn once into a picture
+// of its bounds and the picture laid at each offset, they cost one line instead of 2 * width - 1.
+// The pixels are the same where the line lies wholly inside the chart (no line is cut short at the
+// edge of what it is drawn on, which would move its pixels), is opaque, and goes to pixels at whole
+// offsets. Where its bounds are large for its points (a curve over the whole height) the picture
+// would cost more than the lines.
+bool TChartPlot::DrawWideFromPicture(QPainter& p, const QPolygonF& line, const TChartSeries& s) const
+{
+    constexpr int PixelsPerPoint = 32;
+    const QTransform& t = p.transform();
+    if (s.width < 2 || s.color.alpha() != 255 || p.paintEngine()->type() != QPaintEngine::Raster ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
+        p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QRect bounds = line.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (!rect().contains(bounds) || qint64(bounds.width()) * bounds.height() > qint64(PixelsPerPoint) * line.size())
+        return false;
+    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter pp(&picture);
+    pp.translate(-bounds.topLeft());
+    pp.setPen(p.pen());
+    pp.drawPolyline(line);
+    pp.end();
+    p.drawImage(bounds.topLeft(), picture);
+    for (int k = 1; k < s.width; ++k) {
+        p.drawImage(bounds.topLeft() + QPoint(k, 0), picture);
+        p.drawImage(bounds.topLeft() + QPoint(0, k), picture);
+    }
+    return true;
+}
+
 void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const
 {
     const QList<QPointF>& pts = s.points;
@@ -324,10 +359,12 @@ void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& 
     // the whole height; thin lines side by side draw the same width on the fast path.
     p.setPen(QPen(s.color, 1, s.style, Qt::FlatCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(line);
-    for (int k = 1; k < s.width; ++k) {
-        p.drawPolyline(line.translated(k, 0));
-        p.drawPolyline(line.translated(0, k));
+    if (!DrawWideFromPicture(p, line, s)) {
+        p.drawPolyline(line);
+        for (int k = 1; k < s.width; ++k) {
+            p.drawPolyline(line.translated(k, 0));
+            p.drawPolyline(line.translated(0, k));
+        }
     }
 
     if (s.pointsVisible) {

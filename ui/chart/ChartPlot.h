@@ -83,6 +83,7 @@ private:
     TValueRange AutoYRange() const;
     void DrawAxes(class QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym) const;
     void DrawSeries(class QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const;
+    bool DrawWideFromPicture(class QPainter& p, const class QPolygonF& line, const TChartSeries& s) const;
 
     std::vector<TChartSeries> series_;
     bool gradient_ = true;
