@@ -7,7 +7,8 @@ class TExpThread;
 
 // What a statistics row shows of one counted record.
 struct TStatRow {
-    QString Path;
+    QString Folder;   // shared by the rows of a folder
+    QString FileName;
     double EndTime = 0;
     QString SerNum;
     QString Type;

@@ -74,25 +74,6 @@ private:
     const TArchiveStatPage* m_page;
 };
 
-// The date separator of the user's short date format.
-QChar DateSeparator()
-{
-    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (c.isPunct())
-            return c;
-    return QLatin1Char('/');
-}
-
-// "dd/mm/yyyy" with that separator.
-QString StatDateText(const QDate& d, QChar separator)
-{
-    return QStringLiteral("%1%2%3%2%4")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(separator)
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
-}
-
 // The user's short date format; a month written as a name is written in Russian whatever the system's language.
 QString ShortDate(const QDateTime& t)
 {
@@ -255,7 +236,7 @@ void TArchiveStatPage::Stop()
     }
 }
 
-QList<TStatLine> TArchiveStatPage::TakeRows() { return FRows->TakeLines(); }
+TStatBatches TArchiveStatPage::TakeRows() { return FRows->TakeLines(); }
 
 void TArchiveStatPage::StatThreadGone(const TExpThread* scan)
 {
@@ -270,7 +251,6 @@ void TArchiveStatPage::BitBtnDateReportClick()
     {
         TWaitCursor wait;
         FRows->Start();
-        FStatNames.clear();
     }
     PanelStart->show();
     PanelStart->raise();
@@ -296,11 +276,7 @@ void TArchiveStatPage::AppendStatRows()
     QList<TStatRow> rows = std::exchange(FStatPending, {});
     if (rows.isEmpty())
         return;
-    // Rows of a day share one date text, and every type and operator name is held once.
-    const QChar separator = DateSeparator();
     TLocalTimeRun times;
-    QDate day;
-    QString dayText;
     QList<TStatLine> lines;
     lines.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
@@ -308,12 +284,8 @@ void TArchiveStatPage::AppendStatRows()
         QDate date;
         QTime time;
         times.ToDateAndTime(record.EndTime, date, time);
-        if (i == 0 || date != day) {
-            day = date;
-            dayText = StatDateText(day, separator);
-        }
-        lines.append({dayText, std::move(record.SerNum), *FStatNames.insert(record.Type),
-                      *FStatNames.insert(record.Operator), std::move(record.Path), record.State});
+        lines.append({std::move(record.SerNum), std::move(record.FileName), date, FRows->FolderIndex(record.Folder),
+                      FRows->NameIndex(record.Type), FRows->NameIndex(record.Operator), record.State});
         // The scan's folders queued meanwhile are taken here, so it never waits for room while the
         // grid fills. Their rows go after these, its end (summary rows included) too.
         if (i % 256 == 255 && FStatThread)

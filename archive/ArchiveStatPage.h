@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class QAction;
@@ -41,7 +40,7 @@ public:
     // Ends a running scan; the rows in so far stay.
     void Stop();
     // The rows, taken out of the grid, for the closing window to free.
-    QList<TStatLine> TakeRows();
+    QList<QList<TStatLine>> TakeRows();
 
     // Handlers, public so that tests drive them as a user would.
     void BitBtnDateReportClick();
@@ -85,7 +84,6 @@ private:
     TExpThread* FStatThread = nullptr;
     QList<TStatRow> FStatPending;   // rows received, not yet in the grid
     QTimer* FStatAppend;
-    QSet<QString> FStatNames;   // the type and operator names of the run's rows, each held once
     QDateTime FPeriodStart;
     QDateTime FPeriodEnd;
 };

@@ -3,25 +3,70 @@
 #include "FreeAway.h"
 #include "Reftest.h"
 
+#include <QLocale>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const char* const Headers[TStatRows::Columns] = {"№пп", "Дата", "Сер.номер", "Тип", "Результат", "Оператор"};
 
+// The date separator of the user's short date format.
+QChar DateSeparator()
+{
+    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (c.isPunct())
+            return c;
+    return QLatin1Char('/');
+}
+
+// "dd/mm/yyyy" with that separator.
+QString StatDateText(const QDate& d, QChar separator)
+{
+    return QStringLiteral("%1%2%3%2%4")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(separator)
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
 }   // namespace
 
 TStatRows::TStatRows(QObject* parent) : QAbstractTableModel(parent) {}
 
-TStatRows::~TStatRows() { FreeAway(std::exchange(FLines, {})); }
+// No model signal here: the view may be half destroyed already.
+TStatRows::~TStatRows() { FreeAway(std::exchange(FBatches, {}), FCount); }
 
 void TStatRows::Start()
 {
     beginResetModel();
-    FreeAway(std::exchange(FLines, {}));
+    FreeAway(std::exchange(FBatches, {}), FCount);
+    FBatchEnds.clear();
+    FCount = 0;
+    FNames.clear();
+    FNameIndex.clear();
+    FFolders.clear();
     FSummaries.clear();
+    FDateSeparator = DateSeparator();
     FBlank = true;
     endResetModel();
+}
+
+int TStatRows::NameIndex(const QString& name)
+{
+    auto at = FNameIndex.constFind(name);
+    if (at == FNameIndex.cend()) {
+        at = FNameIndex.insert(name, int(FNames.size()));
+        FNames.append(name);
+    }
+    return *at;
+}
+
+int TStatRows::FolderIndex(const QString& folder)
+{
+    if (FFolders.isEmpty() || FFolders.last() != folder)
+        FFolders.append(folder);
+    return int(FFolders.size() - 1);
 }
 
 void TStatRows::Append(QList<TStatLine> lines)
@@ -29,13 +74,15 @@ void TStatRows::Append(QList<TStatLine> lines)
     if (lines.isEmpty())
         return;
     const int shown = rowCount();
-    const int first = 1 + int(FLines.size());
+    const int first = 1 + FCount;
     const int last = first + int(lines.size()) - 1;
     // The blank row, if shown, is the first record's.
     const bool grows = last >= shown;
     if (grows)
         beginInsertRows(QModelIndex(), shown, last);
-    FLines += std::move(lines);
+    FCount += int(lines.size());
+    FBatchEnds.append(FCount);
+    FBatches.append(std::move(lines));
     if (grows)
         endInsertRows();
     if (first < shown)
@@ -44,8 +91,8 @@ void TStatRows::Append(QList<TStatLine> lines)
 
 void TStatRows::AddSummary(const QString& label, const QString& value)
 {
-    const bool onBlank = FBlank && FLines.isEmpty() && FSummaries.isEmpty();
-    const int row = 1 + int(FLines.size() + FSummaries.size());
+    const bool onBlank = FBlank && FCount == 0 && FSummaries.isEmpty();
+    const int row = 1 + FCount + int(FSummaries.size());
     if (!onBlank)
         beginInsertRows(QModelIndex(), row, row);
     FSummaries.append({label, value, onBlank ? -1 : 0});
@@ -55,10 +102,12 @@ void TStatRows::AddSummary(const QString& label, const QString& value)
         emit dataChanged(index(row, 0), index(row, Columns - 1));
 }
 
-QList<TStatLine> TStatRows::TakeLines()
+TStatBatches TStatRows::TakeLines()
 {
     beginResetModel();
-    QList<TStatLine> lines = std::exchange(FLines, {});
+    TStatBatches lines = std::exchange(FBatches, {});
+    FBatchEnds.clear();
+    FCount = 0;
     FSummaries.clear();
     FBlank = false;
     endResetModel();
@@ -67,12 +116,15 @@ QList<TStatLine> TStatRows::TakeLines()
 
 const TStatLine* TStatRows::Line(int row) const
 {
-    return row >= 1 && row <= FLines.size() ? &FLines.at(row - 1) : nullptr;
+    if (row < 1 || row > FCount)
+        return nullptr;
+    const qsizetype batch = std::upper_bound(FBatchEnds.cbegin(), FBatchEnds.cend(), row - 1) - FBatchEnds.cbegin();
+    return &FBatches.at(batch).at(row - 1 - (batch > 0 ? FBatchEnds.at(batch - 1) : 0));
 }
 
 const TStatRows::TSummary* TStatRows::Summary(int row) const
 {
-    const qsizetype at = row - 1 - FLines.size();
+    const qsizetype at = row - 1 - FCount;
     return at >= 0 && at < FSummaries.size() ? &FSummaries.at(at) : nullptr;
 }
 
@@ -85,11 +137,11 @@ QString TStatRows::Text(int row, int column) const
     if (const TStatLine* line = Line(row)) {
         switch (column) {
         case 0: return QString::number(row);
-        case 1: return line->Day;
+        case 1: return StatDateText(line->Day, FDateSeparator);
         case 2: return line->SerNum;
-        case 3: return line->Type;
+        case 3: return FNames.value(line->Type);
         case 4: return REF_TEST::StateToText(line->State);
-        default: return line->Operator;
+        default: return FNames.value(line->Operator);
         }
     }
     if (const TSummary* summary = Summary(row))
@@ -103,20 +155,20 @@ int TStatRows::Mark(int row) const
         return REF_TEST::IsFinished(line->State) ? int(line->State == TestState::Sound) : -1;
     if (const TSummary* summary = Summary(row))
         return summary->Mark;
-    return FBlank && row == 1 && FSummaries.isEmpty() ? -1 : 0;
+    return FBlank && row == 1 && FCount == 0 && FSummaries.isEmpty() ? -1 : 0;
 }
 
 QString TStatRows::Path(int row) const
 {
     const TStatLine* line = Line(row);
-    return line ? line->Path : QString();
+    return line ? FFolders.value(line->Folder) + QLatin1Char('/') + line->FileName : QString();
 }
 
 int TStatRows::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    const int rows = 1 + int(FLines.size() + FSummaries.size());
+    const int rows = 1 + FCount + int(FSummaries.size());
     return FBlank && rows == 1 ? 2 : rows;
 }
 
@@ -124,8 +176,6 @@ int TStatRows::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant TStatRows::data(const QModelIndex& index, int role) const
 {
-    if (role == MarkRole)
-        return Mark(index.row());
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return Text(index.row(), index.column());
     return {};

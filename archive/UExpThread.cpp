@@ -100,8 +100,9 @@ void TExpThread::ScanEntries(const QString& folder)
             ++Good;
         if (Terminated())
             return;
-        // Copies of their own size: the grid keeps them for the life of the rows.
-        Rows.append({OwnCopy(path), Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name),
+        // Copies of their own size: the grid keeps them for the life of the rows. The folder's text is
+        // one for all its rows.
+        Rows.append({folder, OwnCopy(entry.Name), Ref.EndTime, OwnCopy(Ref.SerNum), OwnCopy(Ref.Profile.Name),
                      OwnCopy(Ref.Operator), Ref.State});
     }
 }

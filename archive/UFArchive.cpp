@@ -84,7 +84,7 @@ TFormArchive::~TFormArchive()
     Stats->Stop();
     // The tree's nodes and the statistics rows, freed with their views in this thread, go in another, which
     // then gives the heap the window took back.
-    FreeTreeAway(TreeView, true, std::make_shared<QList<TStatLine>>(Stats->TakeRows()));
+    FreeTreeAway(TreeView, true, std::make_shared<TStatBatches>(Stats->TakeRows()));
     if (FormArchive == this)
         FormArchive = nullptr;
 }

@@ -8,6 +8,8 @@
 //   TAM_BENCH_REPEAT    runs of each range, the best taken (default 1)
 //   TAM_BENCH_DUMP      a file to write the grid of the longest range to (texts, marks, paths), to
 //                       compare two builds
+//   TAM_BENCH_STATIONS  n: the archive is also listed n - 1 times as an extra archive folder, so that
+//                       the window's tree holds n stations' archives (the statistics count the main one)
 //
 // Prints per range: records counted, both times, their ratio, the peak resident memory of a run and the
 // GUI stall of its start (which empties the grid of the run before). Then the window is closed and opened
@@ -21,6 +23,7 @@
 #include "Func.h"
 #include "Recordhead.h"
 #include "Reftest.h"
+#include "SettingKeys.h"
 #include "StatRows.h"
 #include "UExpDirThread.h"
 #include "UExpThread.h"
@@ -30,11 +33,13 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -187,16 +192,48 @@ double RunStatistics(double& startStall)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// Closes the window: the GUI stall in ms; the memory is read once what other threads free is gone.
-double CloseWindow()
+// The longest gap, in ms, between the ticks of a 5 ms timer that allocates at each tick, over ms: what
+// holds the GUI thread, a lock of the heap by another thread included.
+double LongestGap(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        const QString text = QString::number(now).repeated(64);
+        Q_UNUSED(text);
+    });
+    tick.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return longest / 1e6;
+}
+
+// Closes the window: the GUI stall in ms; afterGap: the longest GUI gap in the 1.5 s after it. The memory
+// is read once what other threads free is gone.
+double CloseWindow(double& afterGap)
 {
     QElapsedTimer closing;
     closing.start();
     FormArchive->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double stall = closing.nsecsElapsed() / 1e6;
+    afterGap = LongestGap(1500);
     WaitUntil([] { return TExpDirThread::Alive() == 0 && TExpThread::Alive() == 0; });
-    QThread::msleep(500);   // what is freed in other threads
+    // What other threads free (a few hundred thousand nodes and rows take a while on a busy machine): until
+    // the memory stops falling.
+    double now = MemoryMb("VmRSS:"), last = 0;
+    do {
+        last = now;
+        QThread::msleep(500);
+        now = MemoryMb("VmRSS:");
+    } while (now < last - 1);
     return stall;
 }
 
@@ -232,8 +269,11 @@ int main(int argc, char** argv)
     // opens with its tree loaded, as the operator has it.
     const QString link = DataFolder + QStringLiteral("Archive");
     QFile::link(archive, link);
+    for (int n = 0; n < qEnvironmentVariableIntValue("TAM_BENCH_STATIONS") - 1; ++n)
+        Settings::ArchPath.WriteAt(*IniFile, n, archive);
     Clock::SetFixed(QDateTime(last, QTime(23, 0)));
     const double before = MemoryMb("VmRSS:");
+    const double gapBefore = LongestGap(1500);
     ResetPeakMemory();
     OpenWithTree();
     std::printf("window open with its tree of %d records: RSS %.0f MB (%.0f MB before)\n", FormArchive->RecordCount,
@@ -280,11 +320,13 @@ int main(int argc, char** argv)
             std::printf("cycle %d: %d days again over the filled grid: start stall %.1f ms\n", cycle, longest, stall);
         }
         const double peak = MemoryMb("VmHWM:");
-        const double closeStall = CloseWindow();
+        double afterGap = 0;
+        const double closeStall = CloseWindow(afterGap);
         const double after = MemoryMb("VmRSS:");
-        std::printf("cycle %d: peak RSS %.0f MB; window closed: GUI stall %.1f ms, RSS %.0f MB after (%.2fx the RSS "
-                    "before it opened)\n",
-                    cycle, peak, closeStall, after, after / std::max(before, 1.0));
+        std::printf("cycle %d: peak RSS %.0f MB; window closed: GUI stall %.1f ms, longest GUI gap in the 1.5 s "
+                    "after %.1f ms (%.1f ms before the window opened), RSS %.0f MB after (%.2fx the RSS before it "
+                    "opened)\n",
+                    cycle, peak, closeStall, afterGap, gapBefore, after, after / std::max(before, 1.0));
         std::fflush(stdout);
     }
     QFile::remove(link);   // the link only, never what it points to

@@ -1,8 +1,12 @@
 #include "FreeAway.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <malloc.h>
 #include <thread>
 
@@ -31,12 +35,17 @@ void FreeTreeAway(QTreeWidget* tree, bool trimHeap, std::shared_ptr<void> also)
         qDeleteAll(nodes);
         return;
     }
+    // Trimming holds the heap a while (a few hundred ms after a few hundred thousand nodes), and every
+    // allocation of the GUI thread waits meanwhile: not while a new tree is being made, and only once
+    // the GUI thread is back in its event loop (the closing of the window done).
+    auto back = std::make_shared<std::promise<void>>();
+    if (trimHeap)
+        QTimer::singleShot(0, QCoreApplication::instance(), [back] { back->set_value(); });
     // One thread for both: the heap is trimmed once all of it is free.
-    std::thread([nodes = std::move(nodes), also = std::move(also), trimHeap]() mutable {
+    std::thread([nodes = std::move(nodes), also = std::move(also), trimHeap, done = back->get_future()]() mutable {
         qDeleteAll(nodes);
         also.reset();
-        // Trimming holds the heap a while: not while a new tree is being made.
-        if (trimHeap)
+        if (trimHeap && done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
             malloc_trim(0);
     }).detach();
 }

@@ -12,11 +12,12 @@ class QTreeWidget;
 // Below this, freeing here costs less than starting a thread.
 constexpr qsizetype FreeHereUpTo = 10000;
 
-// Drops the values (texts, rows): a long list is freed in a thread of its own while the caller goes on.
+// Drops the values (texts, rows): many are freed in a thread of their own while the caller goes on.
+// items: how many they hold (a list of lists), their number by default.
 template <class T>
-void FreeAway(QList<T> values)
+void FreeAway(QList<T> values, qsizetype items = -1)
 {
-    if (values.size() > FreeHereUpTo)
+    if ((items < 0 ? values.size() : items) > FreeHereUpTo)
         std::thread([values = std::move(values)]() mutable { values = QList<T>(); }).detach();
 }
 
