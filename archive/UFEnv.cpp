@@ -559,10 +559,10 @@ void TFormEnv::TreeViewClick()
     if (!item)
         return;
     const QString path = item->data(0, PathRole).toString();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
     ENVIRONMENT_POINTS_LIST day;
-    day.LoadFromFile(path);
+    // The file is looked for again only when it gave no samples.
+    if (path.isEmpty() || (day.LoadFromFile(path) == 0 && !QFileInfo::exists(path)))
+        return;
     ShowPoints(std::move(day));
 }
 

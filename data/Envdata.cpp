@@ -9,6 +9,8 @@
 #include <QFile>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,33 @@ std::array<qsizetype, 5> TagValues(QStringView line)
     return at;
 }
 
+// The layout every sample is written in; '#' stands for a digit.
+constexpr char16_t FixedLayout[] = u"DA=##/##/####,TM=##:##:##:####,";
+constexpr qsizetype FixedLength = qsizetype(std::size(FixedLayout)) - 1;
+
+// The date and time fields of a line that begins in that layout: day, month, year, hour, minute,
+// second, millisecond, as the tag search would read them there. False for any other line.
+bool FixedDateTime(QStringView line, std::array<int, 7>& fields)
+{
+    if (line.size() < FixedLength)
+        return false;
+    size_t k = 0;
+    int value = 0;
+    for (qsizetype i = 0; i < FixedLength; ++i) {
+        const char16_t c = line[i].unicode();
+        if (FixedLayout[i] == u'#') {
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        } else if (c != FixedLayout[i]) {
+            return false;
+        } else if (i > 0 && FixedLayout[i - 1] == u'#') {
+            fields[k++] = std::exchange(value, 0);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString ENVIRONMENT_DATA::TemperatureText() const
@@ -118,18 +147,30 @@ void ENVIRONMENT_POINT::FromString(QStringView line)
 void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
 {
     *this = ENVIRONMENT_POINT();
-    const auto at = TagValues(line);
+    // A line in the written layout has its date and time read in place; its first "DA=" and "TM="
+    // are those fields, so the tags are searched for only after them.
+    std::array<int, 7> fixed;
+    const qsizetype skip = FixedDateTime(line, fixed) ? FixedLength : 0;
+    auto at = TagValues(line.mid(skip));
+    for (qsizetype& value : at)
+        value = value < 0 ? value : value + skip;
     QDate date;
     int year = 0;
     QTime timeOfDay(0, 0);
-    if (at[0] >= 0) {
-        const QStringView v = line.mid(at[0], 31);
-        year = IntAt(v, 6);
-        date = QDate(year, IntAt(v, 3), IntAt(v, 0));
-    }
-    if (at[1] >= 0) {
-        const QStringView v = line.mid(at[1], 31);
-        timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
+    if (skip) {
+        year = fixed[2];
+        date = QDate(year, fixed[1], fixed[0]);
+        timeOfDay = QTime(fixed[3], fixed[4], fixed[5], fixed[6]);
+    } else {
+        if (at[0] >= 0) {
+            const QStringView v = line.mid(at[0], 31);
+            year = IntAt(v, 6);
+            date = QDate(year, IntAt(v, 3), IntAt(v, 0));
+        }
+        if (at[1] >= 0) {
+            const QStringView v = line.mid(at[1], 31);
+            timeOfDay = QTime(IntAt(v, 0), IntAt(v, 3), IntAt(v, 6), IntAt(v, 9));
+        }
     }
     // A year no date text can show is no time either, so the point is written back as it was read.
     if (date.isValid() && timeOfDay.isValid() && year >= 1 && year <= 9999)

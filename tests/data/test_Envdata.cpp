@@ -63,6 +63,18 @@ TEST(ENVIRONMENT_POINT, FromStringTreatsImpossibleDatesAsNoTime)
         {"no_date", "TM=10:00:00:0000,T=5", QDateTime(), 5, -1, -1},
         {"truncated_date", "DA=05/0", QDateTime(), -100, -1, -1},
         {"garbage", "garbage", QDateTime(), -100, -1, -1},
+        // Near the written layout: read by the tags, the first of each winning.
+        {"letter_in_minutes", "DA=05/03/2026,TM=10:2x:30:0004,T=1", QDateTime(QDate(2026, 3, 5), QTime(10, 2, 30, 4)),
+         1, -1, -1},
+        {"five_digit_milliseconds", "DA=05/03/2026,TM=10:20:30:00045,T=1",
+         QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 45)), 1, -1, -1},
+        {"no_comma_after_time", "DA=05/03/2026,TM=10:20:30:0004", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 4)),
+         -100, -1, -1},
+        {"leading_space", " DA=05/03/2026,TM=10:20:30:0004,T=1", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 4)), 1,
+         -1, -1},
+        {"second_date_and_time", "DA=05/03/2026,TM=10:20:30:0004,DA=06/03/2026,TM=11:00:00:0000,T=2,T=3,P=4,H=5",
+         QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 4)), 2, 4, 5},
+        {"written_layout_impossible_day", "DA=30/02/2026,TM=10:20:30:0004,T=1", QDateTime(), 1, -1, -1},
     };
     for (const auto& c : cases) {
         ENVIRONMENT_POINT sample;
