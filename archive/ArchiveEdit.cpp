@@ -4,7 +4,7 @@
 
 #include "Archive.h"
 #include "Func.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "FuncUi.h"
 #include "RecordRename.h"
 #include "UFInpText.h"

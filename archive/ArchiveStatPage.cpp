@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Colors.h"
 #include "FileDialog.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "FuncUi.h"
 #include "Numtext.h"
 #include "Reftest.h"

@@ -7,7 +7,7 @@
 #include "ColorLine.h"
 #include "Fastini.h"
 #include "Func.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "FuncUi.h"
 #include "Placement.h"
 #include "Numtext.h"

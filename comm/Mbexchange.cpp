@@ -1,5 +1,6 @@
 // The request-reply exchanges of the stand polling thread.
 #include "Clock.h"
+#include "Ticks.h"
 #include "Tcplog.h"
 #include "Tcpmodbus.h"
 #include "UMainThread.h"

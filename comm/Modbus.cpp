@@ -3,19 +3,14 @@
 #include "Serial.h"
 #include "Serlog.h"
 #include "Tcp.h"
+#include "Ticks.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void SleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 } // namespace
 

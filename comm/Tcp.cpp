@@ -1,6 +1,6 @@
 #include "Tcp.h"
 
-#include "Thread.h"
+#include "Ticks.h"
 #include "Wsaerror.h"
 
 #include <arpa/inet.h>

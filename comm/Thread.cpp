@@ -6,17 +6,6 @@
 #include <algorithm>
 #include <chrono>
 
-uint32_t TickCount()
-{
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void SleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 TThread::TThread(std::shared_ptr<TSyncHub> hub)
     : m_hub(std::move(hub)), m_stopFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {

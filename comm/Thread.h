@@ -10,10 +10,6 @@
 #include <mutex>
 #include <thread>
 
-// Milliseconds of a monotonic clock; compare by unsigned difference, it wraps.
-uint32_t TickCount();
-void SleepMs(int ms);
-
 // A worker thread, created suspended: the owner configures it, then calls Resume. The owner stops
 // it with Terminate and WaitFor (or Stop), which keeps serving the worker's synchronous calls, so a
 // stop never deadlocks with a call in flight.

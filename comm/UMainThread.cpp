@@ -1,6 +1,7 @@
 #include "UMainThread.h"
 
 #include "TestState.h"
+#include "Ticks.h"
 
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)

@@ -1,7 +1,6 @@
 #include "ReportTexts.h"
 
 #include "Mstruct.h"
-#include "RefLogic.h"
 #include "ReportModel.h"
 #include "TimeText.h"
 

@@ -1,5 +1,6 @@
 #include "LoopbackPeer.h"
 #include "StandKit.h"
+#include "Ticks.h"
 #include "UMainThread.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "KelsimProcess.h"
 #include "LoopbackPeer.h"
 #include "StandKit.h"
+#include "Ticks.h"
 #include "UMainThread.h"
 
 #include <gtest/gtest.h>

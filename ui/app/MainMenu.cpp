@@ -5,7 +5,7 @@
 #include "Func.h"
 #include "SettingKeys.h"
 #include "SkinManager.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "ReportOpener.h"
 #include "UFInpText.h"
 #include "Workstation.h"

@@ -3,7 +3,7 @@
 // receiver of its calls, and home of the two status bars.
 
 #include "SensorCalls.h"
-#include "Signin.h"
+#include "OperatorSession.h"
 #include "Workstation.h"
 
 #include <QMainWindow>

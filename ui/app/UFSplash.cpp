@@ -1,6 +1,6 @@
 #include "UFSplash.h"
 
-#include "UFAbout.h"
+#include "FileVersion.h"
 
 #include <QGuiApplication>
 #include <QLabel>

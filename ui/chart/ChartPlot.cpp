@@ -1,6 +1,6 @@
 #include "ChartPlot.h"
 
-#include "UFProfiles.h"
+#include "ParamValue.h"
 
 #include <QFontMetrics>
 #include <QImage>

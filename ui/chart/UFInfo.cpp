@@ -1,6 +1,6 @@
 #include "UFInfo.h"
 
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "FuncUi.h"
 #include "Placement.h"
 #include "TimeText.h"

@@ -1,7 +1,7 @@
 #include "UFTable.h"
 
 #include "Alphacolors.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "FuncUi.h"
 #include "Mstruct.h"
 #include "Numtext.h"

@@ -1,6 +1,6 @@
 #include "UFrInfoParam.h"
 
-#include "UFProfiles.h"
+#include "ParamValue.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,8 +2,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 // Starts program with its arguments as a list: no shell and no splitting of text ever takes part.
 // With wait the call blocks until the process ends. exitCode receives the exit code after a wait, 259 (still
 // running) without one, or the system error number (errno) when the start failed.
@@ -13,9 +11,3 @@ bool RunProcess(const QString &program, const QStringList &arguments, bool wait,
 // The command of the desktop's default program for the document's type, with the document as one argument
 // where the program's command takes a file; empty when no program is associated.
 QStringList FindAssociatedProgram(const QString &document);
-
-// Opens the document with its associated program; false when there is none or it could not be started.
-bool OpenWithAssociatedProgram(QWidget *owner, const QString &document);
-// The same for a command the operator chose: a missing document, a missing program for its type or a
-// program that does not start is told in a message naming it.
-bool OpenOrExplain(QWidget *owner, const QString &document);

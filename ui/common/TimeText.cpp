@@ -40,3 +40,11 @@ QString RecordTimeText(double days)
         return QString();
     return HourMinuteText(days) + Separator(false) + Two(t.time().second()) + QStringLiteral("  ") + DayText(days);
 }
+
+QString SecondsToText(int32_t seconds)
+{
+    const int32_t h = seconds / 3600, r = seconds % 3600;
+    if (h != 0)
+        return QString::asprintf("%02d:%02d:%02d", h, r / 60, r % 60);
+    return QString::asprintf("%02d:%02d", r / 60, r % 60);
+}

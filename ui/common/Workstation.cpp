@@ -1,7 +1,7 @@
 #include "Workstation.h"
 
 #include "Fastini.h"
-#include "Signin.h"
+#include "OperatorSession.h"
 
 TTestProfile_LIST TestProfiles;
 ENVIRONMENT_POINTS_LIST EnvPoints;

@@ -1,6 +1,6 @@
 #include "UFEnter.h"
 
-#include "Signin.h"
+#include "OperatorSession.h"
 #include "Users.h"
 
 #include <QComboBox>

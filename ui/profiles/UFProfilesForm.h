@@ -3,7 +3,6 @@
 // Every edit changes the shared list at once; "Profiles.ini" is written when the window closes.
 
 #include "Testprofile.h"
-#include "UFProfiles.h"
 
 #include <QWidget>
 

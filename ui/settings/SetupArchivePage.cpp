@@ -2,7 +2,7 @@
 
 #include "Fastini.h"
 #include "Func.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "UFOkDialog.h"
 
 #include <QCheckBox>

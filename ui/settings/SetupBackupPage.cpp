@@ -1,7 +1,7 @@
 #include "SetupBackupPage.h"
 
 #include "Func.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "SettingsBackup.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "UFSkinSel.h"
 
 #include "SkinManager.h"
-#include "Thread.h"
+#include "Ticks.h"
 
 #include <QApplication>
 #include <QDir>

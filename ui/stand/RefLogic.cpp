@@ -11,6 +11,7 @@
 #include "Mbtask.h"
 #include "Numtext.h"
 #include "SettingKeys.h"
+#include "TimeText.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ QString Fixed(double v, int decimals) { return RoundHalfAway(v, decimals).replac
 TRefLogic::TRefLogic(TRefHost &host, const TTestProfile_LIST &types) : FHost(host), FTypes(types)
 {
     Test.Clear();
-}
-
-QString SecondsToText(int32_t seconds)
-{
-    const int32_t h = seconds / 3600, r = seconds % 3600;
-    if (h != 0)
-        return QString::asprintf("%02d:%02d:%02d", h, r / 60, r % 60);
-    return QString::asprintf("%02d:%02d", r / 60, r % 60);
 }
 
 const TTestProfile *TRefLogic::SelectedProfile() const

@@ -5,9 +5,6 @@
 #include "Mstruct.h"
 #include "StandCalls.h"
 
-// "hh:mm:ss", or "mm:ss" below an hour.
-QString SecondsToText(int32_t seconds);
-
 // What the test logic needs of the stand's polling thread besides its polls. A rewind is taken up by the
 // thread before it next fetches points, and the counter is read inside the thread's synchronous calls,
 // while the thread waits.

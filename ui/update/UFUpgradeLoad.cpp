@@ -1,7 +1,7 @@
 #include "UFUpgradeLoad.h"
 
 #include "Func.h"
-#include "FuncRun.h"
+#include "DocumentOpener.h"
 #include "HttpGet.h"
 #include "UFMessage.h"
 #include "UFUpgrade.h"

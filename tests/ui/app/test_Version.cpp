@@ -1,3 +1,4 @@
+#include "FileVersion.h"
 #include "UFAbout.h"
 #include "UFSplash.h"
 

@@ -1,3 +1,4 @@
+#include "DocumentOpener.h"
 #include "FuncRun.h"
 #include "ModalDriver.h"
 #include "UFMessage.h"

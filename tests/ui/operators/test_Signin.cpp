@@ -1,7 +1,7 @@
 #include "Fastini.h"
 #include "Func.h"
 #include "ModalDriver.h"
-#include "Signin.h"
+#include "OperatorSession.h"
 #include "TempDataFolder.h"
 #include "UFEnter.h"
 #include "Users.h"

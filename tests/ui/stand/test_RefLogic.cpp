@@ -13,6 +13,7 @@
 #include "Mbtask.h"
 #include "RefLogic.h"
 #include "TempDataFolder.h"
+#include "TimeText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UFProfiles.h"
+#include "ParamValue.h"
 
 #include "Numtext.h"
 

@@ -1,4 +1,4 @@
-#include "Signin.h"
+#include "OperatorSession.h"
 
 #include "Users.h"
 
