@@ -1,18 +1,18 @@
 // The archive window's commands that change the archive or hand it on: new serial number, deletion,
 // ZIP export and import, the file manager and the clipboard.
-#include "UFArchive.h"
+#include "archive/UFArchive.h"
 
-#include "Archive.h"
-#include "Func.h"
-#include "DocumentOpener.h"
-#include "FuncUi.h"
-#include "RecordRename.h"
-#include "UFInpText.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "Workstation.h"
-#include "Zip.h"
-#include "ZipDialog.h"
+#include "archive/RecordRename.h"
+#include "data/Archive.h"
+#include "data/Func.h"
+#include "ui/common/FuncUi.h"
+#include "ui/common/Workstation.h"
+#include "ui/common/Zip.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/dialogs/ZipDialog.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ArchiveNode.h"
+#include "archive/ArchiveNode.h"
 
 #include <QCoreApplication>
 #include <QHash>

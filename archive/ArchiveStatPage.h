@@ -3,8 +3,8 @@
 // with the grid of counted records that lies over the record view while the page is shown. It owns its
 // scan; the window builds it, stops it on closing and opens the record that a row asks for.
 
-#include "ArchiveStatCalls.h"
-#include "Sync.h"
+#include "archive/ArchiveStatCalls.h"
+#include "comm/Sync.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,15 +1,15 @@
 // The archive window's tree: its background rebuild, the loader's node operations and the loading panel.
-#include "UFArchive.h"
+#include "archive/UFArchive.h"
 
-#include "ArchiveNode.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "FreeAway.h"
-#include "Func.h"
-#include "SettingKeys.h"
-#include "StatusPanels.h"
-#include "UExpDirThread.h"
-#include "WaitCursor.h"
+#include "archive/ArchiveNode.h"
+#include "archive/UExpDirThread.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/FreeAway.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/common/WaitCursor.h"
 
 #include <QLabel>
 #include <QProgressBar>

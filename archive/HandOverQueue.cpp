@@ -1,6 +1,6 @@
-#include "HandOverQueue.h"
+#include "archive/HandOverQueue.h"
 
-#include "HandOverPump.h"
+#include "archive/HandOverPump.h"
 
 THandOverQueue::THandOverQueue(std::shared_ptr<TSyncHub> hub, std::function<void()> taken)
     : FHub(std::move(hub)), FTaken(std::move(taken)), FPump(new THandOverPump([this] { RunOne(); }))

@@ -2,7 +2,7 @@
 // Calls an archive thread hands to the GUI thread without waiting for them: each is queued and the GUI
 // thread woken to run it, while the thread reads on. The thread itself bounds how many may wait.
 
-#include "Sync.h"
+#include "comm/Sync.h"
 
 #include <atomic>
 #include <deque>

@@ -1,9 +1,9 @@
-#include "RecordRename.h"
+#include "archive/RecordRename.h"
 
-#include "Archive.h"
-#include "Codepage.h"
-#include "Fastini.h"
-#include "Safewrite.h"
+#include "data/Archive.h"
+#include "data/Codepage.h"
+#include "data/Fastini.h"
+#include "data/Safewrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "Recread.h"
+#include "archive/Recread.h"
 
-#include "Codepage.h"
-#include "Numtext.h"
-#include "Recordhead.h"
-#include "TestState.h"
+#include "data/Codepage.h"
+#include "data/Numtext.h"
+#include "data/Recordhead.h"
+#include "data/TestState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "SearchThread.h"
+#include "archive/SearchThread.h"
 
-#include "Clock.h"
-#include "Recread.h"
-#include "UExpDirThread.h"
+#include "archive/Recread.h"
+#include "archive/UExpDirThread.h"
+#include "data/Clock.h"
 
 #include <QDate>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // waiting for them to be listed, so the window shows them as they come and answers throughout, and
 // the search never waits for a busy window.
 
-#include "ArchiveSearchCalls.h"
-#include "Clock.h"
-#include "HandOverQueue.h"
-#include "Thread.h"
+#include "archive/ArchiveSearchCalls.h"
+#include "archive/HandOverQueue.h"
+#include "comm/Thread.h"
+#include "data/Clock.h"
 
 #include <QElapsedTimer>
 #include <QString>

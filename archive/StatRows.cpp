@@ -1,7 +1,7 @@
-#include "StatRows.h"
+#include "archive/StatRows.h"
 
-#include "FreeAway.h"
-#include "Reftest.h"
+#include "data/Reftest.h"
+#include "ui/common/FreeAway.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,15 +1,15 @@
-#include "UExpDirThread.h"
+#include "archive/UExpDirThread.h"
 
-#include "Func.h"
-#include "Recread.h"
+#include "archive/Recread.h"
+#include "data/Func.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <mutex>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 
 std::atomic<int> TExpDirThread::s_alive{0};

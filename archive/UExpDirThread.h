@@ -3,9 +3,9 @@
 // its own thread; each folder's nodes go to the tree in one call run in the GUI thread, queued without
 // waiting for it, which keeps the window answering however large the archive.
 
-#include "ArchiveTreeCalls.h"
-#include "HandOverQueue.h"
-#include "Thread.h"
+#include "archive/ArchiveTreeCalls.h"
+#include "archive/HandOverQueue.h"
+#include "comm/Thread.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "UExpThread.h"
+#include "archive/UExpThread.h"
 
-#include "Func.h"
-#include "Numtext.h"
-#include "UExpDirThread.h"
+#include "archive/UExpDirThread.h"
+#include "data/Func.h"
+#include "data/Numtext.h"
 
 #include <QDate>
 #include <thread>

@@ -3,10 +3,10 @@
 // record heads of the days within the range and hands the counted records of each folder to its
 // receiver in one call, queued without waiting for it; the counts come last, in a synchronous call.
 
-#include "ArchiveStatCalls.h"
-#include "HandOverQueue.h"
-#include "Reftest.h"
-#include "Thread.h"
+#include "archive/ArchiveStatCalls.h"
+#include "archive/HandOverQueue.h"
+#include "comm/Thread.h"
+#include "data/Reftest.h"
 
 #include <QDate>
 #include <QString>

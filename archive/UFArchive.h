@@ -2,10 +2,10 @@
 // The archive browser: the dated tree of record files (loaded in the background), the search by
 // serial number and the record view with its chart. At most one exists; FormArchive holds it.
 
-#include "ArchiveSearchCalls.h"
-#include "ArchiveTreeCalls.h"
-#include "Reftest.h"
-#include "Sync.h"
+#include "archive/ArchiveSearchCalls.h"
+#include "archive/ArchiveTreeCalls.h"
+#include "comm/Sync.h"
+#include "data/Reftest.h"
 
 #include <QIcon>
 #include <QList>

@@ -3,8 +3,8 @@
 // a date tree over the daily files, a cursor read-out against the normal ranges, a point pop-up, and
 // ZIP export and import of the daily files.
 
-#include "AmbientStatus.h"
-#include "Envdata.h"
+#include "data/Envdata.h"
+#include "ui/common/AmbientStatus.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -1,10 +1,10 @@
-#include "Uprintsg.h"
+#include "archive/Uprintsg.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "FuncUi.h"
-#include "SettingKeys.h"
-#include "UFPrint.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/FuncUi.h"
+#include "ui/dialogs/UFPrint.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

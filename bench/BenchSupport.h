@@ -2,9 +2,9 @@
 // What the benchmark programs share: the program's heap settings, their data folder, waiting in the
 // event loop, and the floor a loader of number texts cannot go under.
 
-#include "Func.h"
-#include "Heap.h"
-#include "Reftest.h"
+#include "data/Func.h"
+#include "data/Heap.h"
+#include "data/Reftest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -5,13 +5,13 @@
 //   TAM_BENCH_DUMP   a file that gets what the window shows after each day's click (the status texts,
 //                    the axes' ranges, every point of the three curves, a digest of the chart's
 //                    pixels), to compare two builds
-#include "BenchRatio.h"
-#include "BenchSupport.h"
-#include "ChartPlot.h"
-#include "Clock.h"
-#include "Envdata.h"
-#include "StatusPanels.h"
-#include "UFEnv.h"
+#include "archive/UFEnv.h"
+#include "bench/BenchRatio.h"
+#include "bench/BenchSupport.h"
+#include "data/Clock.h"
+#include "data/Envdata.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/common/StatusPanels.h"
 
 #include <QAction>
 #include <QApplication>

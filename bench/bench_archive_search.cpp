@@ -5,16 +5,16 @@
 //   TAM_BENCH_SERIAL   the search text (default "SN": every generated record)
 //   TAM_BENCH_DUMP     a file that gets the hit lines, one a line, to compare two builds
 //   TAM_BENCH_RUNS     how many alternating runs (default 3); each is printed, then their medians
-#include "BenchSupport.h"
-#include "Archive.h"
-#include "Clock.h"
-#include "Func.h"
-#include "Fastini.h"
-#include "Reftest.h"
-#include "SearchThread.h"
-#include "TextRows.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
+#include "archive/SearchThread.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "bench/BenchSupport.h"
+#include "data/Archive.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Reftest.h"
+#include "ui/common/TextRows.h"
 
 #include <QApplication>
 #include <QDir>

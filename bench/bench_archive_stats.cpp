@@ -16,18 +16,18 @@
 // again twice, each time with its tree and a run over the longest range twice: the peak resident memory
 // of each cycle, the stall of the second run's start and of the close, and the memory after the close,
 // also as a ratio to the memory before the window first opened.
-#include "ArchiveStatPage.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Recordhead.h"
-#include "Reftest.h"
-#include "SettingKeys.h"
-#include "StatRows.h"
-#include "UExpDirThread.h"
-#include "UExpThread.h"
-#include "UFArchive.h"
+#include "archive/ArchiveStatPage.h"
+#include "archive/StatRows.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UExpThread.h"
+#include "archive/UFArchive.h"
+#include "bench/BenchSupport.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Recordhead.h"
+#include "data/Reftest.h"
+#include "data/SettingKeys.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -8,13 +8,13 @@
 // node (text, record path, images, nesting, expansion), to compare two builds over one archive.
 // $TAM_BENCH_RUNS: tree loads (default 3). $TAM_BENCH_STATIONS=n: the given archive is also listed n - 1
 // times as an extra archive folder, as at a site that browses several stations' archives.
-#include "BenchSupport.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Reftest.h"
-#include "SettingKeys.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "bench/BenchSupport.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Reftest.h"
+#include "data/SettingKeys.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // ZIP export and import of an archive of 20,000 record files of 100 points each (about a year of two
 // busy stands), through the calls the archive window's menu commands make. The reference is copying
 // the same files one by one, measured in the same run.
-#include "Clock.h"
-#include "Reftest.h"
-#include "Zip.h"
+#include "data/Clock.h"
+#include "data/Reftest.h"
+#include "ui/common/Zip.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 // point on a chart of a full controller curve.
 //   TAM_BENCH_DUMP   a file that gets what the clicked record shows (the panel's texts, every series'
 //                    points), to compare two builds
-#include "BenchRatio.h"
-#include "BenchSupport.h"
-#include "ChartPlot.h"
-#include "Mstruct.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
-#include "UFrChart.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "bench/BenchRatio.h"
+#include "bench/BenchSupport.h"
+#include "data/Mstruct.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/chart/UFrChart.h"
 
 #include <QAction>
 #include <QApplication>

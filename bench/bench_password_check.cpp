@@ -1,6 +1,6 @@
 // One check of a typed password against a stored hash: the sign-in dialog runs it at every
 // keystroke, so it should stay near 10 ms.
-#include "Password.h"
+#include "data/Password.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // CPU time the stand polling side spends on one poll (holding registers 0-6 and input registers
 // 0-15, as the polling thread reads them), against a minimal controller on 127.0.1.60:502. The
 // controller runs in its own thread, so the CPU figure is the client's alone.
-#include "Func.h"
-#include "StandCalls.h"
-#include "UMainThread.h"
+#include "comm/StandCalls.h"
+#include "comm/UMainThread.h"
+#include "data/Func.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // Loading a record and reading every curve point, beside the floor that any loader pays: reading
 // the same file and splitting it into lines. Sizes 600 and 50,000 points show the growth.
-#include "BenchSupport.h"
-#include "Reftest.h"
+#include "bench/BenchSupport.h"
+#include "data/Reftest.h"
 
 #include <QFile>
 #include <QTemporaryDir>

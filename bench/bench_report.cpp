@@ -1,14 +1,14 @@
 // The test report of records of 600, 5,000 and 50,000 points: prepared on the built-in template (its
 // two curve pictures included), with and without a page of the point table ("CrossP"), and exported to
 // PDF, against loading that record from its file. Prints the ratios.
-#include "BenchRatio.h"
-#include "BenchSupport.h"
-#include "BuiltinReport.h"
-#include "Clock.h"
-#include "Func.h"
-#include "Mstruct.h"
-#include "ReportExport.h"
-#include "UFReport.h"
+#include "bench/BenchRatio.h"
+#include "bench/BenchSupport.h"
+#include "data/Clock.h"
+#include "data/Func.h"
+#include "data/Mstruct.h"
+#include "report/BuiltinReport.h"
+#include "report/ReportExport.h"
+#include "report/UFReport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Sensor link figures: CRC, one RTU read over a pty, how long a stop of the sensor thread takes,
 // and the UDP socket's own datagram queue.
 
-#include "DorvanDThd.h"
-#include "Modbus.h"
-#include "Serial.h"
-#include "Udp.h"
+#include "comm/DorvanDThd.h"
+#include "comm/Modbus.h"
+#include "comm/Serial.h"
+#include "comm/Udp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 //   bench_stand_cpu [seconds per run, default 6] [rounds, default 3]
 //   bench_stand_cpu --reference SECONDS ADDRESS...   the thread-per-stand client alone, polling the
 //       controllers at the given addresses (bench/program_cpu.sh: the simulator the program polls)
-#include "StandCalls.h"
-#include "UMainThread.h"
+#include "comm/StandCalls.h"
+#include "comm/UMainThread.h"
 
 #include <QCoreApplication>
 #include <QTimer>

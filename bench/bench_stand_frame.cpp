@@ -1,12 +1,12 @@
 // GUI-thread time that one stand takes per hand-over from its polling thread: a poll during a test
 // (read-outs, progress, LED, chart now line), one live curve point, and the end of a 600-point test
 // with its record file written to the archive. Every stand costs this once a second while it tests.
-#include "Fastini.h"
-#include "Func.h"
-#include "Mbtask.h"
-#include "Reflist.h"
-#include "Testprofile.h"
-#include "UFrRef.h"
+#include "comm/Mbtask.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Testprofile.h"
+#include "ui/stand/Reflist.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 //   make_archive <data folder> [years=5] [tests a day=110] [points=600] [jobs=8]
 // Records go to <data folder>/Archive/<year>/<month>/<day>, saved by the workstation's own record
 // writer (Windows-1251, CR LF), 365 days a year from 1 January 2021 on; the same arguments give the same files.
-#include "Archive.h"
-#include "Clock.h"
-#include "Func.h"
-#include "Reftest.h"
+#include "data/Archive.h"
+#include "data/Clock.h"
+#include "data/Func.h"
+#include "data/Reftest.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
-#include "DorvanDThd.h"
+#include "comm/DorvanDThd.h"
 
-#include "SensorCalls.h"
-#include "Serlog.h"
-#include "Tcp.h"
+#include "comm/SensorCalls.h"
+#include "comm/Serlog.h"
+#include "comm/Tcp.h"
 
 #include <algorithm>
 #include <chrono>

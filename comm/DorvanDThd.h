@@ -2,10 +2,10 @@
 // The ambient sensor thread: reads the sensor once a second over Modbus RTU on a serial port or
 // through a serial-to-TCP server, and probes for it when no known address answers.
 
-#include "Dorvand.h"
-#include "Modbus.h"
-#include "Serial.h"
-#include "Thread.h"
+#include "comm/Dorvand.h"
+#include "comm/Modbus.h"
+#include "comm/Serial.h"
+#include "comm/Thread.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Ipadr.h"
+#include "comm/Ipadr.h"
 
 #include <QStringList>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Kelnet.h"
+#include "comm/Kelnet.h"
 
-#include "Codepage.h"
-#include "Udp.h"
+#include "comm/Udp.h"
+#include "data/Codepage.h"
 
 #include <QThread>
 

@@ -2,7 +2,7 @@
 // The controllers' service protocol over UDP port 1030: the search message, the 130-byte device
 // description, the command frames with their checksum, and the waits for command answers.
 
-#include "Ipadr.h"
+#include "comm/Ipadr.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,10 +1,10 @@
 // The request-reply exchanges of the stand polling thread.
-#include "Clock.h"
-#include "Ticks.h"
-#include "Tcplog.h"
-#include "Tcpmodbus.h"
-#include "UMainThread.h"
-#include "Wsaerror.h"
+#include "comm/Tcplog.h"
+#include "comm/Tcpmodbus.h"
+#include "comm/UMainThread.h"
+#include "comm/Wsaerror.h"
+#include "data/Clock.h"
+#include "data/Ticks.h"
 
 #include <algorithm>
 

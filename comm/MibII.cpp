@@ -1,4 +1,4 @@
-#include "MibII.h"
+#include "comm/MibII.h"
 
 #include <algorithm>
 #include <cstring>

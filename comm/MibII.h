@@ -1,7 +1,7 @@
 #pragma once
 // The computer's own IPv4 addresses and their masks, for picking the local interface.
 
-#include "Ipadr.h"
+#include "comm/Ipadr.h"
 
 #include <QList>
 

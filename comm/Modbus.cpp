@@ -1,9 +1,9 @@
-#include "Modbus.h"
+#include "comm/Modbus.h"
 
-#include "Serial.h"
-#include "Serlog.h"
-#include "Tcp.h"
-#include "Ticks.h"
+#include "comm/Serial.h"
+#include "comm/Serlog.h"
+#include "comm/Tcp.h"
+#include "data/Ticks.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dorvand.h"
-#include "Sync.h"
+#include "comm/Dorvand.h"
+#include "comm/Sync.h"
 
 #include <QString>
 

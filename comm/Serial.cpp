@@ -1,10 +1,10 @@
-#include "Serial.h"
+#include "comm/Serial.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <asm/termbits.h> // termios2: any baud rate, including 56000
+#include <asm/termbits.h>   // termios2: any baud rate, including 56000
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>

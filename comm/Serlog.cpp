@@ -1,7 +1,7 @@
-#include "Serlog.h"
+#include "comm/Serlog.h"
 
-#include "Appfile.h"
-#include "Clock.h"
+#include "data/Appfile.h"
+#include "data/Clock.h"
 
 #include <QTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Mbtask.h"
-#include "StandRegisters.h"
-#include "Sync.h"
+#include "comm/Mbtask.h"
+#include "comm/StandRegisters.h"
+#include "comm/Sync.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Sync.h"
+#include "comm/Sync.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "Tcp.h"
+#include "comm/Tcp.h"
 
-#include "Ticks.h"
-#include "Wsaerror.h"
+#include "comm/Wsaerror.h"
+#include "data/Ticks.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "Tcplog.h"
+#include "comm/Tcplog.h"
 
-#include "Appfile.h"
-#include "Func.h"
+#include "data/Appfile.h"
+#include "data/Func.h"
 
 namespace tcplog {
 

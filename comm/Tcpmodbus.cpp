@@ -1,4 +1,4 @@
-#include "Tcpmodbus.h"
+#include "comm/Tcpmodbus.h"
 
 namespace {
 void PutBig(uint8_t* at, uint16_t v)

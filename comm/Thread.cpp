@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "comm/Thread.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

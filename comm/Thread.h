@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Sync.h"
+#include "comm/Sync.h"
 
 #include <atomic>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
 
-#include "TestState.h"
-#include "Ticks.h"
+#include "data/TestState.h"
+#include "data/Ticks.h"
 
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Mbtask.h"
-#include "StandCalls.h"
-#include "Tcp.h"
-#include "Thread.h"
+#include "comm/Mbtask.h"
+#include "comm/StandCalls.h"
+#include "comm/Tcp.h"
+#include "comm/Thread.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "Udp.h"
+#include "comm/Udp.h"
 
-#include "Tcp.h"
-#include "Wsaerror.h"
+#include "comm/Tcp.h"
+#include "comm/Wsaerror.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

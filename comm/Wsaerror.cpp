@@ -1,4 +1,4 @@
-#include "Wsaerror.h"
+#include "comm/Wsaerror.h"
 
 #include <cerrno>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "Appfile.h"
+#include "data/Appfile.h"
 
 TAppendFile::TAppendFile(const QString& fileName)
 {

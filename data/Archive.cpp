@@ -1,8 +1,8 @@
-#include "Archive.h"
+#include "data/Archive.h"
 
-#include "Clock.h"
-#include "Codepage.h"
-#include "Func.h"
+#include "data/Clock.h"
+#include "data/Codepage.h"
+#include "data/Func.h"
 
 #include <QDir>
 #include <algorithm>

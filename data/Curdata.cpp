@@ -1,7 +1,7 @@
-#include "Curdata.h"
+#include "data/Curdata.h"
 
-#include "Fastini.h"
-#include "Numtext.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
 
 #include <QLocale>
 #include <algorithm>

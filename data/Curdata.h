@@ -2,7 +2,7 @@
 // One measured point of a test curve and the curve itself. A point is stored as one ini value:
 // "P=..,T=..,V=..,H=..,M=..,E=.." (reals "0.0##" with a dot).
 
-#include "Indexedlines.h"
+#include "data/Indexedlines.h"
 
 #include <QString>
 #include <QStringView>

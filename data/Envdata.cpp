@@ -1,9 +1,9 @@
-#include "Envdata.h"
+#include "data/Envdata.h"
 
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Rewrite.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Rewrite.h"
 
 #include <QDir>
 #include <QFile>

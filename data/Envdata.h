@@ -2,7 +2,7 @@
 // Ambient values (room temperature, atmospheric pressure, humidity), the samples of today's ambient
 // history, and its daily roll-over into Env/<year>/<month>/<day>.ini under the data folder.
 
-#include "Indexedlines.h"
+#include "data/Indexedlines.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,7 @@
-#include "Fastini.h"
+#include "data/Fastini.h"
 
-#include "Codepage.h"
-#include "Safewrite.h"
+#include "data/Codepage.h"
+#include "data/Safewrite.h"
 
 
 TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(fileName)

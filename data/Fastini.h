@@ -2,8 +2,8 @@
 // A settings or data file held wholly in memory, Windows-1251 on disk, written back whole with the
 // checked write. Lookups ignore ASCII letter case and take the first match; duplicates stay.
 
-#include "File.h"
-#include "Iniparam.h"
+#include "data/File.h"
+#include "data/Iniparam.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "File.h"
+#include "data/File.h"
 
 #include <QFile>
 #include <cerrno>

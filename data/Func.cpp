@@ -1,6 +1,6 @@
-#include "Func.h"
+#include "data/Func.h"
 
-#include "Fastini.h"
+#include "data/Fastini.h"
 
 #include <QDir>
 #include <QFileInfo>

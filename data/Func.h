@@ -2,7 +2,7 @@
 // The data folder, the global settings file and small shared functions (QtCore only; the
 // Widgets-bound helpers live in ui/).
 
-#include "Numtext.h"
+#include "data/Numtext.h"
 
 #include <QString>
 

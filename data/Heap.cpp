@@ -1,4 +1,4 @@
-#include "Heap.h"
+#include "data/Heap.h"
 
 #include <malloc.h>
 

@@ -3,9 +3,9 @@
 // ambient samples). T provides ToString() and FromString(QStringView); a list may pass extra arguments
 // shared by all the lines of one save or load (T's ToString(run...) and FromString(line, run...)).
 
-#include "Fastini.h"
-#include "Numtext.h"
-#include "Ownedlist.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
+#include "data/Ownedlist.h"
 
 #include <QHash>
 

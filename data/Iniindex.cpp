@@ -1,4 +1,4 @@
-#include "Iniindex.h"
+#include "data/Iniindex.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Iniparam.h"
+#include "data/Iniparam.h"
 
-#include "Numtext.h"
+#include "data/Numtext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // One section of an ini file and its entries. Keys compare with ASCII case folding and the first
 // match wins; an index of first entries keeps every lookup constant-time.
 
-#include "Iniindex.h"
+#include "data/Iniindex.h"
 
 #include <QString>
 #include <vector>

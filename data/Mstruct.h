@@ -1,7 +1,7 @@
 #pragma once
 // The test data model: test types, one test with its measured curve, ambient samples and history.
 
-#include "Curdata.h"
-#include "Envdata.h"
-#include "Reftest.h"
-#include "Testprofile.h"
+#include "data/Curdata.h"
+#include "data/Envdata.h"
+#include "data/Reftest.h"
+#include "data/Testprofile.h"

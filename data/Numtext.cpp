@@ -1,10 +1,10 @@
-#include "Numtext.h"
+#include "data/Numtext.h"
 
 #include <QLocale>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,6 +1,6 @@
-#include "OperatorSession.h"
+#include "data/OperatorSession.h"
 
-#include "Users.h"
+#include "data/Users.h"
 
 bool TOperatorSession::HasRights(const USER_LIST &users) const
 {

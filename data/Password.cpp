@@ -1,4 +1,4 @@
-#include "Password.h"
+#include "data/Password.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

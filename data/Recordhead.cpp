@@ -1,4 +1,4 @@
-#include "Recordhead.h"
+#include "data/Recordhead.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "Reftest.h"
+#include "data/Reftest.h"
 
-#include "Clock.h"
-#include "Codepage.h"
-#include "Fastini.h"
-#include "Numtext.h"
-#include "Recordhead.h"
-#include "Rewrite.h"
+#include "data/Clock.h"
+#include "data/Codepage.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
+#include "data/Recordhead.h"
+#include "data/Rewrite.h"
 
 #include <QFile>
 #include <cstring>

@@ -2,10 +2,10 @@
 // One test on one stand with its result and curve, and its record file: sections "TEST",
 // "PROFILE" and "CURDATA", the "TEST" keys in a fixed order that the archive's line readers use.
 
-#include "Curdata.h"
-#include "Envdata.h"
-#include "TestState.h"
-#include "Testprofile.h"
+#include "data/Curdata.h"
+#include "data/Envdata.h"
+#include "data/TestState.h"
+#include "data/Testprofile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Rewrite.h"
+#include "data/Rewrite.h"
 
-#include "Fastini.h"
+#include "data/Fastini.h"
 
 #include <QFile>
 

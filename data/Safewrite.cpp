@@ -1,4 +1,4 @@
-#include "Safewrite.h"
+#include "data/Safewrite.h"
 
 #include <QFile>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "SettingKeys.h"
+#include "data/SettingKeys.h"
 
-#include "Fastini.h"
+#include "data/Fastini.h"
 
 namespace {
 

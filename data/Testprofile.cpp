@@ -1,9 +1,9 @@
-#include "Testprofile.h"
+#include "data/Testprofile.h"
 
-#include "Codepage.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Rewrite.h"
+#include "data/Codepage.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Rewrite.h"
 
 #include <QCollator>
 #include <QFile>

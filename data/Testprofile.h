@@ -2,7 +2,7 @@
 // A test type: the parameters a stand controller gets before a test, and the list of them kept in
 // "Profiles.ini", one section per type named by its index.
 
-#include "Ownedlist.h"
+#include "data/Ownedlist.h"
 
 #include <QList>
 #include <QString>

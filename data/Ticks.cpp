@@ -1,4 +1,4 @@
-#include "Ticks.h"
+#include "data/Ticks.h"
 
 #include <chrono>
 #include <thread>

@@ -1,9 +1,9 @@
-#include "Users.h"
+#include "data/Users.h"
 
-#include "Fastini.h"
-#include "Numtext.h"
-#include "Password.h"
-#include "SettingKeys.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
+#include "data/Password.h"
+#include "data/SettingKeys.h"
 
 #include <algorithm>
 

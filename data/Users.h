@@ -2,7 +2,7 @@
 // The operators, kept in the settings file's section "UserList" as "Name<n>", "Pass<n>", "Skin<n>"
 // and "Admin<n>". Passwords are held and stored as salted hashes (see Password.h).
 
-#include "Ownedlist.h"
+#include "data/Ownedlist.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Func.h"
+#include "data/Func.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The single-byte code pages: every byte string survives decoding and encoding unchanged; any text
 // encodes to what its own decoded form encodes to.
-#include "Codepage.h"
-#include "FuzzSupport.h"
+#include "data/Codepage.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,8 +1,8 @@
 // Settings and data files: any bytes load; what is loaded is written back and reads the same;
 // a written value (names, serial numbers and comments come from users) reads back as written.
-#include "Codepage.h"
-#include "Fastini.h"
-#include "FuzzSupport.h"
+#include "data/Codepage.h"
+#include "data/Fastini.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // Datagrams met by the controller search: only a 130-byte datagram that starts with "KEL" is a
 // description; every field of one reads within it; the setup frame built back from it is whole
 // (length byte, checksum); an echo answer matches only the exact echo of its request.
-#include "FuzzSupport.h"
-#include "Kelnet.h"
+#include "comm/Kelnet.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

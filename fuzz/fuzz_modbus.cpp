@@ -2,10 +2,10 @@
 // the words they carry: a reply is taken only when its header answers the request; a frame only
 // when its CRC holds, and any single changed bit breaks it; every sensor word gives a finite value or
 // a fault text, never both.
-#include "Dorvand.h"
-#include "FuzzSupport.h"
-#include "Modbus.h"
-#include "Tcpmodbus.h"
+#include "comm/Dorvand.h"
+#include "comm/Modbus.h"
+#include "comm/Tcpmodbus.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // nearest finite value outside the range of doubles), integers against 64-bit arithmetic wrapped to
 // 32 bits, curve point lines read in one pass against the general reader, day counts against the
 // calendar.
-#include "Clock.h"
-#include "Curdata.h"
-#include "FuzzSupport.h"
-#include "Numtext.h"
+#include "data/Clock.h"
+#include "data/Curdata.h"
+#include "data/Numtext.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <clocale>
 #include <cmath>

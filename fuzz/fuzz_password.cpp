@@ -1,8 +1,8 @@
 // Stored password values from a settings file: a hash is checked, a plain older value matches itself
 // only, a damaged hash matches nothing, and no stored value makes a check slow (the runner's
 // -timeout fails a slow one).
-#include "FuzzSupport.h"
-#include "Password.h"
+#include "data/Password.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,10 +1,10 @@
 // Test records and ambient files: whatever a damaged file holds, what is read is written back the same
 // way every time (a second rewrite changes nothing), and the points read straight from the file's
 // lines are those the settings reader's entries give.
-#include "Envdata.h"
-#include "Fastini.h"
-#include "FuzzSupport.h"
-#include "Reftest.h"
+#include "data/Envdata.h"
+#include "data/Fastini.h"
+#include "data/Reftest.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,8 +1,8 @@
 // The release notes of the update check, as any server may send them: only versions newer than the
 // installed one are listed, every field stays within its line, and the list written back as notes reads
 // as the same list.
-#include "FuzzSupport.h"
-#include "UpdateNotes.h"
+#include "fuzz/FuzzSupport.h"
+#include "ui/update/UpdateNotes.h"
 
 namespace {
 

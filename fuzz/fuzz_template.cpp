@@ -1,7 +1,7 @@
 // Report and label templates (a damaged or hostile "*.fr3"): what reads is written and read again as the
 // same model, nested no deeper than the limit, and written in a size linear in the file's.
-#include "FuzzSupport.h"
-#include "ReportXml.h"
+#include "fuzz/FuzzSupport.h"
+#include "report/ReportXml.h"
 
 namespace {
 

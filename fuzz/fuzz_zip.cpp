@@ -1,8 +1,8 @@
 // ZIP import: whatever the archive holds, nothing is written outside the target folder, and memory
 // stays bounded (the runner sets -rss_limit_mb; entries may unpack to far more than that). An
 // all-or-nothing extraction that is not committed leaves the folder as it was.
-#include "FuzzSupport.h"
-#include "Zip.h"
+#include "fuzz/FuzzSupport.h"
+#include "ui/common/Zip.h"
 
 #include <QDir>
 #include <QDirIterator>

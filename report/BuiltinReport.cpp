@@ -1,4 +1,4 @@
-#include "BuiltinReport.h"
+#include "report/BuiltinReport.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 // The templates the program carries: the report's protocol page and appendix with the curve pictures, and the label.
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 TReportTemplate BuiltinReportTemplate();
 

@@ -1,7 +1,7 @@
-#include "DesignPage.h"
+#include "report/DesignPage.h"
 
-#include "ReportRender.h"
-#include "UFDesigner.h"
+#include "report/ReportRender.h"
+#include "report/UFDesigner.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "LabelPrinter.h"
+#include "report/LabelPrinter.h"
 
 #include <QPrinterInfo>
 

@@ -1,6 +1,6 @@
-#include "ReportBarCode.h"
+#include "report/ReportBarCode.h"
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <algorithm>
 #include <cmath>

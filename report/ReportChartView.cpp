@@ -1,7 +1,7 @@
-#include "ReportChartView.h"
+#include "report/ReportChartView.h"
 
-#include "ChartPlot.h"
-#include "Numtext.h"
+#include "data/Numtext.h"
+#include "ui/chart/ChartPlot.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Chart views of a report, drawn from their series data with the program's chart painter.
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <QList>
 #include <QPointF>

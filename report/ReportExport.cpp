@@ -1,6 +1,6 @@
-#include "ReportExport.h"
+#include "report/ReportExport.h"
 
-#include "ReportRtf.h"
+#include "report/ReportRtf.h"
 
 #include <QFileInfo>
 #include <QPageLayout>

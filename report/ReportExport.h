@@ -1,7 +1,7 @@
 #pragma once
 // Printing a prepared report and exporting it as PDF (text kept as text), JPEG (one file per page)
 // and RTF (texts as text, the rest as pictures). A failed write is reported, never taken for success.
-#include "ReportRender.h"
+#include "report/ReportRender.h"
 
 class QPagedPaintDevice;
 

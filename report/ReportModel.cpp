@@ -1,4 +1,4 @@
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 TReportPage::TReportPage(const TReportPage& other)
 {

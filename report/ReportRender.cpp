@@ -1,7 +1,7 @@
-#include "ReportRender.h"
+#include "report/ReportRender.h"
 
-#include "ReportBarCode.h"
-#include "ReportChartView.h"
+#include "report/ReportBarCode.h"
+#include "report/ReportChartView.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

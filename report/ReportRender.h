@@ -2,7 +2,7 @@
 // Preparing a template into the pages of a report, and drawing those pages with QPainter on any
 // device at any resolution (screen, printer, PDF, pictures).
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <QFont>
 #include <functional>

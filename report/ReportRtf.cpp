@@ -1,7 +1,7 @@
-#include "ReportRtf.h"
+#include "report/ReportRtf.h"
 
-#include "ReportBarCode.h"
-#include "ReportExport.h"
+#include "report/ReportBarCode.h"
+#include "report/ReportExport.h"
 
 #include <QBuffer>
 #include <QPainter>

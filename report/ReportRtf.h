@@ -2,7 +2,7 @@
 // A prepared report as an RTF document that an office suite edits: each page a section of its own
 // size, memos as text boxes at their places with their fonts, cross views as tables in text boxes,
 // every other object as a PNG picture.
-#include "ReportRender.h"
+#include "report/ReportRender.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "ReportTexts.h"
+#include "report/ReportTexts.h"
 
-#include "Mstruct.h"
-#include "ReportModel.h"
-#include "TimeText.h"
+#include "data/Mstruct.h"
+#include "report/ReportModel.h"
+#include "ui/common/TimeText.h"
 
 #include <QLocale>
 #include <cmath>

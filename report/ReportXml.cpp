@@ -1,7 +1,7 @@
-#include "ReportXml.h"
+#include "report/ReportXml.h"
 
-#include "Func.h"
-#include "Safewrite.h"
+#include "data/Func.h"
+#include "data/Safewrite.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The program's template file format: XML with a version attribute, read and written whole.
 // Elements and attributes it does not know are kept and written back as they came.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ReportZoom.h"
+#include "report/ReportZoom.h"
 
 #include <QComboBox>
 #include <algorithm>

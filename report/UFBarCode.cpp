@@ -1,13 +1,13 @@
-#include "UFBarCode.h"
+#include "report/UFBarCode.h"
 
-#include "BuiltinReport.h"
-#include "Func.h"
-#include "LabelPrinter.h"
-#include "Placement.h"
-#include "ReportBarCode.h"
-#include "ReportXml.h"
-#include "UFMessage.h"
-#include "UFReport.h"
+#include "data/Func.h"
+#include "report/BuiltinReport.h"
+#include "report/LabelPrinter.h"
+#include "report/ReportBarCode.h"
+#include "report/ReportXml.h"
+#include "report/UFReport.h"
+#include "ui/common/Placement.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // type's name, shows the label and prints it scaled onto the printer's sheet. F3 opens the designer
 // on the template; in design-only mode the designer opens at once and the window closes after it.
 
-#include "ReportRender.h"
+#include "report/ReportRender.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,13 +1,13 @@
-#include "UFDesigner.h"
+#include "report/UFDesigner.h"
 
-#include "FileDialog.h"
-#include "Placement.h"
-#include "ReportRender.h"
-#include "ReportXml.h"
-#include "ReportZoom.h"
-#include "UFInpText.h"
-#include "UFMessage.h"
-#include "UFReportPreview.h"
+#include "report/ReportRender.h"
+#include "report/ReportXml.h"
+#include "report/ReportZoom.h"
+#include "report/UFReportPreview.h"
+#include "ui/common/Placement.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 // every kind, renaming and deleting them; undo and redo; a preview with the variables empty; saving to
 // the template's file and a question on closing with unsaved changes.
 
-#include "DesignPage.h"
-#include "ReportModel.h"
+#include "report/DesignPage.h"
+#include "report/ReportModel.h"
 
 #include <QDialog>
 #include <cmath>

@@ -3,7 +3,7 @@
 // curve charts and pictures, and shows the prepared report in the preview. Without a test it
 // hands the template to the designer.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "UFReportGraph.h"
+#include "report/UFReportGraph.h"
 
-#include "ChartPlot.h"
-#include "Colors.h"
-#include "Mstruct.h"
-#include "UFrChart.h"
+#include "data/Mstruct.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/Colors.h"
 
 namespace {
 constexpr int GradientStart = 14155735;

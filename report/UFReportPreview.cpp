@@ -1,11 +1,11 @@
-#include "UFReportPreview.h"
+#include "report/UFReportPreview.h"
 
-#include "Archive.h"
-#include "FileDialog.h"
-#include "ReportExport.h"
-#include "ReportZoom.h"
-#include "UFMessage.h"
-#include "WorkProgress.h"
+#include "data/Archive.h"
+#include "report/ReportExport.h"
+#include "report/ReportZoom.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/WorkProgress.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // The preview of a prepared report: one page at a time at a chosen zoom, page navigation, printing
 // on the system's printers and export to PDF, JPEG and RTF.
 
-#include "ReportRender.h"
+#include "report/ReportRender.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "ArchiveFolder.h"
-#include "Codepage.h"
-#include "ModalDriver.h"
-#include "Reftest.h"
-#include "RecordRename.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
-#include "UFMain.h"
-#include "Users.h"
-#include "UFMessage.h"
+#include "archive/RecordRename.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "data/Codepage.h"
+#include "data/Reftest.h"
+#include "data/Users.h"
+#include "tests/archive/support/ArchiveFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/app/UFMain.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QAction>
 #include <QApplication>

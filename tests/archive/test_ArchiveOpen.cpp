@@ -1,13 +1,13 @@
-#include "ArchiveFolder.h"
-#include "ChartPlot.h"
-#include "Fastini.h"
-#include "ModalDriver.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
-#include "UFMain.h"
-#include "UFOkDialog.h"
-#include "UFrChart.h"
-#include "Workstation.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "data/Fastini.h"
+#include "tests/archive/support/ArchiveFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/app/UFMain.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/Workstation.h"
+#include "ui/dialogs/UFOkDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "ArchiveFolder.h"
-#include "HandOverQueue.h"
+#include "archive/HandOverQueue.h"
+#include "tests/archive/support/ArchiveFolder.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,13 +1,13 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalAnswers.h"
-#include "Reftest.h"
-#include "UFArchive.h"
-#include "UFChart.h"
-#include "UFEnv.h"
-#include "UFInfo.h"
-#include "UFMain.h"
-#include "UFMessage.h"
+#include "archive/UFArchive.h"
+#include "archive/UFEnv.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Reftest.h"
+#include "tests/support/widgets/ModalAnswers.h"
+#include "ui/app/UFMain.h"
+#include "ui/chart/UFChart.h"
+#include "ui/chart/UFInfo.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QApplication>
 #include <QDialog>

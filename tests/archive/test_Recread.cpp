@@ -1,4 +1,4 @@
-#include "Recread.h"
+#include "archive/Recread.h"
 
 #include <QString>
 #include <gtest/gtest.h>

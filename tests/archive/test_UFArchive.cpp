@@ -1,12 +1,12 @@
-#include "ArchiveFolder.h"
-#include "ArchiveStatPage.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "StatusPanels.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
+#include "archive/ArchiveStatPage.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/archive/support/ArchiveFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/common/StatusPanels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "ArchiveFolder.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalAnswers.h"
-#include "UFPrint.h"
-#include "Uprintsg.h"
+#include "archive/Uprintsg.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/archive/support/ArchiveFolder.h"
+#include "tests/support/widgets/ModalAnswers.h"
+#include "ui/dialogs/UFPrint.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,22 +1,22 @@
 // What every window shows, as text: TAM_WINDOW_DUMP=<file> writes it, to compare two builds of the program
 // (a change that should leave the windows alone leaves the file alone). Without it, two dumps of the same
 // windows must be equal, so that the dump holds nothing that changes from run to run.
-#include "ArchiveFolder.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "ReportOpener.h"
-#include "SettingKeys.h"
-#include "UFArchive.h"
-#include "UFBarCode.h"
-#include "UFEnv.h"
-#include "UFMain.h"
-#include "UFMainStands.h"
-#include "UFReport.h"
-#include "Users.h"
-#include "WindowDump.h"
-#include "Workstation.h"
+#include "archive/UFArchive.h"
+#include "archive/UFEnv.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "data/Users.h"
+#include "report/UFBarCode.h"
+#include "report/UFReport.h"
+#include "tests/archive/support/ArchiveFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowDump.h"
+#include "ui/app/UFMain.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/common/Workstation.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "DorvanDThd.h"
-#include "PtyLine.h"
-#include "SensorCalls.h"
-#include "Serlog.h"
+#include "comm/DorvanDThd.h"
+#include "comm/SensorCalls.h"
+#include "comm/Serlog.h"
+#include "tests/comm/support/PtyLine.h"
 
 #include <QCoreApplication>
 #include <QDir>

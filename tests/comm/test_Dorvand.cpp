@@ -1,4 +1,4 @@
-#include "Dorvand.h"
+#include "comm/Dorvand.h"
 
 #include <gtest/gtest.h>
 

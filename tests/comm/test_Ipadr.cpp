@@ -1,5 +1,5 @@
-#include "Ipadr.h"
-#include "MibII.h"
+#include "comm/Ipadr.h"
+#include "comm/MibII.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "KelResponder.h"
-#include "Kelnet.h"
-#include "Udp.h"
+#include "comm/Kelnet.h"
+#include "comm/Udp.h"
+#include "tools/kelservice/KelResponder.h"
 
 namespace {
 

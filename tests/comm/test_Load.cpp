@@ -1,7 +1,7 @@
 // 32 stands polled at once, each against its own simulated controller.
-#include "KelsimProcess.h"
-#include "StandKit.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "tests/comm/support/StandKit.h"
+#include "tests/support/KelsimProcess.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "Mbtask.h"
+#include "comm/Mbtask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Modbus.h"
-#include "LoopbackPeer.h"
-#include "PtyLine.h"
-#include "Serial.h"
-#include "Serlog.h"
-#include "Tcp.h"
+#include "comm/Modbus.h"
+#include "comm/Serial.h"
+#include "comm/Serlog.h"
+#include "comm/Tcp.h"
+#include "tests/comm/support/LoopbackPeer.h"
+#include "tests/comm/support/PtyLine.h"
 
 #include <QFile>
 #include <QTemporaryDir>

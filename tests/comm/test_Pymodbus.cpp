@@ -1,6 +1,6 @@
 // The stand link against a Modbus server written independently of ours (pymodbus).
-#include "StandKit.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "tests/comm/support/StandKit.h"
 
 #include <QProcess>
 

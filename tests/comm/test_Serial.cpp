@@ -1,5 +1,5 @@
-#include "PtyLine.h"
-#include "Serial.h"
+#include "comm/Serial.h"
+#include "tests/comm/support/PtyLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Clock.h"
-#include "Serlog.h"
+#include "comm/Serlog.h"
+#include "data/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Sync.h"
-#include "Thread.h"
+#include "comm/Sync.h"
+#include "comm/Thread.h"
 
 #include <QCoreApplication>
 

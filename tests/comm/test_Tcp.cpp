@@ -1,6 +1,6 @@
-#include "LoopbackPeer.h"
-#include "Tcp.h"
-#include "Wsaerror.h"
+#include "comm/Tcp.h"
+#include "comm/Wsaerror.h"
+#include "tests/comm/support/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 

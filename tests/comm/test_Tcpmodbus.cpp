@@ -1,4 +1,4 @@
-#include "Tcpmodbus.h"
+#include "comm/Tcpmodbus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "KelsimProcess.h"
-#include "LoopbackPeer.h"
-#include "StandKit.h"
-#include "Ticks.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "data/Ticks.h"
+#include "tests/comm/support/LoopbackPeer.h"
+#include "tests/comm/support/StandKit.h"
+#include "tests/support/KelsimProcess.h"
 
 #include <gtest/gtest.h>
 

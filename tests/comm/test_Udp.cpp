@@ -1,4 +1,4 @@
-#include "Udp.h"
+#include "comm/Udp.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Archive.h"
-#include "Clock.h"
-#include "DataFolderScope.h"
+#include "data/Archive.h"
+#include "data/Clock.h"
+#include "tests/data/support/DataFolderScope.h"
 
 #include <QDir>
 #include <QFile>

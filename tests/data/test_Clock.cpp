@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "ZoneScope.h"
+#include "data/Clock.h"
+#include "tests/data/support/ZoneScope.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {

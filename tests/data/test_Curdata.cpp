@@ -1,12 +1,12 @@
-#include "Curdata.h"
-#include "DataFolderScope.h"
-#include "Fastini.h"
+#include "data/Curdata.h"
+#include "data/Fastini.h"
+#include "tests/data/support/DataFolderScope.h"
 
 #include <QLocale>
 #include <bit>
 #include <cmath>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "DataFolderScope.h"
-#include "Envdata.h"
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "ZoneScope.h"
+#include "data/Clock.h"
+#include "data/Envdata.h"
+#include "data/Fastini.h"
+#include "tests/data/support/DataFolderScope.h"
+#include "tests/data/support/FileBytes.h"
+#include "tests/data/support/ZoneScope.h"
 
 #include <QDir>
 #include <QFile>

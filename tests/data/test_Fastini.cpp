@@ -1,13 +1,13 @@
-#include "Fastini.h"
-#include "FileBytes.h"
+#include "data/Fastini.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
-#include <csignal>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Appfile.h"
-#include "File.h"
-#include "FileBytes.h"
+#include "data/Appfile.h"
+#include "data/File.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

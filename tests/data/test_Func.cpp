@@ -1,11 +1,11 @@
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "Func.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 
 namespace {
 

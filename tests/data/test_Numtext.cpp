@@ -1,15 +1,15 @@
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "Numtext.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include <charconv>
 #include <climits>
+#include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <clocale>
-#include <charconv>
-#include <cmath>
 #include <random>
 
 namespace {

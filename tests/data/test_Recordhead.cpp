@@ -1,11 +1,11 @@
-#include "Recordhead.h"
-#include "Reftest.h"
+#include "data/Recordhead.h"
+#include "data/Reftest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "DataFolderScope.h"
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "Reftest.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Reftest.h"
+#include "tests/data/support/DataFolderScope.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

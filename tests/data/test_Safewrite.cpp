@@ -1,10 +1,10 @@
-#include "FileBytes.h"
-#include "Safewrite.h"
+#include "data/Safewrite.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {

@@ -1,7 +1,7 @@
-#include "DataFolderScope.h"
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "SettingKeys.h"
+#include "data/Fastini.h"
+#include "data/SettingKeys.h"
+#include "tests/data/support/DataFolderScope.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DataFolderScope.h"
-#include "FileBytes.h"
-#include "Fastini.h"
-#include "Testprofile.h"
+#include "data/Fastini.h"
+#include "data/Testprofile.h"
+#include "tests/data/support/DataFolderScope.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QFile>
 #include <array>

@@ -1,8 +1,8 @@
-#include "DataFolderScope.h"
-#include "Fastini.h"
-#include "FileBytes.h"
-#include "Password.h"
-#include "Users.h"
+#include "data/Fastini.h"
+#include "data/Password.h"
+#include "data/Users.h"
+#include "tests/data/support/DataFolderScope.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Preparing and drawing reports: variables in memo texts, cross views over several pages, Code 39
 // read back by a real scanner, and the picture exports.
-#include "BuiltinReport.h"
-#include "ReportBarCode.h"
-#include "ReportExport.h"
-#include "ReportRecord.h"
+#include "report/BuiltinReport.h"
+#include "report/ReportBarCode.h"
+#include "report/ReportExport.h"
+#include "tests/report/support/ReportRecord.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The template file: written and read whole, unknown parts kept, damaged files refused with their line.
-#include "BuiltinReport.h"
-#include "ReportXml.h"
+#include "report/BuiltinReport.h"
+#include "report/ReportXml.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,19 +1,19 @@
 // The label window on the built-in label and on a template file: the bar code read back by a scanner,
 // the printed sheet's size, serial numbers that Code 39 cannot carry, the printer named by the
 // template, design-only mode, F3 and Esc.
-#include "BuiltinReport.h"
-#include "LabelPrinter.h"
-#include "ModalAnswers.h"
-#include "ReportRecord.h"
-#include "ReportXml.h"
-#include "TempDataFolder.h"
-#include "UFBarCode.h"
-#include "UFReport.h"
+#include "report/BuiltinReport.h"
+#include "report/LabelPrinter.h"
+#include "report/ReportXml.h"
+#include "report/UFBarCode.h"
+#include "report/UFReport.h"
+#include "tests/report/support/ReportRecord.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalAnswers.h"
 
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>

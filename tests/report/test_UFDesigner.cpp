@@ -1,16 +1,16 @@
 // The template designer as its user drives it: a memo added, moved by the keyboard, given a variable,
 // undone and redone, saved; the file read back and a report prepared from it; the question on closing;
 // the page fitted, zoomed, scrolled and zoomed by the wheel; objects of every kind added and renamed.
-#include "BuiltinReport.h"
-#include "ModalAnswers.h"
-#include "Mstruct.h"
-#include "ReportRecord.h"
-#include "ReportRender.h"
-#include "ReportXml.h"
-#include "ReportZoom.h"
-#include "TempDataFolder.h"
-#include "UFDesigner.h"
-#include "UFReport.h"
+#include "data/Mstruct.h"
+#include "report/BuiltinReport.h"
+#include "report/ReportRender.h"
+#include "report/ReportXml.h"
+#include "report/ReportZoom.h"
+#include "report/UFDesigner.h"
+#include "report/UFReport.h"
+#include "tests/report/support/ReportRecord.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalAnswers.h"
 
 #include <QAction>
 #include <QApplication>

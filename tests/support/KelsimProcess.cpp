@@ -1,4 +1,4 @@
-#include "KelsimProcess.h"
+#include "tests/support/KelsimProcess.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
-#include "TempDataFolder.h"
+#include "tests/support/TempDataFolder.h"
 
-#include "Func.h"
+#include "data/Func.h"
 
 #include <QFile>
 

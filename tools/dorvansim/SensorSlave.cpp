@@ -1,6 +1,6 @@
-#include "SensorSlave.h"
+#include "tools/dorvansim/SensorSlave.h"
 
-#include "Modbus.h"
+#include "comm/Modbus.h"
 
 #include <cmath>
 

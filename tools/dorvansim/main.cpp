@@ -1,6 +1,6 @@
 // Ambient sensor simulator: answers Modbus RTU function 3 on a pty, a serial device or a TCP port.
 
-#include "SensorSlave.h"
+#include "tools/dorvansim/SensorSlave.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

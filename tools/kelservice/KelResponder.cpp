@@ -1,4 +1,4 @@
-#include "KelResponder.h"
+#include "tools/kelservice/KelResponder.h"
 
 #include <arpa/inet.h>
 #include <poll.h>

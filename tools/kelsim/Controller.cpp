@@ -1,4 +1,4 @@
-#include "Controller.h"
+#include "tools/kelsim/Controller.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Server.h"
+#include "tools/kelsim/Server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

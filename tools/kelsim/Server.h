@@ -2,7 +2,7 @@
 // Modbus TCP server of one simulated controller, on its own address and thread. Written apart from
 // the workstation's client framing on purpose: a shared mistake would hide in both.
 
-#include "Controller.h"
+#include "tools/kelsim/Controller.h"
 
 #include <atomic>
 #include <cstdint>

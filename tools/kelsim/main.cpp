@@ -1,8 +1,8 @@
 // Stand-controller simulator: Modbus TCP on port 502 of one or more loopback addresses, each
 // address a separate controller with the controller's register map and a scripted test run.
-#include "Controller.h"
-#include "KelResponder.h"
-#include "Server.h"
+#include "tools/kelservice/KelResponder.h"
+#include "tools/kelsim/Controller.h"
+#include "tools/kelsim/Server.h"
 
 #include <arpa/inet.h>
 

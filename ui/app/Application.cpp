@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "ui/app/Application.h"
 
-#include "UFMessage.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

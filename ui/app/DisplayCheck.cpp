@@ -1,4 +1,4 @@
-#include "DisplayCheck.h"
+#include "ui/app/DisplayCheck.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -8,9 +8,9 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 void SetPrivateRuntimeFolder()
 {

@@ -1,6 +1,6 @@
-#include "Instance.h"
+#include "ui/app/Instance.h"
 
-#include "UFMessage.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -1,18 +1,18 @@
 // The main window's menu and the windows its items open.
-#include "UFMain.h"
+#include "ui/app/UFMain.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SettingKeys.h"
-#include "SkinManager.h"
-#include "DocumentOpener.h"
-#include "ReportOpener.h"
-#include "UFInpText.h"
-#include "Workstation.h"
-#include "UFAbout.h"
-#include "UFProfilesForm.h"
-#include "UFSkinSel.h"
-#include "UFUpgrade.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/app/UFAbout.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/common/Workstation.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/profiles/UFProfilesForm.h"
+#include "ui/skins/SkinManager.h"
+#include "ui/skins/UFSkinSel.h"
+#include "ui/update/UFUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

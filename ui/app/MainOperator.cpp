@@ -1,14 +1,14 @@
 // The main window's operator part: sign-in, rights and the applying of an operator.
-#include "UFMain.h"
+#include "ui/app/UFMain.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SettingKeys.h"
-#include "SkinManager.h"
-#include "StatusPanels.h"
-#include "UFEnter.h"
-#include "UFMainStands.h"
-#include "UFMessage.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/operators/UFEnter.h"
+#include "ui/skins/SkinManager.h"
 
 #include <QMenu>
 

@@ -1,13 +1,13 @@
 // The settings command: the settings window run over the program's state, and the program's answer to the
 // keys its "OK" changed.
-#include "UFMain.h"
+#include "ui/app/UFMain.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SettingKeys.h"
-#include "Tcp.h"
-#include "UFMainStands.h"
-#include "UFSetup.h"
+#include "comm/Tcp.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/settings/UFSetup.h"
 
 void TFormTamberolin::mSetupProgClick()
 {

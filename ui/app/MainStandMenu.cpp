@@ -1,15 +1,15 @@
 // The main window's stand commands: adding, deleting and arranging stands.
-#include "UFMain.h"
+#include "ui/app/UFMain.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "Reflist.h"
-#include "StatusPanels.h"
-#include "UFInpText.h"
-#include "UFKelSetup.h"
-#include "UFMessage.h"
-#include "UFMainStands.h"
-#include "UFrRef.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/stand/Reflist.h"
+#include "ui/stand/UFKelSetup.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

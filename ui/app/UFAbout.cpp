@@ -1,8 +1,8 @@
-#include "UFAbout.h"
+#include "ui/app/UFAbout.h"
 
-#include "Func.h"
-#include "FileVersion.h"
-#include "SettingKeys.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/FileVersion.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -2,9 +2,9 @@
 // The workstation's main window: loader and saver of the program-wide lists, owner of the sensor thread,
 // receiver of its calls, and home of the two status bars.
 
-#include "SensorCalls.h"
-#include "OperatorSession.h"
-#include "Workstation.h"
+#include "comm/SensorCalls.h"
+#include "data/OperatorSession.h"
+#include "ui/common/Workstation.h"
 
 #include <QMainWindow>
 #include <array>

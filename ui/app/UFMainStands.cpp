@@ -1,10 +1,10 @@
-#include "UFMainStands.h"
+#include "ui/app/UFMainStands.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SettingKeys.h"
-#include "UFMain.h"
-#include "UFrRef.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/app/UFMain.h"
+#include "ui/stand/UFrRef.h"
 
 namespace {
 }

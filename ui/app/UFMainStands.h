@@ -2,9 +2,9 @@
 // The main window's side of the stands: the stand list in the scroll box, the targets of the polling
 // threads' calls (each first checks that its frame is still listed), and what the frames ask of the window.
 
-#include "Reflist.h"
-#include "SettingKeys.h"
-#include "StandCalls.h"
+#include "comm/StandCalls.h"
+#include "data/SettingKeys.h"
+#include "ui/stand/Reflist.h"
 
 class TFormTamberolin;
 

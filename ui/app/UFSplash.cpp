@@ -1,6 +1,6 @@
-#include "UFSplash.h"
+#include "ui/app/UFSplash.h"
 
-#include "FileVersion.h"
+#include "ui/common/FileVersion.h"
 
 #include <QGuiApplication>
 #include <QLabel>

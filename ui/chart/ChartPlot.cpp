@@ -1,6 +1,6 @@
-#include "ChartPlot.h"
+#include "ui/chart/ChartPlot.h"
 
-#include "ParamValue.h"
+#include "ui/chart/ParamValue.h"
 
 #include <QFontMetrics>
 #include <QImage>

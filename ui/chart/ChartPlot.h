@@ -4,7 +4,7 @@
 // with the middle button, point markers and value marks. It draws only what falls on each pixel
 // column, so a 50,000-point record paints as fast as a short one.
 
-#include "ChartScale.h"
+#include "ui/chart/ChartScale.h"
 
 #include <QColor>
 #include <QList>

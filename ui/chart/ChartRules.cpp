@@ -1,7 +1,7 @@
-#include "ChartRules.h"
+#include "ui/chart/ChartRules.h"
 
-#include "Curdata.h"
-#include "Testprofile.h"
+#include "data/Curdata.h"
+#include "data/Testprofile.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ParamValue.h"
+#include "ui/chart/ParamValue.h"
 
-#include "Numtext.h"
+#include "data/Numtext.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "PointTableModel.h"
+#include "ui/chart/PointTableModel.h"
 
-#include "Mstruct.h"
+#include "data/Mstruct.h"
 
 TPointTableModel::TPointTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -1,8 +1,8 @@
-#include "UFChart.h"
+#include "ui/chart/UFChart.h"
 
-#include "FuncUi.h"
-#include "Placement.h"
-#include "UFrChart.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/FuncUi.h"
+#include "ui/common/Placement.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>

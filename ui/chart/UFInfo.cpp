@@ -1,16 +1,16 @@
-#include "UFInfo.h"
+#include "ui/chart/UFInfo.h"
 
-#include "DocumentOpener.h"
-#include "FuncUi.h"
-#include "Placement.h"
-#include "TimeText.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "XlsxExport.h"
+#include "ui/common/FuncUi.h"
+#include "ui/common/Placement.h"
+#include "ui/common/TimeText.h"
+#include "ui/common/XlsxExport.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
 
+#include "ui/dialogs/FileDialog.h"
 #include <QCloseEvent>
 #include <QDate>
-#include "FileDialog.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>

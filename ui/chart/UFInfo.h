@@ -1,5 +1,5 @@
 #pragma once
-#include "Reftest.h"
+#include "data/Reftest.h"
 
 #include <QList>
 #include <QStringList>

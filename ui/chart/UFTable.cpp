@@ -1,17 +1,17 @@
-#include "UFTable.h"
+#include "ui/chart/UFTable.h"
 
-#include "Alphacolors.h"
-#include "DocumentOpener.h"
-#include "FuncUi.h"
-#include "Mstruct.h"
-#include "Numtext.h"
-#include "PointTableModel.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "XlsxExport.h"
+#include "data/Mstruct.h"
+#include "data/Numtext.h"
+#include "ui/chart/PointTableModel.h"
+#include "ui/common/FuncUi.h"
+#include "ui/common/XlsxExport.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/skins/Alphacolors.h"
 
+#include "ui/dialogs/FileDialog.h"
 #include <QBoxLayout>
-#include "FileDialog.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 // The point table: every curve point of a test in a grid, with the export to a workbook.
 
-#include "PlacedDialog.h"
+#include "ui/dialogs/PlacedDialog.h"
 
 class QLabel;
 class QMenu;

@@ -3,7 +3,7 @@
 // the time since the start, the two threshold lines, a now line and a cursor read-out. Used inside
 // every stand frame, in the chart window and in the archive browser; it shows a record its host owns.
 
-#include "ChartRules.h"
+#include "ui/chart/ChartRules.h"
 
 #include <QColor>
 #include <QWidget>

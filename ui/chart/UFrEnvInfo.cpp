@@ -1,6 +1,6 @@
-#include "UFrEnvInfo.h"
+#include "ui/chart/UFrEnvInfo.h"
 
-#include "Clock.h"
+#include "data/Clock.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
-#include "UFrGraphInfo.h"
+#include "ui/chart/UFrGraphInfo.h"
 
-#include "ChartRules.h"
-#include "UFrInfoParam.h"
+#include "ui/chart/ChartRules.h"
+#include "ui/chart/UFrInfoParam.h"
 
 #include <QLabel>
 #include <QPainter>

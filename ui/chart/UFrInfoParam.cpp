@@ -1,6 +1,6 @@
-#include "UFrInfoParam.h"
+#include "ui/chart/UFrInfoParam.h"
 
-#include "ParamValue.h"
+#include "ui/chart/ParamValue.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "AmbientStatus.h"
+#include "ui/common/AmbientStatus.h"
 
-#include "Fastini.h"
-#include "Numtext.h"
-#include "SettingKeys.h"
+#include "data/Fastini.h"
+#include "data/Numtext.h"
+#include "data/SettingKeys.h"
 
 void TAmbientRanges::Load(const TFastIniFile &ini)
 {

@@ -2,9 +2,9 @@
 // What one sensor reading shows on the ambient status bar, which out-of-range indicators light, and
 // which series a click on the bar asks for. No widgets, so each rule is testable on its own.
 
-#include "Dorvand.h"
-#include "Envdata.h"
-#include "SettingKeys.h"
+#include "comm/Dorvand.h"
+#include "data/Envdata.h"
+#include "data/SettingKeys.h"
 
 #include <QString>
 

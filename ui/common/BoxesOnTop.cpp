@@ -1,4 +1,4 @@
-#include "BoxesOnTop.h"
+#include "ui/common/BoxesOnTop.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ColorLine.h"
+#include "ui/common/ColorLine.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "FileVersion.h"
+#include "ui/common/FileVersion.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "FreeAway.h"
+#include "ui/common/FreeAway.h"
 
 #include <QCoreApplication>
 #include <QTimer>

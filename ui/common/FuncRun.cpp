@@ -1,4 +1,4 @@
-#include "FuncRun.h"
+#include "ui/common/FuncRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "FuncUi.h"
+#include "ui/common/FuncUi.h"
 
-#include "Colors.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "SettingKeys.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/Colors.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>

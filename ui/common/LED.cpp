@@ -1,4 +1,4 @@
-#include "LED.h"
+#include "ui/common/LED.h"
 
 #include <QPainter>
 

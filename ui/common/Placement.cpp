@@ -1,7 +1,7 @@
-#include "Placement.h"
+#include "ui/common/Placement.h"
 
-#include "Fastini.h"
-#include "Func.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
 
 #include <QEvent>
 #include <QGuiApplication>

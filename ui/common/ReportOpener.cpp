@@ -1,8 +1,8 @@
-#include "ReportOpener.h"
+#include "ui/common/ReportOpener.h"
 
-#include "Func.h"
-#include "SettingKeys.h"
-#include "Workstation.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/Workstation.h"
 
 void (*ReportOpener)(QWidget* owner, REF_TEST* test) = nullptr;
 void (*LabelOpener)(QWidget* owner, const QString& serNum, const QString& typeName, bool designOnly) = nullptr;

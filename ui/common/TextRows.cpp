@@ -1,4 +1,4 @@
-#include "TextRows.h"
+#include "ui/common/TextRows.h"
 
 TTextRows::TTextRows(QObject* parent) : QAbstractListModel(parent) {}
 

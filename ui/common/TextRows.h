@@ -3,7 +3,7 @@
 // row), and emptying the list leaves the freeing of a hundred thousand texts to another thread, so the
 // window does not stall at a new search.
 
-#include "FreeAway.h"
+#include "ui/common/FreeAway.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

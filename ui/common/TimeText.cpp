@@ -1,6 +1,6 @@
-#include "TimeText.h"
+#include "ui/common/TimeText.h"
 
-#include "Clock.h"
+#include "data/Clock.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "UniformRows.h"
+#include "ui/common/UniformRows.h"
 
 #include <QListView>
 #include <cmath>

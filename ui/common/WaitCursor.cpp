@@ -1,4 +1,4 @@
-#include "WaitCursor.h"
+#include "ui/common/WaitCursor.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "Workstation.h"
+#include "ui/common/Workstation.h"
 
-#include "Fastini.h"
-#include "OperatorSession.h"
+#include "data/Fastini.h"
+#include "data/OperatorSession.h"
 
 TTestProfile_LIST TestProfiles;
 ENVIRONMENT_POINTS_LIST EnvPoints;

@@ -2,11 +2,11 @@
 // Program-wide state: the lists and settings that live from the start to the end of the program, and the
 // notices that windows follow without knowing the main window.
 
-#include "AmbientStatus.h"
-#include "Envdata.h"
-#include "SettingKeys.h"
-#include "Testprofile.h"
-#include "Users.h"
+#include "data/Envdata.h"
+#include "data/SettingKeys.h"
+#include "data/Testprofile.h"
+#include "data/Users.h"
+#include "ui/common/AmbientStatus.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "XlsxExport.h"
+#include "ui/common/XlsxExport.h"
 
 #include <QDir>
 #include <QFile>

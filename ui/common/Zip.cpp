@@ -1,7 +1,7 @@
-#include "Zip.h"
+#include "ui/common/Zip.h"
 
-#include "Codepage.h"
-#include "Func.h"
+#include "data/Codepage.h"
+#include "data/Func.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "FindKelGrid.h"
+#include "ui/controllers/FindKelGrid.h"
 
-#include "FuncUi.h"
+#include "ui/common/FuncUi.h"
 
 #include <QPainter>
 

@@ -1,16 +1,16 @@
-#include "UFFindKel.h"
+#include "ui/controllers/UFFindKel.h"
 
-#include "Alphacolors.h"
-#include "Fastini.h"
-#include "FindKelGrid.h"
-#include "Func.h"
-#include "FuncUi.h"
-#include "Placement.h"
-#include "MibII.h"
-#include "SettingKeys.h"
-#include "Tcp.h"
-#include "UFInpText.h"
-#include "Wsaerror.h"
+#include "comm/MibII.h"
+#include "comm/Tcp.h"
+#include "comm/Wsaerror.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/common/FuncUi.h"
+#include "ui/common/Placement.h"
+#include "ui/controllers/FindKelGrid.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/skins/Alphacolors.h"
 
 #include <QAction>
 #include <QCheckBox>

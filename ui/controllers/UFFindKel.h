@@ -1,7 +1,7 @@
 #pragma once
-#include "Ipadr.h"
-#include "Kelnet.h"
-#include "Udp.h"
+#include "comm/Ipadr.h"
+#include "comm/Kelnet.h"
+#include "comm/Udp.h"
 
 #include <QDialog>
 

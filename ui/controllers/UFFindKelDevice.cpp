@@ -1,10 +1,10 @@
 // The selected controller: its details, the writes behind its password, restart and link test.
-#include "UFFindKel.h"
+#include "ui/controllers/UFFindKel.h"
 
-#include "Codepage.h"
-#include "Numtext.h"
-#include "UFKelEth.h"
-#include "UFKelPass.h"
+#include "data/Codepage.h"
+#include "data/Numtext.h"
+#include "ui/controllers/UFKelEth.h"
+#include "ui/controllers/UFKelPass.h"
 
 #include <QCheckBox>
 #include <QLabel>

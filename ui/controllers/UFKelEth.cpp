@@ -1,8 +1,8 @@
-#include "UFKelEth.h"
+#include "ui/controllers/UFKelEth.h"
 
-#include "Kelnet.h"
-#include "Numtext.h"
-#include "Udp.h"
+#include "comm/Kelnet.h"
+#include "comm/Udp.h"
+#include "data/Numtext.h"
 
 #include <QFormLayout>
 #include <QLabel>

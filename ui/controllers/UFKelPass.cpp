@@ -1,4 +1,4 @@
-#include "UFKelPass.h"
+#include "ui/controllers/UFKelPass.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "DocumentOpener.h"
+#include "ui/dialogs/DocumentOpener.h"
 
-#include "FuncRun.h"
-#include "UFMessage.h"
+#include "ui/common/FuncRun.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -1,6 +1,6 @@
-#include "FileDialog.h"
+#include "ui/dialogs/FileDialog.h"
 
-#include "Func.h"
+#include "data/Func.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "PlacedDialog.h"
+#include "ui/dialogs/PlacedDialog.h"
 
-#include "Placement.h"
+#include "ui/common/Placement.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,11 +1,11 @@
-#include "UFEnvSet.h"
+#include "ui/dialogs/UFEnvSet.h"
 
-#include "AmbientStatus.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Numtext.h"
-#include "SettingKeys.h"
-#include "Workstation.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Numtext.h"
+#include "data/SettingKeys.h"
+#include "ui/common/AmbientStatus.h"
+#include "ui/common/Workstation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "UFInpText.h"
+#include "ui/dialogs/UFInpText.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "UFMessage.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "PlacedDialog.h"
+#include "ui/dialogs/PlacedDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "UFOkDialog.h"
+#include "ui/dialogs/UFOkDialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "UFPrint.h"
+#include "ui/dialogs/UFPrint.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>

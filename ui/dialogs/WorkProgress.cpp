@@ -1,4 +1,4 @@
-#include "WorkProgress.h"
+#include "ui/dialogs/WorkProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
-#include "ZipDialog.h"
+#include "ui/dialogs/ZipDialog.h"
 
-#include "Clock.h"
-#include "FileDialog.h"
-#include "UFMessage.h"
-#include "WorkProgress.h"
-#include "Zip.h"
+#include "data/Clock.h"
+#include "ui/common/Zip.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/WorkProgress.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "UFEnter.h"
+#include "ui/operators/UFEnter.h"
 
-#include "OperatorSession.h"
-#include "Users.h"
+#include "data/OperatorSession.h"
+#include "data/Users.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // The test-type editor: a grid of the shared test types and an in-place editor of the selected one.
 // Every edit changes the shared list at once; "Profiles.ini" is written when the window closes.
 
-#include "Testprofile.h"
+#include "data/Testprofile.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "ColorSelect.h"
+#include "ui/settings/ColorSelect.h"
 
-#include "Colors.h"
+#include "ui/common/Colors.h"
 
 #include <QColorDialog>
 

@@ -1,12 +1,12 @@
-#include "SettingsBackup.h"
+#include "ui/settings/SettingsBackup.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "Workstation.h"
-#include "Zip.h"
-#include "ZipDialog.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "ui/common/Workstation.h"
+#include "ui/common/Zip.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/dialogs/ZipDialog.h"
 
 #include <QFile>
 #include <QFileInfo>

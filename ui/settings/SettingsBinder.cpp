@@ -1,6 +1,6 @@
-#include "SettingsBinder.h"
+#include "ui/settings/SettingsBinder.h"
 
-#include "Numtext.h"
+#include "data/Numtext.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

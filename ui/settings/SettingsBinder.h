@@ -2,7 +2,7 @@
 // Binds a settings page's controls to their keys: fills them, stores them on "OK" and tells which keys the
 // operator changed, so that the settings flow reacts to those and never reads the controls.
 
-#include "SettingKeys.h"
+#include "data/SettingKeys.h"
 
 #include <QSet>
 #include <QString>

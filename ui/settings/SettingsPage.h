@@ -1,7 +1,7 @@
 #pragma once
 // One page of the settings window: its controls, the keys they are bound to, and its refusals of "OK".
 
-#include "SettingsBinder.h"
+#include "ui/settings/SettingsBinder.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "SetupArchivePage.h"
+#include "ui/settings/SetupArchivePage.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "DocumentOpener.h"
-#include "UFOkDialog.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFOkDialog.h"
 
 #include <QCheckBox>
 #include <QDir>

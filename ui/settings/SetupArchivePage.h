@@ -1,7 +1,7 @@
 #pragma once
 // The settings page " Архив ": the further archive folders and what the archive takes in.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QLineEdit;

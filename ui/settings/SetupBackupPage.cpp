@@ -1,8 +1,8 @@
-#include "SetupBackupPage.h"
+#include "ui/settings/SetupBackupPage.h"
 
-#include "Func.h"
-#include "DocumentOpener.h"
-#include "SettingsBackup.h"
+#include "data/Func.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/settings/SettingsBackup.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

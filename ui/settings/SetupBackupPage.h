@@ -1,7 +1,7 @@
 #pragma once
 // The settings page " Резервирование ": the data folder, and the settings backup and restore.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QPushButton;
 

@@ -1,8 +1,8 @@
-#include "SetupLinkPage.h"
+#include "ui/settings/SetupLinkPage.h"
 
-#include "Ipadr.h"
-#include "MibII.h"
-#include "Tcp.h"
+#include "comm/Ipadr.h"
+#include "comm/MibII.h"
+#include "comm/Tcp.h"
 
 #include <QComboBox>
 #include <QGroupBox>

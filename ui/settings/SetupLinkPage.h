@@ -1,7 +1,7 @@
 #pragma once
 // The settings page " Подключение ": the local interface from which the stand links go out.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QComboBox;
 

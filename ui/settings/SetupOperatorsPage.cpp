@@ -1,7 +1,7 @@
-#include "SetupOperatorsPage.h"
+#include "ui/settings/SetupOperatorsPage.h"
 
-#include "UFMessage.h"
-#include "Workstation.h"
+#include "ui/common/Workstation.h"
+#include "ui/dialogs/UFMessage.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

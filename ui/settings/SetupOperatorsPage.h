@@ -2,7 +2,7 @@
 // The settings page " Операторы ": sign-in at start and the operator list. Operator edits act on the live
 // list at once; "Отмена" of the window does not undo them.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,8 +1,8 @@
-#include "SetupReportPage.h"
+#include "ui/settings/SetupReportPage.h"
 
-#include "Func.h"
-#include "ReportOpener.h"
-#include "UFOkDialog.h"
+#include "data/Func.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/dialogs/UFOkDialog.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The settings page " Отчёт ": the report and label templates (edited and reset at once), the result texts,
 // the chart picture quality and the template choice.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
-#include "SetupSensorPage.h"
+#include "ui/settings/SetupSensorPage.h"
 
-#include "Serial.h"
-#include "UFEnvSet.h"
+#include "comm/Serial.h"
+#include "ui/dialogs/UFEnvSet.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

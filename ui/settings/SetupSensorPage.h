@@ -2,7 +2,7 @@
 // The settings page " Датчик Дорван-СТ ": how the ambient sensor is reached (serial line or TCP server), its
 // address and trace switch, and the normal ambient ranges (stored at once by their own dialog).
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QLineEdit;

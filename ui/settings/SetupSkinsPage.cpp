@@ -1,9 +1,9 @@
-#include "SetupSkinsPage.h"
+#include "ui/settings/SetupSkinsPage.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SkinManager.h"
-#include "UFSkinSel.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "ui/skins/SkinManager.h"
+#include "ui/skins/UFSkinSel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

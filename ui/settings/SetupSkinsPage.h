@@ -1,7 +1,7 @@
 #pragma once
 // The settings page " Оформление ": the skin and its switches, stored and applied at once on a click.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,6 +1,6 @@
-#include "SetupTestPage.h"
+#include "ui/settings/SetupTestPage.h"
 
-#include "ColorSelect.h"
+#include "ui/settings/ColorSelect.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

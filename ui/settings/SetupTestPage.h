@@ -1,7 +1,7 @@
 #pragma once
 // The settings page " Проверка ": chart colours, the progress text of a running test and the ambient curves.
 
-#include "SettingsPage.h"
+#include "ui/settings/SettingsPage.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,16 +1,16 @@
-#include "UFSetup.h"
+#include "ui/settings/UFSetup.h"
 
-#include "Fastini.h"
-#include "Func.h"
-#include "SetupArchivePage.h"
-#include "SetupBackupPage.h"
-#include "SetupLinkPage.h"
-#include "SetupOperatorsPage.h"
-#include "SetupReportPage.h"
-#include "SetupSensorPage.h"
-#include "SetupSkinsPage.h"
-#include "SetupTestPage.h"
-#include "UFMessage.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/settings/SetupArchivePage.h"
+#include "ui/settings/SetupBackupPage.h"
+#include "ui/settings/SetupLinkPage.h"
+#include "ui/settings/SetupOperatorsPage.h"
+#include "ui/settings/SetupReportPage.h"
+#include "ui/settings/SetupSensorPage.h"
+#include "ui/settings/SetupSkinsPage.h"
+#include "ui/settings/SetupTestPage.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 // stores what its pages show and tells the caller which keys changed (RunSettings reacts to them); operator
 // edits, skin switches, ambient limits and template resets act at once.
 
-#include "PlacedDialog.h"
-#include "SettingsBinder.h"
+#include "ui/dialogs/PlacedDialog.h"
+#include "ui/settings/SettingsBinder.h"
 
 class QPushButton;
 class QTabWidget;

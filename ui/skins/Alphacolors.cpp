@@ -1,6 +1,6 @@
-#include "Alphacolors.h"
+#include "ui/skins/Alphacolors.h"
 
-#include "SkinManager.h"
+#include "ui/skins/SkinManager.h"
 
 QColor SkinPaletteColor(int index) { return TsSkinManager::Instance()->Palette(index); }
 QColor SkinMainColor() { return SkinPaletteColor(pcMainColor); }

@@ -1,6 +1,6 @@
-#include "SkinManager.h"
+#include "ui/skins/SkinManager.h"
 
-#include "Fastini.h"
+#include "data/Fastini.h"
 
 #include <QApplication>
 #include <QDir>

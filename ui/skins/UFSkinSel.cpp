@@ -1,7 +1,7 @@
-#include "UFSkinSel.h"
+#include "ui/skins/UFSkinSel.h"
 
-#include "SkinManager.h"
-#include "Ticks.h"
+#include "data/Ticks.h"
+#include "ui/skins/SkinManager.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FramesInView.h"
+#include "ui/stand/FramesInView.h"
 
 #include <QChildEvent>
 #include <QWidget>

@@ -1,17 +1,17 @@
-#include "RefLogic.h"
+#include "ui/stand/RefLogic.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 
-#include "Archive.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Mbtask.h"
-#include "Numtext.h"
-#include "SettingKeys.h"
-#include "TimeText.h"
+#include "comm/Mbtask.h"
+#include "data/Archive.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Numtext.h"
+#include "data/SettingKeys.h"
+#include "ui/common/TimeText.h"
 
 namespace {
 

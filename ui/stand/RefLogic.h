@@ -2,8 +2,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "Mstruct.h"
-#include "StandCalls.h"
+#include "comm/StandCalls.h"
+#include "data/Mstruct.h"
 
 // What the test logic needs of the stand's polling thread besides its polls. A rewind is taken up by the
 // thread before it next fetches points, and the counter is read inside the thread's synchronous calls,

@@ -1,11 +1,11 @@
-#include "Reflist.h"
+#include "ui/stand/Reflist.h"
 
 #include <QVBoxLayout>
 
-#include "Fastini.h"
-#include "FramesInView.h"
-#include "SplitBar.h"
-#include "UFrRef.h"
+#include "data/Fastini.h"
+#include "ui/stand/FramesInView.h"
+#include "ui/stand/SplitBar.h"
+#include "ui/stand/UFrRef.h"
 
 TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FOwner(owner)
 {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "Envdata.h"
+#include "data/Envdata.h"
 
 class QVBoxLayout;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "SplitBar.h"
+#include "ui/stand/SplitBar.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "UFKelSetup.h"
+#include "ui/stand/UFKelSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Fastini.h"
-#include "Func.h"
-#include "MibII.h"
-#include "SettingKeys.h"
-#include "Tcp.h"
-#include "UFFindKel.h"
+#include "comm/MibII.h"
+#include "comm/Tcp.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/controllers/UFFindKel.h"
 
 TFormKelSetup::TFormKelSetup(QWidget *owner) : QDialog(owner)
 {

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "Ipadr.h"
+#include "comm/Ipadr.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,30 +1,30 @@
-#include "UFrRef.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Alphacolors.h"
-#include "Archive.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Reflist.h"
-#include "ReportOpener.h"
-#include "SettingKeys.h"
-#include "SplitBar.h"
-#include "UFChart.h"
-#include "UFInpText.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "UFrChart.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "data/Archive.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/chart/UFChart.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/skins/Alphacolors.h"
+#include "ui/stand/Reflist.h"
+#include "ui/stand/SplitBar.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "RefLogic.h"
-#include "StandCalls.h"
+#include "comm/StandCalls.h"
+#include "ui/stand/RefLogic.h"
 
 class QComboBox;
 class QLabel;

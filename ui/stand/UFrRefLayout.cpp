@@ -1,5 +1,5 @@
 // The stand frame's controls: top bar, command panels, chart, read-outs, status bar and controller menu.
-#include "UFrRef.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Reflist.h"
-#include "ReportOpener.h"
-#include "SplitBar.h"
-#include "UFrChart.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/stand/Reflist.h"
+#include "ui/stand/SplitBar.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The stand frame's controller menu: link set-up, renumbering, firmware version, web page, update help.
-#include "UFrRef.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QUrl>
 
-#include "Func.h"
-#include "Reflist.h"
-#include "UFInpText.h"
-#include "UFKelSetup.h"
-#include "UFMessage.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "data/Func.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/stand/Reflist.h"
+#include "ui/stand/UFKelSetup.h"
 
 void TFrameRef::pmStendSetupClick()
 {

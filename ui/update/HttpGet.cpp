@@ -1,6 +1,6 @@
-#include "HttpGet.h"
+#include "ui/update/HttpGet.h"
 
-#include "Func.h"
+#include "data/Func.h"
 
 #include <QIODevice>
 #include <QLocale>

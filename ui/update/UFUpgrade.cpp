@@ -1,20 +1,20 @@
-#include "UFUpgrade.h"
+#include "ui/update/UFUpgrade.h"
 
-#include "Func.h"
-#include "HttpGet.h"
-#include "SettingKeys.h"
-#include "UFMessage.h"
-#include "UFUpgradeLoad.h"
-#include "UpdateNotes.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/update/HttpGet.h"
+#include "ui/update/UFUpgradeLoad.h"
+#include "ui/update/UpdateNotes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>

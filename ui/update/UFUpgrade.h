@@ -3,7 +3,7 @@
 // changes, and on "Обновить" the download window. The addresses are the "SETUP" keys "UpdateNotesUrl" and
 // "UpdateFileUrl"; the installer's SHA-256 is read from the file at its address plus ".sha256".
 
-#include "FileVersion.h"
+#include "ui/common/FileVersion.h"
 
 #include <QDialog>
 #include <QStringList>

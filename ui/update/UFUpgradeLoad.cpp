@@ -1,11 +1,11 @@
-#include "UFUpgradeLoad.h"
+#include "ui/update/UFUpgradeLoad.h"
 
-#include "Func.h"
-#include "DocumentOpener.h"
-#include "HttpGet.h"
-#include "UFMessage.h"
-#include "UFUpgrade.h"
-#include "Workstation.h"
+#include "data/Func.h"
+#include "ui/common/Workstation.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/update/HttpGet.h"
+#include "ui/update/UFUpgrade.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "UpdateNotes.h"
+#include "ui/update/UpdateNotes.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <tuple>
 

@@ -2,7 +2,7 @@
 // The release-notes text of the update server: version headers of four numbers, newest first, each
 // followed by its changes. No widgets, so the parsing rules are testable on their own.
 
-#include "FileVersion.h"
+#include "ui/common/FileVersion.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "ArchiveFolder.h"
+#include "tests/archive/support/ArchiveFolder.h"
 
-#include "Clock.h"
-#include "Func.h"
-#include "Reftest.h"
-#include "SearchThread.h"
-#include "UExpDirThread.h"
-#include "UFArchive.h"
+#include "archive/SearchThread.h"
+#include "archive/UExpDirThread.h"
+#include "archive/UFArchive.h"
+#include "data/Clock.h"
+#include "data/Func.h"
+#include "data/Reftest.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "LoopbackPeer.h"
+#include "tests/comm/support/LoopbackPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

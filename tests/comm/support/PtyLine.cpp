@@ -1,4 +1,4 @@
-#include "PtyLine.h"
+#include "tests/comm/support/PtyLine.h"
 
 #include <chrono>
 #include <poll.h>

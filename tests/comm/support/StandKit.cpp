@@ -1,4 +1,4 @@
-#include "StandKit.h"
+#include "tests/comm/support/StandKit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

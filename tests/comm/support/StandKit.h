@@ -1,9 +1,9 @@
 #pragma once
 // Shared pieces of the stand link tests: a frame and a recording receiver.
 
-#include "StandCalls.h"
-#include "TempDataFolder.h"
-#include "UMainThread.h"
+#include "comm/StandCalls.h"
+#include "comm/UMainThread.h"
+#include "tests/support/TempDataFolder.h"
 
 #include <QString>
 #include <QStringList>

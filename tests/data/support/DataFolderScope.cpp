@@ -1,7 +1,7 @@
-#include "DataFolderScope.h"
+#include "tests/data/support/DataFolderScope.h"
 
-#include "Clock.h"
-#include "Func.h"
+#include "data/Clock.h"
+#include "data/Func.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "tests/data/support/FileBytes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ReportRecord.h"
+#include "tests/report/support/ReportRecord.h"
 
-#include "Clock.h"
-#include "Mstruct.h"
-#include "ReportRender.h"
+#include "data/Clock.h"
+#include "data/Mstruct.h"
+#include "report/ReportRender.h"
 
 #include <QImage>
 

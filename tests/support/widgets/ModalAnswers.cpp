@@ -1,4 +1,4 @@
-#include "ModalAnswers.h"
+#include "tests/support/widgets/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

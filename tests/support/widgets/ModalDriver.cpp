@@ -1,4 +1,4 @@
-#include "ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

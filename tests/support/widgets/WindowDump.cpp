@@ -1,4 +1,4 @@
-#include "WindowDump.h"
+#include "tests/support/widgets/WindowDump.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

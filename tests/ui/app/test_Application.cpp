@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ui/app/Application.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -12,13 +12,13 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
-#include "Clock.h"
-#include "ModalDriver.h"
-#include "Reftest.h"
-#include "TempDataFolder.h"
-#include "UFMain.h"
-#include "UFMainStands.h"
-#include "UFrRef.h"
+#include "data/Clock.h"
+#include "data/Reftest.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/app/UFMain.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/stand/UFrRef.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "FileVersion.h"
-#include "UFAbout.h"
-#include "UFSplash.h"
+#include "ui/app/UFAbout.h"
+#include "ui/app/UFSplash.h"
+#include "ui/common/FileVersion.h"
 
-#include "Func.h"
-#include "QtPrint.h"
-#include "SettingKeys.h"
-#include "TempDataFolder.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/ui/support/QtPrint.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ChartPlot.h"
+#include "ui/chart/ChartPlot.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ChartRules.h"
+#include "ui/chart/ChartRules.h"
 
-#include "Mstruct.h"
+#include "data/Mstruct.h"
 
 #include <gtest/gtest.h>
 

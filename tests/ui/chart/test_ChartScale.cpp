@@ -1,9 +1,9 @@
-#include "ChartScale.h"
+#include "ui/chart/ChartScale.h"
 
 #include <QLocale>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -1,10 +1,10 @@
-#include "ChartPlot.h"
-#include "ChartRecords.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "TempDataFolder.h"
-#include "UFChart.h"
-#include "UFrChart.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/ui/support/ChartRecords.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/chart/UFChart.h"
+#include "ui/chart/UFrChart.h"
 
 #include <QPointer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFInfo.h"
-#include "UFrChart.h"
+#include "data/Clock.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/chart/UFInfo.h"
+#include "ui/chart/UFrChart.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "ChartRecords.h"
-#include "ModalDriver.h"
-#include "PointTableModel.h"
-#include "TempDataFolder.h"
-#include "UFTable.h"
-#include "XlsxExport.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/ui/support/ChartRecords.h"
+#include "ui/chart/PointTableModel.h"
+#include "ui/chart/UFTable.h"
+#include "ui/common/XlsxExport.h"
 
 #include <QFile>
 #include <QLabel>
@@ -12,9 +12,9 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <clocale>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace {
 // The workbook as an independent reader sees it: sheet name, then one line per row up to the last

@@ -1,14 +1,14 @@
-#include "ChartPlot.h"
-#include "ChartRecords.h"
-#include "ColorLine.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFInfo.h"
-#include "UFrChart.h"
-#include "UFrGraphInfo.h"
-#include "UFrInfoParam.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/ui/support/ChartRecords.h"
+#include "ui/chart/ChartPlot.h"
+#include "ui/chart/UFInfo.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/chart/UFrGraphInfo.h"
+#include "ui/chart/UFrInfoParam.h"
+#include "ui/common/ColorLine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -1,6 +1,6 @@
-#include "UFrEnvInfo.h"
-#include "UFrGraphInfo.h"
-#include "UFrInfoParam.h"
+#include "ui/chart/UFrEnvInfo.h"
+#include "ui/chart/UFrGraphInfo.h"
+#include "ui/chart/UFrInfoParam.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "AmbientStatus.h"
+#include "ui/common/AmbientStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ColorLine.h"
-#include "Colors.h"
-#include "LED.h"
+#include "ui/common/ColorLine.h"
+#include "ui/common/Colors.h"
+#include "ui/common/LED.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

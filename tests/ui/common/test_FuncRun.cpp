@@ -1,8 +1,9 @@
-#include "DocumentOpener.h"
-#include "FuncRun.h"
-#include "ModalDriver.h"
-#include "UFMessage.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/common/FuncRun.h"
+#include "ui/dialogs/DocumentOpener.h"
+#include "ui/dialogs/UFMessage.h"
 
+#include "tests/ui/support/QtPrint.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
-#include "QtPrint.h"
 
 #include <gtest/gtest.h>
 

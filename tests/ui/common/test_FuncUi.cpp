@@ -1,14 +1,14 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "FuncUi.h"
-#include "SettingKeys.h"
-#include "TempDataFolder.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "tests/support/TempDataFolder.h"
+#include "ui/common/FuncUi.h"
 
+#include "tests/ui/support/QtPrint.h"
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include "QtPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "Placement.h"
-#include "TempDataFolder.h"
-#include "Testprofile.h"
-#include "UFMessage.h"
-#include "UFProfilesForm.h"
-#include "UFSetup.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Testprofile.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/common/Placement.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/profiles/UFProfilesForm.h"
+#include "ui/settings/UFSetup.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // The label designer opened as the settings window opens it: the label last asked for, else the samples.
-#include "Fastini.h"
-#include "Func.h"
-#include "ReportOpener.h"
-#include "SettingKeys.h"
-#include "TempDataFolder.h"
-#include "Workstation.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "tests/support/TempDataFolder.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/common/Workstation.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>

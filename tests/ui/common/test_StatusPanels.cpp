@@ -1,4 +1,4 @@
-#include "StatusPanels.h"
+#include "ui/common/StatusPanels.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "TextRows.h"
+#include "ui/common/TextRows.h"
 
 #include <QApplication>
 #include <QListView>

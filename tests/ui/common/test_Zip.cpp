@@ -1,5 +1,5 @@
-#include "Codepage.h"
-#include "Zip.h"
+#include "data/Codepage.h"
+#include "ui/common/Zip.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -16,17 +16,17 @@
 #include <QThread>
 #include <QTimer>
 
-#include "Fastini.h"
-#include "Func.h"
-#include "KelResponder.h"
-#include "KelsimProcess.h"
-#include "ModalDriver.h"
-#include "Tcp.h"
-#include "TempDataFolder.h"
-#include "UFFindKel.h"
-#include "UFInpText.h"
-#include "UFKelPass.h"
-#include "UFKelSetup.h"
+#include "comm/Tcp.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/KelsimProcess.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tools/kelservice/KelResponder.h"
+#include "ui/controllers/UFFindKel.h"
+#include "ui/controllers/UFKelPass.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/stand/UFKelSetup.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "KelResponder.h"
-#include "Kelnet.h"
-#include "ModalDriver.h"
-#include "UFKelEth.h"
-#include "Udp.h"
+#include "comm/Kelnet.h"
+#include "comm/Udp.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tools/kelservice/KelResponder.h"
+#include "ui/controllers/UFKelEth.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFInpText.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "UFPrint.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/dialogs/UFPrint.h"
 
-#include "QtPrint.h"
+#include "tests/ui/support/QtPrint.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>

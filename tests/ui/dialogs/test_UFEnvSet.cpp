@@ -1,10 +1,10 @@
-#include "AmbientStatus.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFEnvSet.h"
-#include "UFMain.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/app/UFMain.h"
+#include "ui/common/AmbientStatus.h"
+#include "ui/dialogs/UFEnvSet.h"
 
 #include <QLineEdit>
 #include <QPushButton>

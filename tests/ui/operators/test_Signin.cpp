@@ -1,10 +1,10 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "OperatorSession.h"
-#include "TempDataFolder.h"
-#include "UFEnter.h"
-#include "Users.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/OperatorSession.h"
+#include "data/Users.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/operators/UFEnter.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,22 +1,22 @@
-#include "Fastini.h"
-#include "Func.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFInpText.h"
-#include "UFMessage.h"
-#include "UFProfilesForm.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/dialogs/UFInpText.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/profiles/UFProfilesForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -1,21 +1,20 @@
-#include "Clock.h"
-#include "Codepage.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "ProgramState.h"
-#include "SettingsBackup.h"
-#include "Tcp.h"
-#include "Testprofile.h"
-#include "UFMain.h"
-#include "UFMainStands.h"
-#include "UFMessage.h"
-#include "UFOkDialog.h"
-#include "UFrRef.h"
-#include "Users.h"
-#include "Zip.h"
+#include "comm/Tcp.h"
+#include "data/Clock.h"
+#include "data/Codepage.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "data/Testprofile.h"
+#include "data/Users.h"
+#include "tests/ui/support/ProgramState.h"
+#include "ui/app/UFMain.h"
+#include "ui/app/UFMainStands.h"
+#include "ui/common/Zip.h"
+#include "ui/dialogs/UFMessage.h"
+#include "ui/dialogs/UFOkDialog.h"
+#include "ui/settings/SettingsBackup.h"
+#include "ui/stand/UFrRef.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <zip.h>
 

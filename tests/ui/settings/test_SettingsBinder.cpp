@@ -1,5 +1,5 @@
-#include "Fastini.h"
-#include "SettingsBinder.h"
+#include "data/Fastini.h"
+#include "ui/settings/SettingsBinder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,9 +1,10 @@
-#include "Alphacolors.h"
-#include "ModalDriver.h"
-#include "SkinManager.h"
-#include "TempDataFolder.h"
-#include "UFSkinSel.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/skins/Alphacolors.h"
+#include "ui/skins/SkinManager.h"
+#include "ui/skins/UFSkinSel.h"
 
+#include "tests/ui/support/QtPrint.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include "QtPrint.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -6,14 +6,14 @@
 #include <functional>
 #include <optional>
 
-#include "Archive.h"
-#include "Clock.h"
-#include "Fastini.h"
-#include "Func.h"
-#include "Mbtask.h"
-#include "RefLogic.h"
-#include "TempDataFolder.h"
-#include "TimeText.h"
+#include "comm/Mbtask.h"
+#include "data/Archive.h"
+#include "data/Clock.h"
+#include "data/Fastini.h"
+#include "data/Func.h"
+#include "tests/support/TempDataFolder.h"
+#include "ui/common/TimeText.h"
+#include "ui/stand/RefLogic.h"
 
 namespace {
 

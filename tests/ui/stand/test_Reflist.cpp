@@ -7,12 +7,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "EventCounter.h"
-#include "FakeStandOwner.h"
-#include "Fastini.h"
-#include "SplitBar.h"
-#include "TempDataFolder.h"
-#include "UFrRef.h"
+#include "data/Fastini.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/EventCounter.h"
+#include "tests/ui/support/FakeStandOwner.h"
+#include "ui/stand/SplitBar.h"
+#include "ui/stand/UFrRef.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Tcp.h"
-#include "ModalDriver.h"
-#include "TempDataFolder.h"
-#include "UFFindKel.h"
-#include "UFKelSetup.h"
+#include "comm/Tcp.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "ui/controllers/UFFindKel.h"
+#include "ui/stand/UFKelSetup.h"
 
 namespace {
 

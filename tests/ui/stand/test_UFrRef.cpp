@@ -10,15 +10,15 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "EventCounter.h"
-#include "FakeStandOwner.h"
-#include "ModalDriver.h"
-#include "ReportOpener.h"
-#include "TempDataFolder.h"
-#include "UFChart.h"
-#include "UFKelSetup.h"
-#include "UFrRef.h"
-#include "UMainThread.h"
+#include "comm/UMainThread.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/widgets/EventCounter.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/ui/support/FakeStandOwner.h"
+#include "ui/chart/UFChart.h"
+#include "ui/common/ReportOpener.h"
+#include "ui/stand/UFKelSetup.h"
+#include "ui/stand/UFrRef.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ChartRecords.h"
+#include "tests/ui/support/ChartRecords.h"
 
 #include <cmath>
 

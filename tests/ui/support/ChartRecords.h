@@ -1,6 +1,6 @@
 #pragma once
 // Test records for the chart, the point table and their windows.
-#include "Mstruct.h"
+#include "data/Mstruct.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "FakeStandOwner.h"
+#include "tests/ui/support/FakeStandOwner.h"
 
 #include <QVBoxLayout>
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "Reflist.h"
-#include "Testprofile.h"
+#include "data/Testprofile.h"
+#include "ui/stand/Reflist.h"
 
 class FakeStandOwner : public TStandOwner {
 public:

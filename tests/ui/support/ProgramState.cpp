@@ -1,6 +1,6 @@
-#include "ProgramState.h"
+#include "tests/ui/support/ProgramState.h"
 
-#include "Workstation.h"
+#include "ui/common/Workstation.h"
 
 void ResetProgramState()
 {

@@ -1,4 +1,4 @@
-#include "UpdateNotes.h"
+#include "ui/update/UpdateNotes.h"
 
 #include <gtest/gtest.h>
 
