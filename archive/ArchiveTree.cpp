@@ -2,6 +2,7 @@
 #include "archive/UFArchive.h"
 
 #include "archive/ArchiveNode.h"
+#include "archive/ArchiveSearchPage.h"
 #include "archive/UExpDirThread.h"
 #include "data/Clock.h"
 #include "data/Fastini.h"
@@ -58,7 +59,7 @@ void TFormArchive::ReloadTree()
 {
     if (FTreeLoader)
         return;
-    StopSearch();   // its lines follow the options being changed, and the archive may have changed
+    Search->Stop();   // its lines follow the options being changed, and the archive may have changed
     TWaitCursor wait;
     ClearTree();
     TreeView->setEnabled(false);

@@ -1,7 +1,7 @@
-// The archive window's search by serial number and its record view.
+// The archive window's record view: the record chosen in the tree, the search's hit list or a statistics row.
 #include "archive/UFArchive.h"
 
-#include "archive/SearchThread.h"
+#include "archive/ArchiveSearchPage.h"
 #include "archive/UExpDirThread.h"
 #include "data/Archive.h"
 #include "data/Clock.h"
@@ -15,9 +15,7 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/ReportOpener.h"
 #include "ui/common/StatusPanels.h"
-#include "ui/common/TextRows.h"
 #include "ui/common/TimeText.h"
-#include "ui/common/UniformRows.h"
 #include "ui/common/WaitCursor.h"
 
 #include <QBoxLayout>
@@ -64,41 +62,20 @@ QFrame* InfoPanel(const char* name, QVBoxLayout*& layout)
 
 } // namespace
 
-QWidget* TFormArchive::CreateSearchPage()
+TArchiveSearchPage* TFormArchive::CreateSearchPage()
 {
-    TabSheetSerNum = new QWidget;
-    TabSheetSerNum->setObjectName(QStringLiteral("TabSheetSerNum"));
-    auto* layout = new QVBoxLayout(TabSheetSerNum);
-    layout->addWidget(new QLabel(QStringLiteral("Поиск по серийному номеру"), TabSheetSerNum));
-    EditSerNum = new QLineEdit(TabSheetSerNum);
-    EditSerNum->setObjectName(QStringLiteral("EditSerNum"));
-    layout->addWidget(EditSerNum);
-    layout->addWidget(new QLabel(QStringLiteral("Тип"), TabSheetSerNum));
-    auto* row = new QHBoxLayout;
-    ComboBoxTypes = new QComboBox(TabSheetSerNum);
-    ComboBoxTypes->setObjectName(QStringLiteral("ComboBoxTypes"));
-    ComboBoxTypes->setEditable(true);
-    row->addWidget(ComboBoxTypes, 1);
-    ButtonFind = new QToolButton(TabSheetSerNum);
-    ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
-    ButtonFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    row->addWidget(ButtonFind);
-    layout->addLayout(row);
-    ListBox1 = new QListView(TabSheetSerNum);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    HitTexts = new TTextRows(ListBox1);
-    ListBox1->setModel(HitTexts);
-    HitRows = new TUniformRows(ListBox1);
-    layout->addWidget(ListBox1, 1);
-    connect(ButtonFind, &QToolButton::clicked, this, &TFormArchive::ButtonFindClick);
-    connect(EditSerNum, &QLineEdit::returnPressed, this, &TFormArchive::ButtonFindClick);
-    connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
-    // Arrow keys in the list choose a record as a click does; a refill of the list does not.
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (ListBox1->hasFocus())
-            ListBox1Click();
+    auto* page = new TArchiveSearchPage(this, [this] {
+        return TArchiveSearchPage::TScope{ArchiveRoots(), mShowTypes->isChecked(), mShowAdr->isChecked()};
     });
-    return TabSheetSerNum;
+    connect(page, &TArchiveSearchPage::ListCleared, this, [this] { PanelInfo->hide(); });
+    connect(page, &TArchiveSearchPage::Busy, this, [this](bool running) {
+        if (running)
+            ShowLoadingPanel();
+        else if (!FTreeLoader)
+            HideLoadingPanel();
+    });
+    connect(page, &TArchiveSearchPage::RecordAsked, this, &TFormArchive::ShowRecord);
+    return page;
 }
 
 QFrame* TFormArchive::CreateRecordView()
@@ -183,76 +160,6 @@ void TFormArchive::BitBtnReportClick()
         ReportOpener(this, &ShownRecord);
 }
 
-void TFormArchive::ButtonFindClick()
-{
-    StopSearch();
-    PanelInfo->hide();
-    HitTexts->Clear();
-    HitRows->Clear();
-    FreeAway(std::exchange(HitPaths, {}));
-    // Blanks and control characters at either end: what Trim() removes, everything up to a blank.
-    QString text = EditSerNum->text();
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ')
-        --last;
-    text = text.mid(first, last - first);
-    EditSerNum->setText(text);
-    if (text.isEmpty())
-        return;
-    ShowLoadingPanel();
-    FSearch = new TSearchThread(SyncHub(), *this);
-    // A serial's file name has the characters a file name cannot hold replaced; the text gets the same.
-    FSearch->Text = OwnCopy(ArchiveNameChars(text));
-    FSearch->Filter = OwnCopy(ComboBoxTypes->currentText());
-    FSearch->ShowTypes = mShowTypes->isChecked();
-    FSearch->ShowStand = mShowAdr->isChecked();
-    for (const QString& root : ArchiveRoots())
-        FSearch->Roots.append(OwnCopy(root));
-    FSearch->Resume();
-}
-
-void TFormArchive::StopSearch()
-{
-    if (!FSearch)
-        return;
-    FSearch->Terminate();   // it frees itself; its calls no longer reach this window
-    FSearch = nullptr;
-    if (!FTreeLoader)
-        HideLoadingPanel();
-}
-
-void TFormArchive::AddSearchHits(const TSearchThread* search, QStringList lines, QStringList paths)
-{
-    if (search != FSearch)
-        return;
-    HitPaths += std::move(paths);
-    HitRows->Include(lines);
-    HitTexts->Append(std::move(lines));
-}
-
-void TFormArchive::SearchDone(const TSearchThread* search)
-{
-    if (search != FSearch)
-        return;
-    FSearch = nullptr;
-    if (!FTreeLoader)
-        HideLoadingPanel();
-}
-
-void TFormArchive::SearchThreadGone(const TSearchThread* search)
-{
-    if (FSearch == search)
-        FSearch = nullptr;
-}
-
-void TFormArchive::ListBox1Click()
-{
-    const int row = ListBox1->currentIndex().row();
-    ShowRecord(row >= 0 ? HitPaths.value(row) : QString());
-}
-
 void TFormArchive::TreeViewClick()
 {
     if (!PanelInfo->isHidden())
@@ -321,14 +228,7 @@ void TFormArchive::pmTableClick()
 
 void TFormArchive::ShowStatRecord(const QString& path, const QString& serNum)
 {
-    StopSearch();   // the list is the chosen row's alone
     ShowRecord(path);
-    EditSerNum->setText(serNum);
-    HitTexts->Clear();
-    HitRows->Clear();
-    const QStringList line{RecordBaseName(QFileInfo(path).fileName())};
-    HitRows->Include(line);
-    HitTexts->Append(line);
-    FreeAway(std::exchange(HitPaths, {path}));
+    Search->ShowOnly(path, serNum);
     PageControl1->setCurrentIndex(1);
 }

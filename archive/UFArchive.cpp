@@ -1,7 +1,7 @@
 #include "archive/UFArchive.h"
 
+#include "archive/ArchiveSearchPage.h"
 #include "archive/ArchiveStatPage.h"
-#include "archive/SearchThread.h"
 #include "archive/StatRows.h"
 #include "archive/UExpDirThread.h"
 #include "data/Clock.h"
@@ -62,8 +62,8 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
     connect(Stats, &TArchiveStatPage::OpenRecord, this, &TFormArchive::ShowStatRecord);
     // Esc stops a running search first (what was found stays listed); otherwise it closes the window.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
-        if (FSearch)
-            StopSearch();
+        if (Search->SearchThread())
+            Search->Stop();
         else
             close();
     });
@@ -79,8 +79,6 @@ TFormArchive::~TFormArchive()
     CloseSync();
     if (FTreeLoader)
         FTreeLoader->Terminate();   // destroyed by its owner without closing
-    if (FSearch)
-        FSearch->Terminate();
     Stats->Stop();
     // The tree's nodes and the statistics rows, freed with their views in this thread, go in another, which
     // then gives the heap the window took back.
@@ -159,7 +157,8 @@ void TFormArchive::CreateLayout()
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] { TreeViewClick(); });
     viewLayout->addWidget(TreeView);
     PageControl1->addTab(TabSheetView, QStringLiteral("  Просмотр  "));
-    PageControl1->addTab(CreateSearchPage(), QStringLiteral(" Сер.номер "));
+    Search = CreateSearchPage();
+    PageControl1->addTab(Search->Page, QStringLiteral(" Сер.номер "));
     Stats = new TArchiveStatPage(this);
     PageControl1->addTab(Stats->Page, QStringLiteral("  Статистика  "));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormArchive::ShowPage);
@@ -231,10 +230,10 @@ void TFormArchive::FormShow()
     PanelSplitter->setSizes({Settings::ArchivePanelTypeWidth.Read(*IniFile),
                              Settings::ArchivePanelNumWidth.Read(*IniFile),
                              Settings::ArchivePanelEnvWidth.Read(*IniFile), 200});
-    ComboBoxTypes->clear();
-    ComboBoxTypes->addItem(QString());
+    QStringList types;
     for (int i = 0; i < TestProfiles.Count(); ++i)
-        ComboBoxTypes->addItem(TestProfiles.Get(i)->Name);
+        types.append(TestProfiles.Get(i)->Name);
+    Search->SetTypes(types);
     ReloadTree();
 }
 
@@ -274,7 +273,7 @@ void TFormArchive::FormClose()
         FTreeLoader->Terminate();   // it frees itself; its calls no longer reach this window
         FTreeLoader = nullptr;
     }
-    StopSearch();
+    Search->Stop();
     Stats->Stop();
     Settings::ArchiveShowTypes.Write(*IniFile, mShowTypes->isChecked());
     WriteGridColumns(*IniFile, objectName(), Stats->StringGrid1);
@@ -286,7 +285,7 @@ void TFormArchive::FormClose()
     Settings::ArchivePanelNumWidth.Write(*IniFile, panels.value(1));
     Settings::ArchivePanelEnvWidth.Write(*IniFile, panels.value(2));
     SaveFormPlacement(this);
-    FreeAway(std::exchange(HitPaths, {}));
+    FreeAway(std::exchange(Search->HitPaths, {}));
     if (FormArchive == this)
         FormArchive = nullptr;
 }
@@ -298,5 +297,5 @@ void TFormArchive::ShowPage(int index)
     if (index == 2)
         Stats->Panel->raise();
     if (index == 1)
-        EditSerNum->setFocus();
+        Search->EditSerNum->setFocus();
 }

@@ -2,7 +2,6 @@
 // The archive browser: the dated tree of record files (loaded in the background), the search by
 // serial number and the record view with its chart. At most one exists; FormArchive holds it.
 
-#include "archive/ArchiveSearchCalls.h"
 #include "archive/ArchiveTreeCalls.h"
 #include "comm/Sync.h"
 #include "data/Reftest.h"
@@ -13,28 +12,22 @@
 #include <QStringList>
 
 class QAction;
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
-class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TArchiveSearchPage;
 class TArchiveStatPage;
 class TExpDirThread;
-class TSearchThread;
 class TFrameChart;
 class TStatusPanels;
-class TTextRows;
-class TUniformRows;
 
-class TFormArchive : public QMainWindow, public TSyncReceiver, public TArchiveTreeCalls, public TArchiveSearchCalls {
+class TFormArchive : public QMainWindow, public TSyncReceiver, public TArchiveTreeCalls {
     Q_OBJECT
 public:
     explicit TFormArchive(QWidget* owner = nullptr);
@@ -62,18 +55,7 @@ public:
     static QString NodePath(const QTreeWidgetItem* node);
     static int NodeImage(const QTreeWidgetItem* node);
 
-    // The search by serial number (ArchiveView.cpp): it runs in its own thread and fills the hit list
-    // as it goes; a search other than SearchThread() is ignored.
-    void AddSearchHits(const TSearchThread* search, QStringList lines, QStringList paths) override;
-    void SearchDone(const TSearchThread* search) override;
-    void SearchThreadGone(const TSearchThread* search) override;
-    TSearchThread* SearchThread() const { return FSearch; }
-    // Ends a running search; the hits found so far stay listed.
-    void StopSearch();
-
     // Handlers, public so that the main window and tests drive them as a user would.
-    void ButtonFindClick();
-    void ListBox1Click();
     void TreeViewClick();
     void mShowTypesClick();
     void mShowAdrClick();
@@ -97,7 +79,7 @@ public:
 
     QTabWidget* PageControl1;
     QWidget* TabSheetView;
-    QWidget* TabSheetSerNum;
+    TArchiveSearchPage* Search;   // the search by serial number and its hit list
     TArchiveStatPage* Stats;   // the statistics page and its grid
     QTreeWidget* TreeView;
     QSplitter* sSplitter1;
@@ -122,11 +104,6 @@ public:
     QAction* pmChangeSerNum;
     QAction* pmCopyRes;
 
-    QLineEdit* EditSerNum;
-    QComboBox* ComboBoxTypes;
-    QToolButton* ButtonFind;
-    QListView* ListBox1;
-
     QFrame* PanelInfo;
     QSplitter* PanelSplitter;
     QFrame* PanelType;
@@ -149,9 +126,6 @@ public:
     QPushButton* BitBtnBarCode;
     QPushButton* BitBtnReport;
 
-    TTextRows* HitTexts;     // the hit list's lines
-    QStringList HitPaths;    // their records
-    TUniformRows* HitRows;   // the hit list's rows, all of the widest hit's size
     int RecordCount = 0;
     REF_TEST ShownRecord;
     QString ShownPath;
@@ -162,7 +136,7 @@ protected:
 
 private:
     void CreateLayout();
-    QWidget* CreateSearchPage();
+    TArchiveSearchPage* CreateSearchPage();
     QFrame* CreateRecordView();
     void CreateMenus();
     void CreateEditCommands();
@@ -178,7 +152,6 @@ private:
 
     TExpDirThread* FTreeLoader = nullptr;
     QStringList FUnreadFolders;   // of the last tree load
-    TSearchThread* FSearch = nullptr;
     bool FShown = false;
 };
 

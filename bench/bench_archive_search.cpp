@@ -5,6 +5,7 @@
 //   TAM_BENCH_SERIAL   the search text (default "SN": every generated record)
 //   TAM_BENCH_DUMP     a file that gets the hit lines, one a line, to compare two builds
 //   TAM_BENCH_RUNS     how many alternating runs (default 3); each is printed, then their medians
+#include "archive/ArchiveSearchPage.h"
 #include "archive/SearchThread.h"
 #include "archive/UExpDirThread.h"
 #include "archive/UFArchive.h"
@@ -111,7 +112,7 @@ struct SearchRun {
 SearchRun TimedSearch(const QString& text)
 {
     TFormArchive* w = FormArchive;
-    w->EditSerNum->setText(text);
+    w->Search->EditSerNum->setText(text);
     QElapsedTimer clock;
     qint64 last = 0;
     SearchRun run;
@@ -122,13 +123,13 @@ SearchRun TimedSearch(const QString& text)
         const qint64 now = clock.nsecsElapsed();
         run.stall = std::max(run.stall, (now - last) / 1e6);
         last = now;
-        if (run.first < 0 && w->HitTexts->rowCount() > 0)
+        if (run.first < 0 && w->Search->HitTexts->rowCount() > 0)
             run.first = now / 1e6;
     });
     QTimer::singleShot(0, [&] {
         clock.start();
         tick.start(1);
-        w->ButtonFindClick();
+        w->Search->ButtonFindClick();
         clicked = true;
     });
     while (!clicked || !w->PanelMsg->isHidden())
@@ -138,7 +139,7 @@ SearchRun TimedSearch(const QString& text)
     run.stall = std::max(run.stall, (end - last) / 1e6);
     if (run.first < 0)
         run.first = run.total;
-    run.hits = w->HitTexts->rowCount();
+    run.hits = w->Search->HitTexts->rowCount();
     return run;
 }
 
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     WaitUntil([] { return !FormArchive->TreeLoader(); });
     std::printf("tree loaded: %d records, %.0f ms\n", FormArchive->RecordCount, clock.nsecsElapsed() / 1e6);
     // The hits are laid out only while their list is on the screen, as the user has it.
-    FormArchive->PageControl1->setCurrentWidget(FormArchive->TabSheetSerNum);
+    FormArchive->PageControl1->setCurrentWidget(FormArchive->Search->Page);
     ReferenceScan(QFile::encodeName(archive), rawText.constData());   // the page cache warm for both
 
     bool runsGiven = false;
@@ -195,8 +196,8 @@ int main(int argc, char** argv)
     if (const QString dump = qEnvironmentVariable("TAM_BENCH_DUMP"); !dump.isEmpty()) {
         QFile out(dump);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            for (int i = 0; i < FormArchive->HitTexts->rowCount(); ++i)
-                out.write(FormArchive->HitTexts->Text(i).toUtf8() + '\n');
+            for (int i = 0; i < FormArchive->Search->HitTexts->rowCount(); ++i)
+                out.write(FormArchive->Search->HitTexts->Text(i).toUtf8() + '\n');
     }
     std::printf("search \"%s\": %d hits (reference %d), median of %d runs\n", qPrintable(text), hits, referenceHits,
                 int(total.size()));

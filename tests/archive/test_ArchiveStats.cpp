@@ -1,3 +1,4 @@
+#include "archive/ArchiveSearchPage.h"
 #include "archive/ArchiveStatPage.h"
 #include "archive/StatRows.h"
 #include "archive/UExpDirThread.h"
@@ -402,10 +403,10 @@ TEST_F(Statistics, RowOpensItsRecordSummaryRowsDoNothing)
     w->Stats->StringGrid1->setCurrentIndex(w->Stats->StringGrid1->model()->index(1, 2));
     w->Stats->pmSgReport->trigger();
     EXPECT_EQ(w->PageControl1->currentIndex(), 1);
-    EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("D7"));
-    ASSERT_EQ(w->HitTexts->rowCount(), 1);
-    EXPECT_EQ(w->HitTexts->Text(0), QStringLiteral("D7"));
-    EXPECT_EQ(w->HitPaths, QStringList{w->Stats->Rows().Path(1)});
+    EXPECT_EQ(w->Search->EditSerNum->text(), QStringLiteral("D7"));
+    ASSERT_EQ(w->Search->HitTexts->rowCount(), 1);
+    EXPECT_EQ(w->Search->HitTexts->Text(0), QStringLiteral("D7"));
+    EXPECT_EQ(w->Search->HitPaths, QStringList{w->Stats->Rows().Path(1)});
     EXPECT_EQ(w->ShownPath, w->Stats->Rows().Path(1));
 }
 

@@ -1,3 +1,4 @@
+#include "archive/ArchiveSearchPage.h"
 #include "archive/SearchThread.h"
 #include "archive/UExpDirThread.h"
 #include "archive/UFArchive.h"
@@ -58,7 +59,7 @@ protected:
     // The running search has handed hits over that the window has not taken (no events are run here).
     void WaitForHitsInFlight()
     {
-        TSearchThread *search = w->SearchThread();
+        TSearchThread *search = w->Search->SearchThread();
         ASSERT_NE(search, nullptr);
         QElapsedTimer waited;
         waited.start();
@@ -69,15 +70,15 @@ protected:
 
     QStringList Find(const QString &serial, const QString &filter = QString())
     {
-        w->EditSerNum->setText(serial);
-        w->ComboBoxTypes->setEditText(filter);
-        w->ButtonFindClick();
-        EXPECT_TRUE(WaitUntil([this] { return !w->SearchThread(); }));
+        w->Search->EditSerNum->setText(serial);
+        w->Search->ComboBoxTypes->setEditText(filter);
+        w->Search->ButtonFindClick();
+        EXPECT_TRUE(WaitUntil([this] { return !w->Search->SearchThread(); }));
         EXPECT_TRUE(w->PanelMsg->isHidden());
         QStringList lines;
-        for (int i = 0; i < w->HitTexts->rowCount(); ++i)
-            lines << w->HitTexts->Text(i);
-        EXPECT_EQ(w->HitPaths.size(), lines.size());
+        for (int i = 0; i < w->Search->HitTexts->rowCount(); ++i)
+            lines << w->Search->HitTexts->Text(i);
+        EXPECT_EQ(w->Search->HitPaths.size(), lines.size());
         return lines;
     }
 
@@ -99,12 +100,12 @@ TEST_F(ArchiveView, SearchMatchesTheFileNameWithCase)
     const QString a = QStringLiteral("15/03/2024   A123 10-15 [Стандарт]  s3");
     const QString b = QStringLiteral("15/03/2024   B7 12-30 [Особый]  s0");
     EXPECT_EQ(Find(QStringLiteral("12")), (QStringList{a, b, QStringLiteral("C12 11-00")}));   // B7 by its time
-    EXPECT_EQ(w->HitPaths.first(), a123);
+    EXPECT_EQ(w->Search->HitPaths.first(), a123);
     EXPECT_EQ(Find(QStringLiteral("a")), QStringList());
     EXPECT_EQ(Find(QStringLiteral(" \t A123 \r")), QStringList{a});
-    EXPECT_EQ(w->EditSerNum->text(), QStringLiteral("A123"));
+    EXPECT_EQ(w->Search->EditSerNum->text(), QStringLiteral("A123"));
     EXPECT_EQ(Find(QStringLiteral("  ")), QStringList());
-    EXPECT_EQ(w->EditSerNum->text(), QString());
+    EXPECT_EQ(w->Search->EditSerNum->text(), QString());
 }
 
 // Enough hits that a search is still running, or has calls in flight, when the next step comes.
@@ -131,29 +132,29 @@ TEST_F(ArchiveView, HitsComeInArchiveOrderAndANewSearchDropsTheRunningOne)
 {
     const QStringList many = WriteManyHits(400);
     EXPECT_EQ(Find(QStringLiteral("M0")), many);
-    w->EditSerNum->setText(QStringLiteral("M0"));
-    w->ButtonFindClick();
-    ASSERT_NE(w->SearchThread(), nullptr);
+    w->Search->EditSerNum->setText(QStringLiteral("M0"));
+    w->Search->ButtonFindClick();
+    ASSERT_NE(w->Search->SearchThread(), nullptr);
     EXPECT_FALSE(w->PanelMsg->isHidden());
     WaitForHitsInFlight();
     const QStringList line{QStringLiteral("15/03/2024   A123 10-15 [Стандарт]  s3")};
     EXPECT_EQ(Find(QStringLiteral("A123")), line);
     ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
-    EXPECT_EQ(w->HitTexts->rowCount(), 1) << "no stale hits of the dropped search";
-    EXPECT_EQ(w->HitPaths, QStringList{a123});
+    EXPECT_EQ(w->Search->HitTexts->rowCount(), 1) << "no stale hits of the dropped search";
+    EXPECT_EQ(w->Search->HitPaths, QStringList{a123});
 }
 
 TEST_F(ArchiveView, EscStopsTheSearchThenClosesTheWindow)
 {
     WriteManyHits(400);
-    w->EditSerNum->setText(QStringLiteral("M"));
-    w->ButtonFindClick();
+    w->Search->EditSerNum->setText(QStringLiteral("M"));
+    w->Search->ButtonFindClick();
     WaitForHitsInFlight();
     QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_EQ(w->SearchThread(), nullptr);
+    EXPECT_EQ(w->Search->SearchThread(), nullptr);
     EXPECT_TRUE(w->PanelMsg->isHidden());
     ASSERT_TRUE(WaitUntil([] { return TSearchThread::Alive() == 0; }));
-    EXPECT_EQ(w->HitTexts->rowCount(), 0) << "hits in flight at the stop are dropped";
+    EXPECT_EQ(w->Search->HitTexts->rowCount(), 0) << "hits in flight at the stop are dropped";
     EXPECT_EQ(FormArchive, w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(FormArchive, nullptr);
@@ -168,9 +169,9 @@ TEST_F(ArchiveView, WindowGoesMidSearch)
             w = FormArchive;
             ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
         }
-        w->EditSerNum->setText(QStringLiteral("M"));
-        w->ButtonFindClick();
-        ASSERT_NE(w->SearchThread(), nullptr);
+        w->Search->EditSerNum->setText(QStringLiteral("M"));
+        w->Search->ButtonFindClick();
+        ASSERT_NE(w->Search->SearchThread(), nullptr);
         if (closed)
             w->close();
         else
@@ -202,8 +203,8 @@ TEST_F(ArchiveView, TypeFilterIsASubstringWithCase)
 TEST_F(ArchiveView, HitShowsItsRecord)
 {
     Find(QStringLiteral("A123"));
-    w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
-    w->ListBox1Click();
+    w->Search->ListBox1->setCurrentIndex(w->Search->HitTexts->index(0));
+    w->Search->ListBox1Click();
     ASSERT_FALSE(w->PanelInfo->isHidden());
     EXPECT_EQ(w->ShownPath, a123);
     EXPECT_EQ(w->StatusBar1->PanelText(1), a123);
@@ -235,7 +236,7 @@ TEST_F(ArchiveView, HitShowsItsRecord)
 
     // The file went away meanwhile: the view is cleared, not shown stale.
     QFile::remove(a123);
-    w->ListBox1Click();
+    w->Search->ListBox1Click();
     EXPECT_TRUE(w->PanelInfo->isHidden());
     EXPECT_EQ(w->ShownPath, QString());
     EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
@@ -247,11 +248,11 @@ TEST_F(ArchiveView, ArrowKeysInTheHitListShowTheirRecords)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     Find(QStringLiteral("12"));   // A123, B7, C12
     EXPECT_TRUE(w->PanelInfo->isHidden()) << "a refill chooses nothing";
-    w->ListBox1->setFocus();
-    w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
-    QTest::keyClick(w->ListBox1, Qt::Key_Down);
-    EXPECT_EQ(w->ListBox1->currentIndex().row(), 1);
-    EXPECT_EQ(w->ShownPath, w->HitPaths.at(1));
+    w->Search->ListBox1->setFocus();
+    w->Search->ListBox1->setCurrentIndex(w->Search->HitTexts->index(0));
+    QTest::keyClick(w->Search->ListBox1, Qt::Key_Down);
+    EXPECT_EQ(w->Search->ListBox1->currentIndex().row(), 1);
+    EXPECT_EQ(w->ShownPath, w->Search->HitPaths.at(1));
     EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("B7"));
 }
 
@@ -324,8 +325,8 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
     const int width = w->width();
     for (int i = 0; i < 4; ++i) {
         Find(i % 2 ? QStringLiteral("LONGEST") : QStringLiteral("A123"));
-        w->ListBox1->setCurrentIndex(w->HitTexts->index(0));
-        w->ListBox1Click();
+        w->Search->ListBox1->setCurrentIndex(w->Search->HitTexts->index(0));
+        w->Search->ListBox1Click();
         QCoreApplication::processEvents();
         // what would widen the window: its layout's minimum beyond its width
         EXPECT_LE(w->minimumSizeHint().width(), width) << "record " << i;

@@ -1,6 +1,7 @@
 // What every window shows, as text: TAM_WINDOW_DUMP=<file> writes it, to compare two builds of the program
 // (a change that should leave the windows alone leaves the file alone). Without it, two dumps of the same
 // windows must be equal, so that the dump holds nothing that changes from run to run.
+#include "archive/ArchiveSearchPage.h"
 #include "archive/UFArchive.h"
 #include "archive/UFEnv.h"
 #include "data/Clock.h"
@@ -159,7 +160,7 @@ QString DumpAllWindows()
         }
         Child<QLineEdit>(archive, "EditSerNum")->setText(QStringLiteral("A"));
         Child<QAbstractButton>(archive, "ButtonFind")->click();
-        EXPECT_TRUE(WaitFor([] { return !FormArchive->SearchThread(); }));
+        EXPECT_TRUE(WaitFor([] { return !FormArchive->Search->SearchThread(); }));
         Child<QAbstractButton>(archive, "BitBtnDateReport")->click();
         const QAbstractItemModel *grid = Child<QAbstractItemView>(archive, "StringGrid1")->model();
         EXPECT_TRUE(WaitFor([grid] {   // the period row comes last
