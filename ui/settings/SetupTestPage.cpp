@@ -58,9 +58,12 @@ TSetupTestPage::TSetupTestPage(QWidget *owner) : TSettingsPage(owner)
         {ColorSelectPP, &Settings::ColorPP}, {ColorSelectPLowHigh, &Settings::ColorPLH},
         {ColorSelectT, &Settings::ColorT},   {ColorSelectTenv, &Settings::ColorTenv},
         {ColorSelectH, &Settings::ColorH},   {ColorSelectPenv, &Settings::ColorPenv}};
-    for (const auto &[select, key] : colors)
+    for (const auto &color : colors) {
+        TColorSelect *select = color.first;
         FBinder.Bind<int>(
-            *key, [select](int value) { select->SetColorValue(value); }, [select] { return select->ColorValue(); });
+            *color.second, [select](int value) { select->SetColorValue(value); },
+            [select] { return select->ColorValue(); });
+    }
     FBinder.Bind(CheckBoxPanelColors, Settings::PanelColors, TSettingsBinder::ShowOnly);
     FBinder.Bind(RadioGroupShowProcent, Settings::ShowProcent);
     FBinder.Bind(CheckBoxUseTH, Settings::UseTH);
