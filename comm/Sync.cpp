@@ -1,8 +1,10 @@
 #include "comm/Sync.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -20,15 +22,26 @@ class SyncWaker : public QObject
 public:
     explicit SyncWaker(std::weak_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
 
+    void StartBatch() { m_batch.start(TSyncHub::BatchMs, this); }
+
 protected:
     void customEvent(QEvent*) override
     {
         if (auto hub = m_hub.lock())
             hub->RunWoken();
     }
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (e->timerId() != m_batch.timerId())
+            return QObject::timerEvent(e);
+        m_batch.stop();
+        if (auto hub = m_hub.lock())
+            hub->RunBatch();
+    }
 
 private:
     std::weak_ptr<TSyncHub> m_hub;
+    QBasicTimer m_batch;
 };
 
 }  // namespace
@@ -74,7 +87,12 @@ bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
         unrun = std::make_shared<Unrun>();
     ++unrun->count;
     m_queue.push_back(p);
-    PostWakeLocked();
+    // Posts close together (many workers, each at its own moment): the next wake starts a batch.
+    const auto now = std::chrono::steady_clock::now();
+    m_batchDue = m_batchDue || now - m_lastPost < std::chrono::milliseconds(BatchMs);
+    m_lastPost = now;
+    if (!m_batching)
+        PostWakeLocked();
     m_cv.notify_all();
     return true;
 }
@@ -90,7 +108,9 @@ bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* c
     const auto it = m_unrun.find(caller);
     if (m_closed || it == m_unrun.end() || it->second->count < below)
         return !m_closed;
-    // Kept listed while this worker waits, so the GUI finds its condition.
+    // Kept listed while this worker waits, so the GUI finds its condition; a waiting worker does not
+    // wait for a batch.
+    PostWakeLocked();
     const auto unrun = it->second;
     ++unrun->waiters;
     unrun->cv.wait(lock, [&] { return m_closed || unrun->count < below; });
@@ -110,10 +130,30 @@ void TSyncHub::PostWakeLocked()
 
 void TSyncHub::RunWoken()
 {
+    bool batch = false;
     {
         std::lock_guard lock(m_mutex);
         m_wakePosted = false;  // a call queued from now on posts a wake of its own
+        batch = !m_closed && !m_batching && m_batchDue;
+        m_batching = m_batching || batch;
+        m_batchDue = false;
     }
+    if (batch)
+        static_cast<SyncWaker*>(m_waker)->StartBatch();
+    RunPending();
+}
+
+void TSyncHub::RunBatch()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_batching = m_batchDue = false;
+        // Nothing gathered: the posts have calmed down, and the next one wakes the GUI at once.
+        if (m_closed || m_queue.empty())
+            return;
+        m_batching = true;
+    }
+    static_cast<SyncWaker*>(m_waker)->StartBatch();
     RunPending();
 }
 

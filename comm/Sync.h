@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,9 +14,14 @@ class QObject;
 // the GUI thread has run it, or posts one and goes on; calls and posts run in the order they were
 // queued. The queue and the waits use std primitives only (Qt merely wakes the GUI thread), so
 // ThreadSanitizer sees every hand-over.
+// While posts come often (many stands polling, each at its own moment), they are run in batches, at
+// most BatchMs apart, instead of each waking the GUI thread; a call, or a worker waiting for its posts,
+// still wakes it at once.
 class TSyncHub
 {
 public:
+    static constexpr int BatchMs = 100;
+
     // Create in the GUI thread: its event loop (also nested loops of modal boxes) runs the calls.
     static std::shared_ptr<TSyncHub> Create();
     ~TSyncHub();
@@ -36,6 +42,8 @@ public:
     void RunPending(const void* caller = nullptr);
     // GUI side, from the wake event: run every queued call.
     void RunWoken();
+    // GUI side, at the end of a batch's wait: run the posts it gathered.
+    void RunBatch();
     // GUI side: wait up to ms until a call of caller is queued or Wake() is called.
     void WaitPending(const void* caller, int ms);
     // Any thread: end a WaitPending early (a worker that has finished).
@@ -66,6 +74,9 @@ private:
     std::deque<std::shared_ptr<Pending>> m_queue;
     bool m_closed = false;
     bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
+    bool m_batching = false;    // posts wait for the batch the GUI has timed instead of waking it
+    bool m_batchDue = false;    // posts came close together: the next wake starts a batch
+    std::chrono::steady_clock::time_point m_lastPost;
     unsigned m_wakes = 0;
     // Posts not yet run, by caller, with that caller's wait for them: a finished post wakes its own
     // worker alone. Listed while posts are unrun or the worker waits.

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -332,6 +334,42 @@ TEST(Post, TheReceiverGoingReleasesAWorkerWaitingForItsPosts)
         EXPECT_TRUE(refused) << settle;
         EXPECT_EQ(posted, settle ? 1 : Worker::MaxPosted);
     }
+}
+
+// Posts that come often, from many workers each at its own moment, run in batches instead of each
+// waking the GUI thread: a few passes of its event loop run them all.
+TEST(Post, FrequentPostsRunInBatches)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(20));
+    int pass = 0;   // of the GUI thread's loop below
+    std::set<int> passesThatRan;
+    int ran = 0;
+    constexpr int Workers = 8, Posts = 6;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int k = 0; k < Workers; ++k)
+        workers.push_back(std::make_unique<Worker>(receiver.SyncHub(), [&, k](Worker& w) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15 * k));
+            for (int i = 0; i < Posts; ++i) {
+                w.Post([&] {
+                    passesThatRan.insert(pass);
+                    ++ran;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            }
+        }));
+    for (auto& w : workers)
+        w->Resume();
+    while (!std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w->Finished(); })) {
+        QCoreApplication::processEvents();
+        ++pass;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& w : workers)
+        w->WaitFor();
+    EXPECT_EQ(ran, Workers * Posts);
+    // A pass for each post without batches (the posts come 15 ms apart); about one per BatchMs with them.
+    EXPECT_LT(int(passesThatRan.size()), Workers * Posts / 2);
 }
 
 }  // namespace
