@@ -1,13 +1,15 @@
 // Processor time of polling many stands as the program does it (one polling thread per stand, each
-// poll handed over to the GUI thread), against a libmodbus client making the same two reads per
-// stand once a second, measured in the same run: one client polling every stand in turn, and one
-// with a thread per stand as the program has. The three run by turns, each round; medians last.
+// poll handed over to the GUI thread), against a libmodbus client making the same reads per stand
+// once a second (and while a test runs, those of the curve points), measured in the same run: one
+// client polling every stand in turn, and one with a thread per stand as the program has. The three run by turns, each round; medians last.
 // The controllers run in a child process, so the figures are the client side's alone.
 //   bench_stand_cpu [seconds per run, default 6] [rounds, default 3]
 //   bench_stand_cpu --reference SECONDS ADDRESS...   the thread-per-stand client alone, polling the
 //       controllers at the given addresses (bench/program_cpu.sh: the simulator the program polls)
 #include "comm/StandCalls.h"
+#include "comm/StandRegisters.h"
 #include "comm/UMainThread.h"
+#include "data/TestState.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -119,7 +121,14 @@ Figure Stands(int n, double seconds)
     return f;
 }
 
-modbus_t* ConnectLibmodbus(const char* address = Address)
+// One controller's link, and the next of its stored curve points to read (none yet polled: the points
+// stored before it came are not read, as the program has them already).
+struct Link {
+    modbus_t* m = nullptr;
+    int nextPoint = -1;
+};
+
+Link ConnectLibmodbus(const char* address = Address)
 {
     modbus_t* m = modbus_new_tcp(address, 502);
     modbus_set_slave(m, 1);
@@ -127,25 +136,42 @@ modbus_t* ConnectLibmodbus(const char* address = Address)
         std::fprintf(stderr, "libmodbus: no connection\n");
         std::exit(1);
     }
-    return m;
+    return {m};
 }
 
-// The program's two reads of a poll.
-bool PollLibmodbus(modbus_t* m)
+// The program's reads of a poll: holding registers 0-6 and input registers 0-15, and while a test runs
+// each curve point stored since, its pressure and its temperature; a test starting stores them from
+// the first again.
+bool PollLibmodbus(Link& link)
 {
-    uint16_t holding[7], input[16];
-    return modbus_read_registers(m, 0, 7, holding) == 7 && modbus_read_input_registers(m, 0, 16, input) == 16;
+    uint16_t holding[HoldingReg::Count], input[InputReg::Count], point[2];
+    if (modbus_read_registers(link.m, 0, HoldingReg::Count, holding) != HoldingReg::Count ||
+        modbus_read_input_registers(link.m, 0, InputReg::Count, input) != InputReg::Count)
+        return false;
+    if (input[InputReg::State] == TestState::Starting)
+        link.nextPoint = 0;
+    const int stored = input[InputReg::State] == TestState::Testing
+                           ? std::min<int>(input[InputReg::StoredPoints], InputReg::MaxPoints)
+                           : 0;
+    if (link.nextPoint < 0)
+        link.nextPoint = stored;
+    for (; link.nextPoint < stored; ++link.nextPoint) {
+        if (modbus_read_input_registers(link.m, InputReg::PointPressure(link.nextPoint), 2, point) != 2 ||
+            modbus_read_input_registers(link.m, InputReg::PointTemperature(link.nextPoint), 2, point) != 2)
+            return false;
+    }
+    return true;
 }
 
-void CloseLibmodbus(modbus_t* m)
+void CloseLibmodbus(Link& link)
 {
-    modbus_close(m);
-    modbus_free(m);
+    modbus_close(link.m);
+    modbus_free(link.m);
 }
 
 Figure Libmodbus(int n, double seconds)
 {
-    std::vector<modbus_t*> links;
+    std::vector<Link> links;
     for (int i = 0; i < n; ++i)
         links.push_back(ConnectLibmodbus());
     Figure f;
@@ -153,16 +179,16 @@ Figure Libmodbus(int n, double seconds)
     const auto t0 = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(seconds)) {
         const auto round = std::chrono::steady_clock::now();
-        for (modbus_t* m : links) {
-            if (PollLibmodbus(m))
+        for (Link& link : links) {
+            if (PollLibmodbus(link))
                 ++f.polls;
         }
         std::this_thread::sleep_until(round + std::chrono::seconds(1));
     }
     f.cpu = CpuSeconds() - cpu0;
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    for (modbus_t* m : links)
-        CloseLibmodbus(m);
+    for (Link& link : links)
+        CloseLibmodbus(link);
     return f;
 }
 
@@ -185,14 +211,14 @@ Figure LibmodbusThreads(const std::vector<const char*>& addresses, double second
     std::vector<std::thread> threads;
     for (const char* address : addresses)
         threads.emplace_back([&, address] {
-            modbus_t* m = ConnectLibmodbus(address);
+            Link link = ConnectLibmodbus(address);
             while (!stop) {
                 const auto round = std::chrono::steady_clock::now();
-                if (PollLibmodbus(m) && measuring)
+                if (PollLibmodbus(link) && measuring)
                     ++polls;
                 std::this_thread::sleep_until(round + std::chrono::seconds(1));
             }
-            CloseLibmodbus(m);
+            CloseLibmodbus(link);
         });
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Figure f;

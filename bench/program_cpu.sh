@@ -1,8 +1,8 @@
 #!/bin/bash
 # The whole program's processor time as a test shop meets it: the workstation under a virtual X server
 # with a window manager, its stands on simulated controllers (idle, or all testing), against a libmodbus
-# client built as the program is (a thread per stand, the same two reads once a second) polling the
-# same controllers, in the same run; both per poll.
+# client built as the program is (a thread per stand, the same reads once a second: the poll's two and,
+# while a test runs, the new curve points') polling the same controllers, in the same run; both per poll.
 #   bench/program_cpu.sh [stands, default 64] [seconds, default 30] [--testing]
 # Root only (the controllers listen on port 502); it runs in a network namespace of its own.
 set -eu
@@ -43,25 +43,30 @@ app=$!
 pids+=($app)
 sleep 15   # every link up, the window drawn
 
-# Nanoseconds on the processor: of all the program's threads, and of its GUI thread; polls as the
-# controllers saw them (a poll's input read starts at register 0).
+# Nanoseconds on the processor: of all the program's threads, and of its GUI thread; polls and requests
+# as the controllers saw them (a poll's input read starts at register 0).
 run_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 gui_ns() { awk '{ print $1 }' /proc/"$app"/task/"$app"/schedstat; }
 polls() { grep -c 'fn=4 start=0 count=16' "$data/kelsim.out" || true; }
-a0=$(run_ns) g0=$(gui_ns) p0=$(polls) t0=$(date +%s.%N)
+requests() { grep -c ' fn=' "$data/kelsim.out" || true; }
+a0=$(run_ns) g0=$(gui_ns) p0=$(polls) q0=$(requests) t0=$(date +%s.%N)
 sleep "$seconds"
-a1=$(run_ns) g1=$(gui_ns) p1=$(polls) t1=$(date +%s.%N)
+a1=$(run_ns) g1=$(gui_ns) p1=$(polls) q1=$(requests) t1=$(date +%s.%N)
 # The reference polls the same controllers while the program is stopped.
 kill -STOP "$app"
 reference=$("$build/bench/bench_stand_cpu" --reference "$seconds" $ips 2>&1 | tee "$data/reference.out" |
   sed -n 's/.*: \([0-9.]*\) us CPU per poll.*/\1/p') || true
+p2=$(polls) q2=$(requests)
 kill -CONT "$app"
 [ -n "$reference" ] || { cat "$data/reference.out"; exit 1; }
+# Requests per poll show that both read the same (the reference's count takes in its start-up).
 awk -v a="$((a1 - a0))" -v g="$((g1 - g0))" -v p="$((p1 - p0))" -v t0="$t0" -v t1="$t1" -v n="$stands" \
-    -v ref="$reference" -v mode="${testing:+testing}" 'BEGIN {
+    -v ref="$reference" -v mode="${testing:+testing}" -v q="$((q1 - q0))" -v rp="$((p2 - p1))" \
+    -v rq="$((q2 - q1))" 'BEGIN {
   t = t1 - t0
   per = p ? a / 1000 / p : 0
   printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%), %d polls, %.1f us per poll;", n, \
     (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, p, per
-  printf " libmodbus client, thread per stand, %.1f us per poll; ratio %.2f\n", ref, (ref > 0 ? per / ref : 0)
+  printf " libmodbus client, thread per stand, %.1f us per poll; ratio %.2f;", ref, (ref > 0 ? per / ref : 0)
+  printf " requests per poll %.2f and %.2f\n", (p ? q / p : 0), (rp ? rq / rp : 0)
 }'
