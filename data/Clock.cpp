@@ -106,7 +106,13 @@ bool TLocalTimeRun::Even(QDate date, int hour)
         starts_.fill(Unknown);
         starts_[0] = carried;
         day_ = date;
+        // No zone changes its clock twice in a day and back again: a day that ends at the offset it
+        // started at has every hour even, which spares asking the system about each hour (each
+        // question looks at the zone file anew).
+        evenDay_ = StartOffset(0) != Missing && StartOffset(0) == StartOffset(24);
     }
+    if (evenDay_)
+        return true;
     const int start = StartOffset(hour);
     const int end = StartOffset(hour + 1);
     return start != Missing && end != Missing && start == end;

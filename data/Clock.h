@@ -44,4 +44,5 @@ private:
 
     QDate day_;
     std::array<int, 25> starts_{};
+    bool evenDay_ = false;   // day_ starts and ends at the same offset
 };
