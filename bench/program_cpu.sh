@@ -41,7 +41,9 @@ pids+=($!)
 TAMBEROLIN_DATA_DIR=$data DISPLAY=$display "$build/tamberolin" > "$data/program.out" 2>&1 &
 app=$!
 pids+=($app)
-sleep 15   # every link up, the window drawn
+# Every link up and the window drawn; a test past its stabilisation (20 s), so that its points are read
+# as they come, as the reference reads them.
+sleep "$([ -n "$testing" ] && echo 25 || echo 15)"
 
 # Nanoseconds on the processor: of all the program's threads, and of its GUI thread; polls and requests
 # as the controllers saw them (a poll's input read starts at register 0).
