@@ -222,8 +222,10 @@ TEST_F(StandsEndToEnd, FinalDownloadCutShortIsCompletedOnTheNextCycles)
         EXPECT_EQ(t.State, 5);
         ExpectCompleteCurve(t, 21.5);
     }
-    EXPECT_GE(silent.Read().count(QStringLiteral("start=1340")), 2);
-    EXPECT_GE(closing.Read().count(QStringLiteral("start=1340")), 2);
+    // The simulators' logs come through pipes that the event loop reads, possibly after the record is filed.
+    for (Kelsim *sim : {&silent, &closing})
+        EXPECT_TRUE(WaitFor([&] { return sim->Read().count(QStringLiteral("start=1340")) >= 2; }))
+            << sim->Read().count(QStringLiteral("start=1340")) << " requests of the last point";
     Close();
 }
 
