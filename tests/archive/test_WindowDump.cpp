@@ -137,7 +137,7 @@ QString DumpAllWindows()
     const auto item = [&](const char *name) { return Child<QAction>(&main, name); };
     for (auto [title, action] : {std::pair{"sign-in", "mLogin"}, std::pair{"settings", "mSetupProg"},
                                  std::pair{"about", "mAbout"}, std::pair{"skins", "mSkinSelect"}})
-        DumpModal(QString::fromLatin1(title), out, [&] { item(action)->trigger(); });
+        DumpModal(QString::fromLatin1(title), out, [&, action = action] { item(action)->trigger(); });
 
     if (QWidget *types = Opened([&] { item("mProfiles")->trigger(); })) {
         Dump(types, QStringLiteral("test types"), out);
