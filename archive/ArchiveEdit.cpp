@@ -58,7 +58,7 @@ QMenu* PopupOn(QWidget* widget, const char* name, std::function<void()> beforePo
     return menu;
 }
 
-} // namespace
+}   // namespace
 
 void TFormArchive::CreateEditCommands()
 {
@@ -99,7 +99,8 @@ void TFormArchive::LabelResultClick() { CopyTextToClipboard(LabelResult->text())
 void TFormArchive::pmChangeSerNumClick()
 {
     QString text = ShownRecord.SerNum;
-    if (!InputText(this, QStringLiteral("Серийный номер"), QStringLiteral("Введите новый серийный номер установки"), text))
+    if (!InputText(this, QStringLiteral("Серийный номер"), QStringLiteral("Введите новый серийный номер установки"),
+                   text))
         return;
     const QString serNum = TrimSerNum(text);
     if (serNum.isEmpty() || serNum == ShownRecord.SerNum || ShownPath.isEmpty())
@@ -124,7 +125,8 @@ void TFormArchive::pmDelClick()
     const QString path = NodePath(node);
     if (path.isEmpty())
         return;
-    if (!AskYesNo(this, QStringLiteral("Удалить запись ") + node->text(0) + QStringLiteral(" в архиве ?"), WarningCaption))
+    if (!AskYesNo(this, QStringLiteral("Удалить запись ") + node->text(0) + QStringLiteral(" в архиве ?"),
+                  WarningCaption))
         return;
     if (!AskYesNo(this,
                   QStringLiteral("Будет удален файл:\n") + path + QStringLiteral("\nВосстановление будет невозможно !"),
@@ -146,7 +148,8 @@ void TFormArchive::mOpenDirClick() { OpenOrExplain(this, ArchiveRoots().constFir
 
 void TFormArchive::mExportZipClick()
 {
-    const QString zipFile = ChooseZipToSave(this, QStringLiteral("Экспорт архива"), QStringLiteral("Tamberolin_archive "));
+    const QString zipFile =
+        ChooseZipToSave(this, QStringLiteral("Экспорт архива"), QStringLiteral("Tamberolin_archive "));
     if (zipFile.isEmpty())
         return;
     ExportZipFiles(this, zipFile, ArchiveRoots().constFirst());
@@ -164,15 +167,13 @@ void TFormArchive::mImportZipClick()
         return;
     }
     if (count == 0) {
-        ShowMessageError(this,
-                         QStringLiteral("Zip архив \"") + zipFile
-                             + QStringLiteral("\" не содержит файлы..."),
+        ShowMessageError(this, QStringLiteral("Zip архив \"") + zipFile + QStringLiteral("\" не содержит файлы..."),
                          ErrorCaption);
         return;
     }
     if (!AskYesNo(this,
-                  QStringLiteral("Действительно импортировать архив ?...\nКоличество файлов: ") + QString::number(count)
-                      + QStringLiteral(" ..."),
+                  QStringLiteral("Действительно импортировать архив ?...\nКоличество файлов: ") +
+                      QString::number(count) + QStringLiteral(" ..."),
                   WarningCaption))
         return;
     ImportZipFiles(this, zipFile, ArchiveRoots().constFirst());

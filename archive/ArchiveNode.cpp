@@ -11,8 +11,8 @@ namespace {
 // The tree's eight images by role: start mark, blue tag, month, day, building, green tag, red and green marks.
 QList<QIcon> MakeTreeImages()
 {
-    const QColor colors[8] = {QColor(0, 120, 215), QColor(40, 90, 200), QColor(200, 140, 40), QColor(230, 180, 60),
-                              QColor(120, 120, 120), QColor(40, 160, 70), QColor(210, 40, 40), QColor(30, 170, 60)};
+    const QColor colors[8] = {QColor(0, 120, 215),   QColor(40, 90, 200), QColor(200, 140, 40), QColor(230, 180, 60),
+                              QColor(120, 120, 120), QColor(40, 160, 70), QColor(210, 40, 40),  QColor(30, 170, 60)};
     QList<QIcon> images;
     for (int i = 0; i < 8; ++i) {
         QPixmap pixmap(16, 16);
@@ -60,10 +60,13 @@ const QIcon& PairIcon(int image, int selected)
     return *icon;
 }
 
-} // namespace
+}   // namespace
 
 TArchiveNode::TArchiveNode(QString text, QString path, int image, int selectedImage)
-    : QTreeWidgetItem(UserType), FText(std::move(text)), FPath(std::move(path)), FImage(image),
+    : QTreeWidgetItem(UserType),
+      FText(std::move(text)),
+      FPath(std::move(path)),
+      FImage(image),
       FSelectedImage(selectedImage)
 {
 }
@@ -73,16 +76,11 @@ QVariant TArchiveNode::data(int column, int role) const
     if (column == 0) {
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole:
-            return FText;
-        case Qt::DecorationRole:
-            return PairIcon(FImage, FSelectedImage);
-        case PathRole:
-            return FPath.isEmpty() ? QVariant() : QVariant(FPath);
-        case ImageRole:
-            return FImage;
-        default:
-            break;
+        case Qt::EditRole: return FText;
+        case Qt::DecorationRole: return PairIcon(FImage, FSelectedImage);
+        case PathRole: return FPath.isEmpty() ? QVariant() : QVariant(FPath);
+        case ImageRole: return FImage;
+        default: break;
         }
     }
     return QTreeWidgetItem::data(column, role);

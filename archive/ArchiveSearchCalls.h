@@ -7,8 +7,7 @@ class TSearchThread;
 // The receiver of the serial search's calls: the archive window. Each call runs in the GUI thread and
 // names its search; the receiver acts only for the search it holds, so one it has let go of (a new
 // search, a cancel, a close) changes nothing.
-class TArchiveSearchCalls
-{
+class TArchiveSearchCalls {
 public:
     // The hits found since the last call, in archive order: their list lines and record paths, alike in
     // length. Queued: the search goes on meanwhile.

@@ -19,8 +19,7 @@ struct TStatRow {
 // The receiver of the statistics scan's synchronous calls: the archive window. Each call runs in the
 // GUI thread while the scan waits and names its scan; the receiver acts only for the scan it holds,
 // so one it has let go of (a stop, a close) changes nothing.
-class TArchiveStatCalls
-{
+class TArchiveStatCalls {
 public:
     // The counted records of one folder, in scan order; the receiver takes them over.
     virtual void AddStatRows(const TExpThread* scan, QList<TStatRow>&& rows) = 0;

@@ -43,7 +43,7 @@ void ExpandFully(QTreeWidget* tree, QTreeWidgetItem* node)
     tree->expandRecursively(index);
 }
 
-} // namespace
+}   // namespace
 
 QString TFormArchive::NodePath(const QTreeWidgetItem* node)
 {
@@ -83,7 +83,7 @@ void TFormArchive::LoaderGone(const TExpDirThread* loader)
 void TFormArchive::ClearTree() { FreeTreeAway(TreeView); }
 
 QList<QTreeWidgetItem*> TFormArchive::AddTreeNodes(const TExpDirThread* loader, QTreeWidgetItem* parent,
-                                                  const QString& folder, const QList<TArchiveNodeData>& nodes)
+                                                   const QString& folder, const QList<TArchiveNodeData>& nodes)
 {
     QList<QTreeWidgetItem*> made;
     if (loader != FTreeLoader)

@@ -17,8 +17,7 @@ struct TArchiveNodeData {
 // The receiver of the archive tree loader's calls: the archive window. Each call runs in the GUI thread
 // and names its loader; the receiver acts only for the loader it holds, so one it has let go of (a
 // reload, a close) changes nothing.
-class TArchiveTreeCalls
-{
+class TArchiveTreeCalls {
 public:
     // The nodes of one folder's entries, in order, as the last children of parent (top nodes when
     // parent is null), while the loading panel shows the folder. The new nodes in the same order; none

@@ -60,7 +60,7 @@ QFrame* InfoPanel(const char* name, QVBoxLayout*& layout)
     return panel;
 }
 
-} // namespace
+}   // namespace
 
 TArchiveSearchPage* TFormArchive::CreateSearchPage()
 {

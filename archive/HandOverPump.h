@@ -6,8 +6,7 @@
 #include <QObject>
 #include <functional>
 
-class THandOverPump : public QObject
-{
+class THandOverPump : public QObject {
     Q_OBJECT
 public:
     explicit THandOverPump(std::function<void()> take) : FTake(std::move(take)) {}

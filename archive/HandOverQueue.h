@@ -12,8 +12,7 @@
 
 class THandOverPump;
 
-class THandOverQueue
-{
+class THandOverQueue {
 public:
     // Made in the GUI thread, whose event loop runs the calls in the order queued. A call found after
     // the hub has closed (its receiver gone) is dropped unrun. taken: told in the GUI thread after

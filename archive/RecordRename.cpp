@@ -49,12 +49,9 @@ bool IsSectionHeader(QByteArrayView text, QByteArrayView* name)
     return true;
 }
 
-bool SameName(QByteArrayView a, const QString& b)
-{
-    return FromCp1251(a).compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(QByteArrayView a, const QString& b) { return FromCp1251(a).compare(b, Qt::CaseInsensitive) == 0; }
 
-} // namespace
+}   // namespace
 
 std::optional<QByteArray> WithSerNum(const QByteArray& bytes, const QString& serNum)
 {
@@ -95,8 +92,8 @@ std::optional<QByteArray> WithSerNum(const QByteArray& bytes, const QString& ser
     if (lineEnd.isEmpty())
         lineEnd = "\r\n";
     QByteArray result = bytes;
-    result.insert(header->end, (header->end == header->textEnd ? lineEnd : QByteArray()) + SerNumKey.toLatin1() + '='
-                                   + value + lineEnd);
+    result.insert(header->end, (header->end == header->textEnd ? lineEnd : QByteArray()) + SerNumKey.toLatin1() + '=' +
+                                   value + lineEnd);
     return result;
 }
 
@@ -131,8 +128,8 @@ QString RenameRecord(const QString& oldPath, const QString& serNum, QString* err
     }
     int code = 0;
     if (!WriteFileChecked(path, *renamed, &code))
-        return fail(QStringLiteral("Не удалось записать файл записи:\n") + path + QStringLiteral("\n")
-                    + QString::fromLocal8Bit(strerror(code)));
+        return fail(QStringLiteral("Не удалось записать файл записи:\n") + path + QStringLiteral("\n") +
+                    QString::fromLocal8Bit(strerror(code)));
     if (!QFile::remove(oldPath) && error)
         *error = QStringLiteral("Старый файл записи не удалён:\n") + oldPath;
     return path;

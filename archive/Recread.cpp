@@ -83,7 +83,7 @@ private:
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-}  // namespace
+}   // namespace
 
 TRecordSummary ReadRecordSummary(const QString& path)
 {

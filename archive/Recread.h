@@ -6,9 +6,9 @@
 
 // What the tree and the search show of a record, from one read of its head.
 struct TRecordSummary {
-    QString Name;        // rest of the first line beginning "Name=" (the test type); "" when none
-    QString Adr;         // rest of the first line beginning "Adr=" (the stand number as written)
-    double Start = 0;    // the first "StartTime=" value (days since 30 December 1899); 0 when none
+    QString Name;       // rest of the first line beginning "Name=" (the test type); "" when none
+    QString Adr;        // rest of the first line beginning "Adr=" (the stand number as written)
+    double Start = 0;   // the first "StartTime=" value (days since 30 December 1899); 0 when none
     // Passed: a "UserResult=" line before "Adr=" decides by being non-zero; else the last "State="
     // seen before "Adr=" (or the end of the head) equals 5.
     bool Good = false;

@@ -12,7 +12,7 @@ namespace {
 // Hits wait at most this long for their hand-over: the list grows smoothly without a call per hit.
 constexpr int HandOverMs = 50;
 
-}  // namespace
+}   // namespace
 
 std::atomic<int> TSearchThread::s_alive{0};
 

@@ -26,8 +26,8 @@ public:
     // Hits handed over that the receiver has not taken yet (tests catch a search with hits in flight).
     bool HitsWaiting() const { return FHandOvers.Waiting() > 0; }
 
-    QString Text;        // as the file names hold it (ArchiveNameChars)
-    QString Filter;      // part of the type name a hit must hold; empty: any
+    QString Text;     // as the file names hold it (ArchiveNameChars)
+    QString Filter;   // part of the type name a hit must hold; empty: any
     bool ShowTypes = true;
     bool ShowStand = true;
     QStringList Roots;

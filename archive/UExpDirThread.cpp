@@ -25,7 +25,7 @@ QByteArray RealPath(const QByteArray& path)
     return resolved;
 }
 
-} // namespace
+}   // namespace
 
 // A text handed between the threads goes as a copy of its own: the two sides never share a
 // buffer, so neither frees what the other still counts.
@@ -138,7 +138,7 @@ void FreeEndedThread()
     delete ended.Thread;
 }
 
-} // namespace
+}   // namespace
 
 void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::function<void()> gone)
 {
@@ -151,13 +151,14 @@ void FreeInGuiThread(TThread* thread, std::shared_ptr<TSyncHub> hub, std::functi
     }
     // The queued call carries nothing of ours: the thread waits under our own lock, where
     // ThreadSanitizer sees it handed over (Qt's event lock is invisible to it).
-    QMetaObject::invokeMethod(app, [] { FreeEndedThread(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { FreeEndedThread(); }, Qt::QueuedConnection);
 }
 
 struct TExpDirThread::TBatch {
     QString Folder;
-    bool Top = false;                                   // the nodes are top nodes
-    bool Unreadable = false;                            // the folder could not be listed
+    bool Top = false;          // the nodes are top nodes
+    bool Unreadable = false;   // the folder could not be listed
     QList<TArchiveNodeData> Nodes;
     QList<std::pair<qsizetype, QString>> Subfolders;   // node index, folder path
 };
@@ -178,8 +179,9 @@ void TExpDirThread::LoadFolder(const QString& folder, bool recursive, int depth)
         if (entry.IsDir) {
             subfolders.append(path);
             batch.Subfolders.append({batch.Nodes.size(), OwnCopy(path)});
-            batch.Nodes.append({topOfAddedRoot ? entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')') : entry.Name,
-                                QString(), depth, depth});
+            batch.Nodes.append(
+                {topOfAddedRoot ? entry.Name + QStringLiteral(" (") + folder + QLatin1Char(')') : entry.Name, QString(),
+                 depth, depth});
         } else if (IsRecordFileName(entry.Name)) {
             ++RecordCount;
             batch.Nodes.append(RecordNode(path, entry.Name));
@@ -229,4 +231,3 @@ TArchiveNodeData TExpDirThread::RecordNode(const QString& path, const QString& n
         node.Text += QStringLiteral(" s") + record.Adr;
     return node;
 }
-

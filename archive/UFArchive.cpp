@@ -67,7 +67,7 @@ TFormArchive::TFormArchive(QWidget* owner) : QMainWindow(owner, Qt::Window)
         else
             close();
     });
-    TWorkstation &station = Workstation();
+    TWorkstation& station = Workstation();
     connect(&station, &TWorkstation::ChartColorsChanged, this, &TFormArchive::ApplyChartColors);
     connect(&station, &TWorkstation::ChartGradientChanged, FrameChart, &TFrameChart::LoadGradient);
     connect(&station, &TWorkstation::SkinChanged, this, &TFormArchive::ApplySkinColors);

@@ -80,7 +80,7 @@ public:
     QTabWidget* PageControl1;
     QWidget* TabSheetView;
     TArchiveSearchPage* Search;   // the search by serial number and its hit list
-    TArchiveStatPage* Stats;   // the statistics page and its grid
+    TArchiveStatPage* Stats;      // the statistics page and its grid
     QTreeWidget* TreeView;
     QSplitter* sSplitter1;
     TStatusPanels* StatusBar1;

@@ -69,7 +69,8 @@ TFormEnv::TFormEnv(QWidget *owner) : QMainWindow(owner, Qt::Window)
     KeepPlacement(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Параметры окружающей среды"));
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) &
+                   ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     resize(813, 543);
 
     auto *central = new QWidget(this);
@@ -302,16 +303,12 @@ void TFormEnv::SetSeriesChecked(bool t, bool h, bool p)
 void TFormEnv::ButtonTClick(int series)
 {
     switch (SeriesClickFor(QApplication::keyboardModifiers())) {
-    case TSeriesClick::ShowAll:
-        CheckAllSeries(true);
-        break;
+    case TSeriesClick::ShowAll: CheckAllSeries(true); break;
     case TSeriesClick::ShowOnly:
         CheckAllSeries(false);
         pmSeries[series]->setChecked(true);
         break;
-    case TSeriesClick::FollowButton:
-        pmSeries[series]->setChecked(Buttons[series]->isChecked());
-        break;
+    case TSeriesClick::FollowButton: pmSeries[series]->setChecked(Buttons[series]->isChecked()); break;
     }
     SyncSeries();
 }
@@ -483,8 +480,7 @@ bool TFormEnv::eventFilter(QObject *watched, QEvent *e)
                 HideCursor();
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -588,10 +584,7 @@ void TFormEnv::mExportZIPClick()
         ExportZip(fileName);
 }
 
-void TFormEnv::ExportZip(const QString &fileName)
-{
-    ExportZipFiles(this, fileName, EnvFolder() + u'/');
-}
+void TFormEnv::ExportZip(const QString &fileName) { ExportZipFiles(this, fileName, EnvFolder() + u'/'); }
 
 void TFormEnv::mImportZIPClick()
 {

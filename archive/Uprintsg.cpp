@@ -47,13 +47,10 @@ int WrapText(const QFontMetrics& fm, int w, const QString& text, QPainter* canva
     return lines;
 }
 
-bool IsBreak(QChar c)
-{
-    return QStringView(u" .,-/_;:").contains(c);
-}
+bool IsBreak(QChar c) { return QStringView(u" .,-/_;:").contains(c); }
 
 
-} // namespace
+}   // namespace
 
 QString PagesQuestion(int pages)
 {
@@ -231,7 +228,7 @@ private:
     int m_y = 0;
 };
 
-} // namespace
+}   // namespace
 
 void PrintStringGrid(QWidget* owner, const QString& title, const QTableView* grid, int totalWidth)
 {

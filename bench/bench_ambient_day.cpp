@@ -177,7 +177,7 @@ void ReadAndParse(benchmark::State& state)
 }
 BENCHMARK(ReadAndParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -188,8 +188,10 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     UseDataFolder(data.path());
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter({{"AmbientDayShown/0", "ReadAndParse/0"}, {"AmbientDayLoad/0", "ReadAndParse/0"},
-                             {"AmbientDayShown/1", "ReadAndParse/1"}, {"AmbientDayLoad/1", "ReadAndParse/1"}});
+    TRatioReporter reporter({{"AmbientDayShown/0", "ReadAndParse/0"},
+                             {"AmbientDayLoad/0", "ReadAndParse/0"},
+                             {"AmbientDayShown/1", "ReadAndParse/1"},
+                             {"AmbientDayLoad/1", "ReadAndParse/1"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (FormEnv) {

@@ -237,7 +237,7 @@ double CloseWindow(double& afterGap)
     return stall;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -261,7 +261,8 @@ int main(int argc, char** argv)
     }
     const int repeat = std::max(1, qEnvironmentVariableIntValue("TAM_BENCH_REPEAT"));
     QList<int> ranges;
-    for (const QString& days : qEnvironmentVariable("TAM_BENCH_DAYS", QStringLiteral("30,365,1826")).split(QLatin1Char(',')))
+    for (const QString& days :
+         qEnvironmentVariable("TAM_BENCH_DAYS", QStringLiteral("30,365,1826")).split(QLatin1Char(',')))
         if (days.toInt() > 0)
             ranges << days.toInt();
 

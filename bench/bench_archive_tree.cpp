@@ -101,8 +101,8 @@ int ScanHeads(const std::string& folder)
             continue;
         const std::string path = folder + '/' + e->d_name;
         struct stat st {};
-        if (e->d_type == DT_DIR || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && !::stat(path.c_str(), &st) &&
-                                    S_ISDIR(st.st_mode)))
+        if (e->d_type == DT_DIR ||
+            ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && !::stat(path.c_str(), &st) && S_ISDIR(st.st_mode)))
             folders.push_back(path);
         else if (n > 4 && !::strcasecmp(e->d_name + n - 4, ".ini") && ReadHead(path))
             ++count;
@@ -264,7 +264,7 @@ void PrintTreeFigures(const QString& archive, int runs)
     std::fflush(stdout);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -87,7 +87,7 @@ void ImportZip(benchmark::State& state)
 }
 BENCHMARK(ImportZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

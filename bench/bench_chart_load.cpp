@@ -197,7 +197,8 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     UseDataFolder(data.path());
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter({{"BM_RecordViewShown", "BM_ReadAndParseRecord"}, {"BM_LoadRecordFile", "BM_ReadAndParseRecord"}});
+    TRatioReporter reporter(
+        {{"BM_RecordViewShown", "BM_ReadAndParseRecord"}, {"BM_LoadRecordFile", "BM_ReadAndParseRecord"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (FormArchive) {

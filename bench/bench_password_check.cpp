@@ -13,7 +13,7 @@ void PasswordCheck(benchmark::State& state)
         benchmark::DoNotOptimize(PasswordMatches(stored, QStringLiteral("пароль 2")));
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(PasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -23,8 +23,7 @@ namespace {
 constexpr const char* Address = "127.0.1.60";
 
 // Answers every read with zero words and every write with its echo, one connection at a time.
-class Controller
-{
+class Controller {
 public:
     Controller()
     {
@@ -105,18 +104,12 @@ void Poll(benchmark::State& state, bool tracing)
     DataFolder.clear();
 }
 
-void BM_Poll(benchmark::State& state)
-{
-    Poll(state, false);
-}
-void BM_PollTracing(benchmark::State& state)
-{
-    Poll(state, true);
-}
+void BM_Poll(benchmark::State& state) { Poll(state, false); }
+void BM_PollTracing(benchmark::State& state) { Poll(state, true); }
 
 BENCHMARK(BM_Poll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PollTracing)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

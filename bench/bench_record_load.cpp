@@ -51,7 +51,7 @@ void ReadAndSplitLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(RecordLoadAndRead)->Arg(600)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndSplitLines)->Arg(600)->Arg(50000)->Unit(benchmark::kMillisecond);

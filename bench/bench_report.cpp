@@ -111,7 +111,7 @@ void WithAndWithoutTable(benchmark::internal::Benchmark* b)
 BENCHMARK(Report)->Apply(WithAndWithoutTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReportToPdf)->Apply(WithAndWithoutTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

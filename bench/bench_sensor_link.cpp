@@ -242,6 +242,6 @@ void BM_UdpFloodBareRecv_Reference(benchmark::State &state)
 }
 BENCHMARK(BM_UdpFloodBareRecv_Reference)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -71,8 +71,7 @@ double CpuSeconds()
     }
 }
 
-class Calls : public TStandCalls
-{
+class Calls : public TStandCalls {
 public:
     void StandStatusText(TStandFrame*, int, const QString&) override {}
     void StandPolled(TStandFrame*, const TStandPoll&) override { ++polls; }
@@ -105,7 +104,7 @@ Figure Stands(int n, double seconds)
         threads.push_back(std::make_unique<TThreadMB>(frames.back().get(), &calls));
         threads.back()->Resume();
     }
-    RunFor(2.0);  // every link up
+    RunFor(2.0);   // every link up
     Figure f;
     const long polls0 = calls.polls;
     const double cpu0 = CpuSeconds();
@@ -192,10 +191,7 @@ Figure Libmodbus(int n, double seconds)
     return f;
 }
 
-double PerPoll(const Figure& f)
-{
-    return f.polls ? f.cpu / double(f.polls) * 1e6 : 0;
-}
+double PerPoll(const Figure& f) { return f.polls ? f.cpu / double(f.polls) * 1e6 : 0; }
 
 double Median(std::vector<double> v)
 {
@@ -240,8 +236,8 @@ Figure LibmodbusThreads(const std::vector<const char*>& addresses, double second
 void Compare(int& argc, char** argv, double seconds, int rounds)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%6s %5s %14s %14s %14s %12s %12s %10s\n", "stands", "round", "program us/poll",
-                "libmodbus", "per-stand", "x libmodbus", "x per-stand", "% of core");
+    std::printf("%6s %5s %14s %14s %14s %12s %12s %10s\n", "stands", "round", "program us/poll", "libmodbus",
+                "per-stand", "x libmodbus", "x per-stand", "% of core");
     for (const int n : {32, 64}) {
         std::vector<double> program, single, threaded, share;
         for (int round = 1; round <= rounds; ++round) {
@@ -252,18 +248,18 @@ void Compare(int& argc, char** argv, double seconds, int rounds)
             single.push_back(PerPoll(m));
             threaded.push_back(PerPoll(t));
             share.push_back(100.0 * s.cpu / s.seconds);
-            std::printf("%6d %5d %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, round, program.back(),
-                        single.back(), threaded.back(), program.back() / single.back(),
-                        program.back() / threaded.back(), share.back());
+            std::printf("%6d %5d %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, round, program.back(), single.back(),
+                        threaded.back(), program.back() / single.back(), program.back() / threaded.back(),
+                        share.back());
             std::fflush(stdout);
         }
-        std::printf("%6d %5s %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, "med", Median(program),
-                    Median(single), Median(threaded), Median(program) / Median(single),
-                    Median(program) / Median(threaded), Median(share));
+        std::printf("%6d %5s %14.1f %14.1f %14.1f %12.2f %12.2f %10.2f\n", n, "med", Median(program), Median(single),
+                    Median(threaded), Median(program) / Median(single), Median(program) / Median(threaded),
+                    Median(share));
     }
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -113,7 +113,7 @@ void BM_TestEndWith600PointsArchived(benchmark::State &state)
 }
 BENCHMARK(BM_TestEndWith600PointsArchived)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -25,8 +25,8 @@ struct TypeSample {
 };
 
 const TypeSample kTypes[] = {
-    {"Стандарт", 22, 50, 30},       {"Радиатор алюм. 500", 60, 20, 15}, {"Теплообменник ТО-12", 40, 10, 20},
-    {"Бак 40 л", 15, 30, 10},       {"Коллектор К-3", 35, 15, 25},      {"Клапан ДУ-25", 65, 12, 5},
+    {"Стандарт", 22, 50, 30}, {"Радиатор алюм. 500", 60, 20, 15}, {"Теплообменник ТО-12", 40, 10, 20},
+    {"Бак 40 л", 15, 30, 10}, {"Коллектор К-3", 35, 15, 25},      {"Клапан ДУ-25", 65, 12, 5},
 };
 const char* const kOperators[] = {"Иванов И.И.", "Петрова А.С.", "Сидоренко В.", "Ковалёв Д.Н.", "admin"};
 
@@ -71,13 +71,14 @@ void WriteDay(const QDate& day, int perDay, int points)
     for (int i = 0; i < perDay; ++i) {
         const REF_TEST test = MakeTest(day, i, perDay, points, random);
         QString path;
-        for (int n = 0; QFile::exists(path = ArchiveFileName(test.SerNum, test.EndTime, n)); ++n) {}
+        for (int n = 0; QFile::exists(path = ArchiveFileName(test.SerNum, test.EndTime, n)); ++n) {
+        }
         if (!test.SaveToFile(path))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -14,10 +14,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int DataRegisters = DORVAND_DATA::Count;
 
-} // namespace
+}   // namespace
 
-ThreadDorvanD::ThreadDorvanD(TSensorCalls* receiver, uint16_t tcpPort, const QString& serverAddress,
-                             int replyTimeoutMs, uint8_t knownAddress, int comPortNumber, const QString& comDevice)
+ThreadDorvanD::ThreadDorvanD(TSensorCalls* receiver, uint16_t tcpPort, const QString& serverAddress, int replyTimeoutMs,
+                             uint8_t knownAddress, int comPortNumber, const QString& comDevice)
     : TThread(receiver ? receiver->SyncHub() : nullptr),
       receiver(receiver),
       comPortNumber(comPortNumber),
@@ -36,10 +36,7 @@ ThreadDorvanD::ThreadDorvanD(TSensorCalls* receiver, uint16_t tcpPort, const QSt
     master->SetAbort([this] { return Terminated(); }, StopFd());
 }
 
-ThreadDorvanD::~ThreadDorvanD()
-{
-    Stop();
-}
+ThreadDorvanD::~ThreadDorvanD() { Stop(); }
 
 void ThreadDorvanD::Status(const QString& text)
 {
@@ -79,9 +76,9 @@ bool ThreadDorvanD::OpenLink()
             }
         } else {
             port.SetPort(comPortNumber - 1);
-            port.baudIndex = 7; // 19200
+            port.baudIndex = 7;   // 19200
             port.parity = 0;
-            port.stopBits = 0; // one stop bit
+            port.stopBits = 0;   // one stop bit
             open = port.Open();
             if (!open && debug) {
                 const QString text = QStringLiteral("COM: Ошибка...");
@@ -123,7 +120,7 @@ void ThreadDorvanD::Execute()
             Pause(int(std::max<long long>(cyclePeriodMs - passed.count(), 1)));
             if (socket && master->linkLost) {
                 master->linkLost = false;
-                break; // reopen
+                break;   // reopen
             }
         }
     }
@@ -147,7 +144,7 @@ void ThreadDorvanD::PollAddress(int address)
     master->replyTimeout = replyTimeout;
     const bool ok = ReadRegisters(0, DataRegisters, data.regs, tries);
     if (Terminated())
-        return; // an exchange cut short by the stop says nothing about the sensor
+        return;   // an exchange cut short by the stop says nothing about the sensor
     if (ok) {
         // The cleared message and the answer share one hand-over.
         const uint8_t dataAddress = uint8_t(address);

@@ -18,8 +18,7 @@ class SERIAL_LOG;
 class TSensorCalls;
 class TTCPClient;
 
-class ThreadDorvanD : public TThread
-{
+class ThreadDorvanD : public TThread {
 public:
     static constexpr int MaxAddress = 247;
 

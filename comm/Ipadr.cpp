@@ -57,7 +57,4 @@ QString MacToStr(const uint8_t mac[6])
     return parts.join(QLatin1Char('-'));
 }
 
-bool IsSameMac(const uint8_t a[6], const uint8_t b[6])
-{
-    return std::memcmp(a, b, 6) == 0;
-}
+bool IsSameMac(const uint8_t a[6], const uint8_t b[6]) { return std::memcmp(a, b, 6) == 0; }

@@ -39,15 +39,9 @@ QString NET_DEVICE_INFO::Name() const { return Text(40, 16); }
 QString NET_DEVICE_INFO::TableName() const { return b[40] == 0xFF ? QString() : Name(); }
 QString NET_DEVICE_INFO::Comment() const { return Text(56, 48); }
 
-QString NET_DEVICE_INFO::Version() const
-{
-    return QStringLiteral("%1.%2").arg(b[32]).arg(b[33]);
-}
+QString NET_DEVICE_INFO::Version() const { return QStringLiteral("%1.%2").arg(b[32]).arg(b[33]); }
 
-QString NET_DEVICE_INFO::SerialText() const
-{
-    return QStringLiteral("%1-%2-%3").arg(b[34]).arg(b[35]).arg(Word(36));
-}
+QString NET_DEVICE_INFO::SerialText() const { return QStringLiteral("%1-%2-%3").arg(b[34]).arg(b[35]).arg(Word(36)); }
 
 QString NET_DEVICE_INFO::LinkText() const
 {
@@ -93,17 +87,11 @@ QByteArray KelCommand(char letter, const uint8_t mac[6], QByteArrayView data)
     return frame;
 }
 
-QByteArray KelRestartFrame(const uint8_t mac[6])
-{
-    return KelCommand('R', mac, {});
-}
+QByteArray KelRestartFrame(const uint8_t mac[6]) { return KelCommand('R', mac, {}); }
 
 namespace {
 
-void AppendAdr(QByteArray &out, const IPADR &adr)
-{
-    out.append(reinterpret_cast<const char *>(adr.b), 4);
-}
+void AppendAdr(QByteArray &out, const IPADR &adr) { out.append(reinterpret_cast<const char *>(adr.b), 4); }
 
 // Fixed-width text field: cut to width bytes, the rest zero.
 void AppendText(QByteArray &out, const QString &text, int width)
@@ -113,10 +101,10 @@ void AppendText(QByteArray &out, const QString &text, int width)
     out += bytes;
 }
 
-}  // namespace
+}   // namespace
 
-QByteArray KelNetFrame(const uint8_t mac[6], const IPADR &ip, const IPADR &mask, const IPADR &gateway,
-                       const IPADR &dns, bool dhcp)
+QByteArray KelNetFrame(const uint8_t mac[6], const IPADR &ip, const IPADR &mask, const IPADR &gateway, const IPADR &dns,
+                       bool dhcp)
 {
     QByteArray data(1, char(0x81));
     for (const IPADR *adr : {&ip, &mask, &gateway, &dns})

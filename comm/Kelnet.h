@@ -13,7 +13,7 @@
 class TUDP;
 
 constexpr uint16_t KelUdpPort = 1030;
-inline constexpr char KelSearchMessage[] = "KEL-500_FIND";  // sent without the terminator
+inline constexpr char KelSearchMessage[] = "KEL-500_FIND";   // sent without the terminator
 
 // One controller's description, the answer to a search and to both writes.
 struct NET_DEVICE_INFO {
@@ -64,8 +64,8 @@ extern const uint8_t KelPasswordMask[9];
 uint8_t KelChecksum(QByteArrayView bytes);
 QByteArray KelCommand(char letter, const uint8_t mac[6], QByteArrayView data);
 QByteArray KelRestartFrame(const uint8_t mac[6]);
-QByteArray KelNetFrame(const uint8_t mac[6], const IPADR &ip, const IPADR &mask, const IPADR &gateway,
-                       const IPADR &dns, bool dhcp);
+QByteArray KelNetFrame(const uint8_t mac[6], const IPADR &ip, const IPADR &mask, const IPADR &gateway, const IPADR &dns,
+                       bool dhcp);
 // Firmware and serial number go back as the description has them; name and comment are cut to
 // 16 and 48 bytes of the wire code page.
 QByteArray KelSetupFrame(const NET_DEVICE_INFO &info, uint8_t groupAdr, uint8_t mbAdr, const QString &name,

@@ -31,18 +31,12 @@ void TThreadMB::SetError(int code)
 
 uint16_t TThreadMB::NextTransaction()
 {
-    return ++m_transaction;  // wraps from 65535 to 0; never reset
+    return ++m_transaction;   // wraps from 65535 to 0; never reset
 }
 
-int TThreadMB::ExchangeTimeOut() const
-{
-    return m_frame ? m_frame->TimeOut() : 1000;
-}
+int TThreadMB::ExchangeTimeOut() const { return m_frame ? m_frame->TimeOut() : 1000; }
 
-bool TThreadMB::Tracing() const
-{
-    return m_frame && m_frame->Debug() && !tcplog::Path().isEmpty();
-}
+bool TThreadMB::Tracing() const { return m_frame && m_frame->Debug() && !tcplog::Path().isEmpty(); }
 
 void TThreadMB::LogText(const QString& text)
 {
@@ -61,10 +55,7 @@ bool TThreadMB::ReadHoldingRegisters(uint16_t start, int n, uint16_t* words)
     return ReadRegisters(3, start, n, words);
 }
 
-bool TThreadMB::ReadInputRegisters(uint16_t start, int n, uint16_t* words)
-{
-    return ReadRegisters(4, start, n, words);
-}
+bool TThreadMB::ReadInputRegisters(uint16_t start, int n, uint16_t* words) { return ReadRegisters(4, start, n, words); }
 
 bool TThreadMB::ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words)
 {
@@ -115,9 +106,9 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
         SetError(WriteError);
         return false;
     }
-    m_client.Flush();  // a late reply of an earlier request must not be taken for this one
+    m_client.Flush();   // a late reply of an earlier request must not be taken for this one
     m_client.Send(request, length);
-    const bool tracing = Tracing();  // the counts are formatted only for the log
+    const bool tracing = Tracing();   // the counts are formatted only for the log
     if (tracing)
         LogText(QStringLiteral("Послано байтов: %1").arg(length));
     LogBytes(request, length);

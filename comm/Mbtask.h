@@ -6,10 +6,9 @@
 #include <mutex>
 
 // One job for a stand's polling thread: a plain fixed-size record, zero-filled on creation.
-struct MB_TASK
-{
-    static constexpr int32_t KindWrite = 2;       // write holding registers
-    static constexpr int32_t KindReadPoints = 3;  // download the remaining points, then report the end
+struct MB_TASK {
+    static constexpr int32_t KindWrite = 2;        // write holding registers
+    static constexpr int32_t KindReadPoints = 3;   // download the remaining points, then report the end
     static constexpr int MaxWrite = 121;
 
     int32_t kind = 0;
@@ -20,8 +19,7 @@ struct MB_TASK
 
 // The locked first-in-first-out queue from a stand frame (GUI thread) to its polling thread.
 // Jobs still queued when it is destroyed are dropped unrun.
-class MB_TASK_LIST
-{
+class MB_TASK_LIST {
 public:
     // queued: called after every Add, outside the lock (the polling thread's wake-up). Set it before
     // any other thread adds.

@@ -16,7 +16,7 @@ IPADR FromSockaddr(const sockaddr *sa)
     return adr;
 }
 
-} // namespace
+}   // namespace
 
 bool MibII::Init()
 {
@@ -48,12 +48,6 @@ bool MibII::Column(IPADR Row::*field, IPADR *out, int &count) const
     return true;
 }
 
-bool MibII::GetIPAddressTable(IPADR *addresses, int &count) const
-{
-    return Column(&Row::address, addresses, count);
-}
+bool MibII::GetIPAddressTable(IPADR *addresses, int &count) const { return Column(&Row::address, addresses, count); }
 
-bool MibII::GetIPMaskTable(IPADR *masks, int &count) const
-{
-    return Column(&Row::mask, masks, count);
-}
+bool MibII::GetIPMaskTable(IPADR *masks, int &count) const { return Column(&Row::mask, masks, count); }

@@ -12,7 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-} // namespace
+}   // namespace
 
 namespace rtu {
 
@@ -43,7 +43,7 @@ bool CrcMatches(const uint8_t *frame, int n)
     return frame[n - 2] == uint8_t(crc) && frame[n - 1] == uint8_t(crc >> 8);
 }
 
-} // namespace rtu
+}   // namespace rtu
 
 COM_MODBUS::COM_MODBUS(uint8_t slave, int replyTimeoutMs, COM *port, TTCPClient *socket)
     : slaveAddress(slave), replyTimeout(replyTimeoutMs), port(port), socket(socket)
@@ -103,10 +103,7 @@ void COM_MODBUS::LogText(const QString &text)
         log->Write(text);
 }
 
-int COM_MODBUS::ClampedTimeout() const
-{
-    return std::clamp(replyTimeout, 1, 10000);
-}
+int COM_MODBUS::ClampedTimeout() const { return std::clamp(replyTimeout, 1, 10000); }
 
 bool COM_MODBUS::Waiting(Clock::time_point start) const
 {
@@ -132,8 +129,9 @@ bool COM_MODBUS::Transact(uint8_t *request, int requestLength, int expectedLengt
 
     LogText(QStringLiteral("Сброс буферов приема/передачи..."));
     Discard();
-    if (log)  // formatted only for a log that takes it
-        LogText(QStringLiteral(" Посылаем запрос длиной: %1, ждем в ответ %2 байтов...").arg(sent).arg(expectedWithCrc));
+    if (log)   // formatted only for a log that takes it
+        LogText(
+            QStringLiteral(" Посылаем запрос длиной: %1, ждем в ответ %2 байтов...").arg(sent).arg(expectedWithCrc));
 
     LogText(QStringLiteral("Передача блока..."));
     if (log)
@@ -212,7 +210,7 @@ bool COM_MODBUS::WaitBytes(int k)
             }
             if (waiting >= k)
                 return true;
-            SleepMs(1); // part of the frame is here: let the rest arrive
+            SleepMs(1);   // part of the frame is here: let the rest arrive
         }
     }
     LogText(QStringLiteral("Не удалось принять..."));

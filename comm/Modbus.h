@@ -25,7 +25,7 @@ enum ModbusResult {
 class COM_MODBUS {
 public:
     static constexpr int ReplyBufferSize = 256;
-    static constexpr int MaxRegisters = 125; // 5 + 2n bytes must fit the reply buffer
+    static constexpr int MaxRegisters = 125;   // 5 + 2n bytes must fit the reply buffer
     static constexpr uint8_t AnySlave = 255;
 
     COM_MODBUS(uint8_t slave, int replyTimeoutMs, COM *port, TTCPClient *socket);
@@ -53,13 +53,13 @@ public:
     int resultCode = 0;
     uint8_t reply[ReplyBufferSize] = {};
     int replyTimeout = 0;
-    bool linkLost = false; // TCP only; cleared by the owner
+    bool linkLost = false;   // TCP only; cleared by the owner
 
 private:
     bool Transact(uint8_t *request, int requestLength, int expectedLength);
     bool Fail(int code);
     bool Waiting(std::chrono::steady_clock::time_point start) const;
-    int LeftMs(std::chrono::steady_clock::time_point start) const;  // of the reply time-out, at least 1
+    int LeftMs(std::chrono::steady_clock::time_point start) const;   // of the reply time-out, at least 1
     // The longest a port wait blocks before the abort is checked again.
     int PortSliceMs(std::chrono::steady_clock::time_point start) const;
     int ClampedTimeout() const;
@@ -85,4 +85,4 @@ int BuildReadHolding(uint8_t *out, uint8_t slave, uint16_t start, uint16_t count
 int AppendCrc(uint8_t *frame, int n);
 // The last two of the n bytes are the CRC of the ones before.
 bool CrcMatches(const uint8_t *frame, int n);
-} // namespace rtu
+}   // namespace rtu

@@ -9,8 +9,7 @@
 
 // The receiver of the ambient sensor thread's synchronous calls: the main window. Each call runs in
 // the GUI thread while the sensor thread waits, and is skipped once the receiver is gone.
-class TSensorCalls : public TSyncReceiver
-{
+class TSensorCalls : public TSyncReceiver {
 public:
     // Link state (open phase; only while the sensor trace switch is on).
     virtual void ShowSensorStatus(const QString& text) = 0;

@@ -41,10 +41,9 @@ bool WaitReady(int fd, short events, int ms, short *revents = nullptr, int stopF
     return r > 0 && (p[0].revents & events);
 }
 
-} // namespace
+}   // namespace
 
-const int COM::BaudTable[COM::BaudCount] = {110,  300,  600,   1200,  2400,  4800,
-                                            9600, 19200, 38400, 56000, 57600, 115200};
+const int COM::BaudTable[COM::BaudCount] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200};
 
 QString ComDevicePath(int portNumber, const QString &device)
 {
@@ -53,10 +52,7 @@ QString ComDevicePath(int portNumber, const QString &device)
     return QStringLiteral("/dev/ttyS%1").arg(std::max(portNumber, 1) - 1);
 }
 
-COM::~COM()
-{
-    Close();
-}
+COM::~COM() { Close(); }
 
 void COM::SetPort(int index)
 {
@@ -74,10 +70,7 @@ void COM::SetDevice(const QString &path)
     device = path;
 }
 
-QString COM::DevicePath() const
-{
-    return ComDevicePath(portIndex + 1, device);
-}
+QString COM::DevicePath() const { return ComDevicePath(portIndex + 1, device); }
 
 int COM::MultiplierMs() const
 {
@@ -123,7 +116,7 @@ bool COM::SetLine()
     tio.c_lflag = 0;
     tio.c_cflag = CS8 | CREAD | CLOCAL | BOTHER;
     if (stopBits != 0)
-        tio.c_cflag |= CSTOPB; // one and a half stop bits do not exist here: two
+        tio.c_cflag |= CSTOPB;   // one and a half stop bits do not exist here: two
     switch (parity) {
     case 1: tio.c_cflag |= PARENB | PARODD; break;
     case 2: tio.c_cflag |= PARENB; break;
@@ -168,15 +161,9 @@ bool COM::Close()
     return closed;
 }
 
-void COM::SetDTR(bool on)
-{
-    SetModemLine(TIOCM_DTR, on, dtrState);
-}
+void COM::SetDTR(bool on) { SetModemLine(TIOCM_DTR, on, dtrState); }
 
-void COM::SetRTS(bool on)
-{
-    SetModemLine(TIOCM_RTS, on, rtsState);
-}
+void COM::SetRTS(bool on) { SetModemLine(TIOCM_RTS, on, rtsState); }
 
 void COM::SetModemLine(int bit, bool on, bool &state)
 {
@@ -303,10 +290,7 @@ bool COM::WaitInQueue(int n, int ms, int stopFd)
     }
 }
 
-bool COM::GetByte(uint8_t &byte)
-{
-    return Read(&byte, 1);
-}
+bool COM::GetByte(uint8_t &byte) { return Read(&byte, 1); }
 
 bool COM::Purge(uint32_t flags)
 {
@@ -321,10 +305,7 @@ bool COM::Purge(uint32_t flags)
     return ::ioctl(handle, TCFLSH, which) == 0;
 }
 
-bool COM::PurgeAll()
-{
-    return IsOpened() && Purge(PURGE_TXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
-}
+bool COM::PurgeAll() { return IsOpened() && Purge(PURGE_TXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR); }
 
 bool COM::ClearError()
 {
@@ -372,8 +353,7 @@ bool EnumComPorts(QList<ComPortEntry> &ports, const QString &sysRoot, const QStr
     const QDir byId(devRoot + QStringLiteral("/serial/by-id"));
     for (const QString &name : byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         found.append({name, 0, byId.filePath(name)});
-    std::sort(found.begin(), found.end(),
-              [](const ComPortEntry &a, const ComPortEntry &b) { return a.name < b.name; });
+    std::sort(found.begin(), found.end(), [](const ComPortEntry &a, const ComPortEntry &b) { return a.name < b.name; });
     ports = found;
     return true;
 }

@@ -57,8 +57,8 @@ public:
 
     int portIndex = 1;
     int baudIndex = 7;
-    int parity = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    int stopBits = 2; // 0 one, 1 one and a half, 2 two
+    int parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    int stopBits = 2;   // 0 one, 1 one and a half, 2 two
     int inQueueSize = 4096;
     int outQueueSize = 4096;
     int lastWritten = 0;
@@ -75,7 +75,7 @@ private:
     bool SetLine();
     void SetModemLine(int bit, bool on, bool &state);
     bool ReadWithin(uint8_t *buffer, int n, int &got);
-    bool ReadAhead(); // false when the line is gone
+    bool ReadAhead();   // false when the line is gone
 
     int handle = -1;
     // Bytes taken off the descriptor by WaitInQueue, so that poll() blocks until more arrive.
@@ -87,9 +87,9 @@ private:
 
 // One port the settings window can offer: fixed ports as "COM<n>", adapters under their stable name.
 struct ComPortEntry {
-    QString name;   // shown and sorted text
-    int number = 0; // the "ComPort" number of a fixed port, 0 for an adapter
-    QString device; // path to open
+    QString name;     // shown and sorted text
+    int number = 0;   // the "ComPort" number of a fixed port, 0 for an adapter
+    QString device;   // path to open
 };
 
 // Lists the fixed serial ports that have a UART and the USB/ACM adapters under /dev/serial/by-id.

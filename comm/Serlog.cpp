@@ -7,10 +7,7 @@
 
 SERIAL_LOG::SERIAL_LOG(const QString& fileName) : m_fileName(fileName) {}
 
-SERIAL_LOG::~SERIAL_LOG()
-{
-    Close();
-}
+SERIAL_LOG::~SERIAL_LOG() { Close(); }
 
 void SERIAL_LOG::SetActive(bool on)
 {
@@ -42,15 +39,9 @@ QByteArray SERIAL_LOG::Prefix(int hour, int minute, int second, int msec)
     return QString::asprintf("%02d:%02d:%02d:%04d:  ", hour, minute, second, msec).toLatin1();
 }
 
-QByteArray SERIAL_LOG::TxLine(uint8_t byte)
-{
-    return QString::asprintf(" %02X   >  ", byte).toLatin1();
-}
+QByteArray SERIAL_LOG::TxLine(uint8_t byte) { return QString::asprintf(" %02X   >  ", byte).toLatin1(); }
 
-QByteArray SERIAL_LOG::RxLine(uint8_t byte)
-{
-    return QString::asprintf("      <  %02X", byte).toLatin1();
-}
+QByteArray SERIAL_LOG::RxLine(uint8_t byte) { return QString::asprintf("      <  %02X", byte).toLatin1(); }
 
 void SERIAL_LOG::Line(const QByteArray& body)
 {
@@ -58,13 +49,10 @@ void SERIAL_LOG::Line(const QByteArray& body)
         return;
     const QTime t = Clock::Now().time();
     const QByteArray line = Prefix(t.hour(), t.minute(), t.second(), t.msec()) + body + "\r\n";
-    m_file->Write(line.constData(), uint32_t(line.size()));  // unbuffered: each line is on disk at once
+    m_file->Write(line.constData(), uint32_t(line.size()));   // unbuffered: each line is on disk at once
 }
 
-void SERIAL_LOG::Write(const QString& text)
-{
-    Line(text.toUtf8());
-}
+void SERIAL_LOG::Write(const QString& text) { Line(text.toUtf8()); }
 
 void SERIAL_LOG::WriteTxBlock(const uint8_t* bytes, int n)
 {

@@ -10,8 +10,7 @@ class TAppendFile;
 
 // Byte-by-byte traffic log of a serial (sensor) link: a text line, or one line per byte sent or
 // received, each stamped with the time of day. Written by one thread; failures are silent.
-class SERIAL_LOG
-{
+class SERIAL_LOG {
 public:
     explicit SERIAL_LOG(const QString& fileName);
     ~SERIAL_LOG();

@@ -14,8 +14,7 @@
 // What a stand polling thread reads of its stand frame. The frame (ui/) derives from it.
 // "Ip" changes only while the frame's thread is stopped; the trace flag and the time-out may
 // change while it runs.
-class TStandFrame
-{
+class TStandFrame {
 public:
     virtual ~TStandFrame() = default;
 
@@ -29,9 +28,9 @@ public:
         std::lock_guard lock(m_ipLock);
         m_ip = ip;
     }
-    int TimeOut() const { return m_timeOut.load(); }  // exchange time-out, ms
+    int TimeOut() const { return m_timeOut.load(); }   // exchange time-out, ms
     void SetTimeOut(int ms) { m_timeOut.store(ms); }
-    bool Debug() const { return m_debug.load(); }  // trace to "tcp.log"
+    bool Debug() const { return m_debug.load(); }   // trace to "tcp.log"
     void SetDebug(bool on) { m_debug.store(on); }
 
 private:
@@ -57,16 +56,15 @@ struct TStandPoll {
 // The receiver of the polling threads' calls: the main window. Each runs in the GUI thread and is
 // skipped once the receiver is gone; one thread's calls run in the order it made them. The receiver
 // checks that the frame is still listed before handing a call on.
-class TStandCalls : public TSyncReceiver
-{
+class TStandCalls : public TSyncReceiver {
 public:
     // Synchronous (the thread waits), except the poll's own count text on panel 2.
     virtual void StandStatusText(TStandFrame* frame, int panel, const QString& text) = 0;
     // Not waited for: the thread has gone on with its next exchanges. A rewind of its next-point
     // counter is a request it takes up before it next fetches points.
     virtual void StandPolled(TStandFrame* frame, const TStandPoll& poll) = 0;
-    virtual void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure,
-                            int32_t temperature, uint8_t faultBits) = 0;
+    virtual void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
+                            uint8_t faultBits) = 0;
     virtual void StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task) = 0;
     virtual void StandTestEnd(TStandFrame* frame) = 0;
 

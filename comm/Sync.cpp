@@ -17,8 +17,7 @@ const QEvent::Type WakeEvent = QEvent::Type(QEvent::registerEventType());
 // The wake carries no data of ours: Qt frees the event itself, and the handler only looks at the
 // queue, under the hub's own lock. Only wake events are custom ones here, and the handler does not
 // read the event: Qt's locks that hand it over are invisible to ThreadSanitizer.
-class SyncWaker : public QObject
-{
+class SyncWaker : public QObject {
 public:
     explicit SyncWaker(std::weak_ptr<TSyncHub> hub) : m_hub(std::move(hub)) {}
 
@@ -44,7 +43,7 @@ private:
     QBasicTimer m_batch;
 };
 
-}  // namespace
+}   // namespace
 
 std::shared_ptr<TSyncHub> TSyncHub::Create()
 {
@@ -53,10 +52,7 @@ std::shared_ptr<TSyncHub> TSyncHub::Create()
     return hub;
 }
 
-TSyncHub::~TSyncHub()
-{
-    Close();
-}
+TSyncHub::~TSyncHub() { Close(); }
 
 bool TSyncHub::Call(const void* caller, const std::function<void()>& fn)
 {
@@ -133,7 +129,7 @@ void TSyncHub::RunWoken()
     bool batch = false;
     {
         std::lock_guard lock(m_mutex);
-        m_wakePosted = false;  // a call queued from now on posts a wake of its own
+        m_wakePosted = false;   // a call queued from now on posts a wake of its own
         batch = !m_closed && !m_batching && m_batchDue;
         m_batching = m_batching || batch;
         m_batchDue = false;
@@ -159,8 +155,8 @@ void TSyncHub::RunBatch()
 
 std::shared_ptr<TSyncHub::Pending> TSyncHub::TakeLocked(const void* caller)
 {
-    auto it = std::find_if(m_queue.begin(), m_queue.end(),
-                           [&](const auto& p) { return !caller || p->caller == caller; });
+    auto it =
+        std::find_if(m_queue.begin(), m_queue.end(), [&](const auto& p) { return !caller || p->caller == caller; });
     if (it == m_queue.end())
         return nullptr;
     auto p = std::move(*it);
@@ -217,9 +213,9 @@ void TSyncHub::WaitPending(const void* caller, int ms)
     std::unique_lock lock(m_mutex);
     const unsigned wakes = m_wakes;
     m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-        return m_wakes != wakes || m_closed
-            || std::any_of(m_queue.begin(), m_queue.end(),
-                           [&](const auto& p) { return !caller || p->caller == caller; });
+        return m_wakes != wakes || m_closed || std::any_of(m_queue.begin(), m_queue.end(), [&](const auto& p) {
+                   return !caller || p->caller == caller;
+               });
     });
 }
 
@@ -259,13 +255,6 @@ bool TSyncHub::IsClosed() const
 
 TSyncReceiver::TSyncReceiver() : m_hub(TSyncHub::Create()) {}
 
-TSyncReceiver::~TSyncReceiver()
-{
-    CloseSync();
-}
+TSyncReceiver::~TSyncReceiver() { CloseSync(); }
 
-void TSyncReceiver::CloseSync()
-{
-    m_hub->Close();
-}
-
+void TSyncReceiver::CloseSync() { m_hub->Close(); }

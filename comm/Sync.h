@@ -17,8 +17,7 @@ class QObject;
 // While posts come often (many stands polling, each at its own moment), they are run in batches, at
 // most BatchMs apart, instead of each waking the GUI thread; a call, or a worker waiting for its posts,
 // still wakes it at once.
-class TSyncHub
-{
+class TSyncHub {
 public:
     static constexpr int BatchMs = 100;
 
@@ -59,8 +58,8 @@ private:
     struct Pending {
         Pending(const void* caller, const std::function<void()>* fn) : caller(caller), fn(fn) {}
         const void* caller;
-        const std::function<void()>* fn;  // a call's lives on its worker's stack, a post's in `posted`
-        std::function<void()> posted;     // a post: nobody waits for it
+        const std::function<void()>* fn;   // a call's lives on its worker's stack, a post's in `posted`
+        std::function<void()> posted;      // a post: nobody waits for it
         bool taken = false;
         bool done = false;
         std::condition_variable cv;
@@ -70,12 +69,12 @@ private:
     bool WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;  // the GUI thread's WaitPending
+    std::condition_variable m_cv;   // the GUI thread's WaitPending
     std::deque<std::shared_ptr<Pending>> m_queue;
     bool m_closed = false;
-    bool m_wakePosted = false;  // a wake event is on its way; calls queued meanwhile ride on it
-    bool m_batching = false;    // posts wait for the batch the GUI has timed instead of waking it
-    bool m_batchDue = false;    // posts came close together: the next wake starts a batch
+    bool m_wakePosted = false;   // a wake event is on its way; calls queued meanwhile ride on it
+    bool m_batching = false;     // posts wait for the batch the GUI has timed instead of waking it
+    bool m_batchDue = false;     // posts came close together: the next wake starts a batch
     std::chrono::steady_clock::time_point m_lastPost;
     unsigned m_wakes = 0;
     // Posts not yet run, by caller, with that caller's wait for them: a finished post wakes its own
@@ -86,13 +85,12 @@ private:
         std::condition_variable cv;
     };
     std::unordered_map<const void*, std::shared_ptr<Unrun>> m_unrun;
-    QObject* m_waker = nullptr;  // lives in the GUI thread; only posted to while not closed
+    QObject* m_waker = nullptr;   // lives in the GUI thread; only posted to while not closed
 };
 
 // Base of a GUI object that receives workers' calls: the calls stop reaching it once it is gone.
 // A derived class whose handlers touch its own members calls CloseSync() first in its destructor.
-class TSyncReceiver
-{
+class TSyncReceiver {
 public:
     std::shared_ptr<TSyncHub> SyncHub() const { return m_hub; }
 

@@ -21,10 +21,7 @@ TTCPClient::TTCPClient()
     m_remote.sin_family = AF_INET;
 }
 
-TTCPClient::~TTCPClient()
-{
-    Close();
-}
+TTCPClient::~TTCPClient() { Close(); }
 
 void TTCPClient::Begin()
 {
@@ -42,7 +39,7 @@ bool TTCPClient::Fail(int status)
 bool TTCPClient::Resolve(const QString& name, in_addr& address)
 {
     const QByteArray text = name.trimmed().toUtf8();
-    if (text.isEmpty()) {  // no interface chosen: any
+    if (text.isEmpty()) {   // no interface chosen: any
         address.s_addr = htonl(INADDR_ANY);
         return true;
     }
@@ -263,7 +260,7 @@ bool TTCPClient::SetBlocking(bool blocking)
 namespace {
 std::mutex g_ifaceMutex;
 QString g_iface;
-}  // namespace
+}   // namespace
 
 void SetLocalNetInterface(const QString& address)
 {

@@ -10,8 +10,7 @@
 // The one TCP socket object: binds to a chosen local interface, connects without blocking, then
 // sends and receives in blocking mode; the caller waits through bounded readiness tests.
 // It reports only through results and its fields and never throws. Owned by one thread.
-class TTCPClient
-{
+class TTCPClient {
 public:
     // status values
     static constexpr int StatusOk = 0;
@@ -28,8 +27,7 @@ public:
     // Dotted address or the first IPv4 address of a host-name look-up (network byte order).
     bool Resolve(const QString& name, in_addr& address);
     // Answers true while the connection is under way or complete.
-    bool Connect(const QString& localAddress, uint16_t localPort, const QString& remoteAddress,
-                 uint16_t remotePort);
+    bool Connect(const QString& localAddress, uint16_t localPort, const QString& remoteAddress, uint16_t remotePort);
     // A refused attempt stays refused: it serves out the wait and answers error 10060.
     bool WaitConnected(int ms);
     bool Send(const void* data, int n);
@@ -52,12 +50,12 @@ public:
 
 private:
     void Begin();
-    bool Fail(int status);  // status and errno into the fields; answers false
-    bool Moved(ssize_t moved, int n);  // result of one send or receive of n bytes
+    bool Fail(int status);              // status and errno into the fields; answers false
+    bool Moved(ssize_t moved, int n);   // result of one send or receive of n bytes
 
     int m_socket = -1;
     bool m_connected = false;
-    bool m_refused = false;  // the pending attempt failed; WaitConnected keeps answering time-out
+    bool m_refused = false;   // the pending attempt failed; WaitConnected keeps answering time-out
     int m_status = 0;
     sockaddr_in m_local{};
     sockaddr_in m_remote{};

@@ -10,10 +10,7 @@ static QByteArray Stamp(const QTime& t)
     return QString::asprintf("%02d:%02d:%02d.%04d", t.hour(), t.minute(), t.second(), t.msec()).toLatin1();
 }
 
-QByteArray TextLine(const QTime& time, const QString& text)
-{
-    return Stamp(time) + "    " + text.toUtf8() + "\r\n";
-}
+QByteArray TextLine(const QTime& time, const QString& text) { return Stamp(time) + "    " + text.toUtf8() + "\r\n"; }
 
 QByteArray DumpLine(const QTime& time, const uint8_t* bytes, int n)
 {
@@ -27,10 +24,7 @@ QByteArray DumpLine(const QTime& time, const uint8_t* bytes, int n)
     return line + "\r\n";
 }
 
-QString Path()
-{
-    return DataFolder.isEmpty() ? QString() : DataFolder + "tcp.log";
-}
+QString Path() { return DataFolder.isEmpty() ? QString() : DataFolder + "tcp.log"; }
 
 void Append(const QByteArray& line)
 {
@@ -42,4 +36,4 @@ void Append(const QByteArray& line)
         file.Write(line.constData(), uint32_t(line.size()));
 }
 
-}  // namespace tcplog
+}   // namespace tcplog

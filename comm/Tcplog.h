@@ -11,6 +11,6 @@
 namespace tcplog {
 QByteArray TextLine(const QTime& time, const QString& text);
 QByteArray DumpLine(const QTime& time, const uint8_t* bytes, int n);
-QString Path();  // empty while the data folder is unknown
+QString Path();   // empty while the data folder is unknown
 void Append(const QByteArray& line);
-}  // namespace tcplog
+}   // namespace tcplog

@@ -6,7 +6,7 @@ void PutBig(uint8_t* at, uint16_t v)
     at[0] = uint8_t(v >> 8);
     at[1] = uint8_t(v & 0xFF);
 }
-}  // namespace
+}   // namespace
 
 namespace mbtcp {
 
@@ -21,8 +21,7 @@ void BuildHeader(uint8_t* frame, uint16_t transaction, uint16_t length, uint8_t 
     frame[7] = function;
 }
 
-int BuildRead(uint8_t* frame, uint16_t transaction, uint8_t unit, uint8_t function, uint16_t start,
-              uint16_t count)
+int BuildRead(uint8_t* frame, uint16_t transaction, uint8_t unit, uint8_t function, uint16_t start, uint16_t count)
 {
     BuildHeader(frame, transaction, 6, unit, function);
     PutBig(frame + 8, start);
@@ -45,8 +44,8 @@ static bool SameTransaction(const uint8_t* reply, const uint8_t* request)
 
 bool ReadReplyOk(const uint8_t* reply, const uint8_t* request, uint8_t function, int count)
 {
-    return MBAP_IsValid(reply) && SameTransaction(reply, request) && reply[7] == function
-        && reply[8] == uint8_t(2 * count);
+    return MBAP_IsValid(reply) && SameTransaction(reply, request) && reply[7] == function &&
+           reply[8] == uint8_t(2 * count);
 }
 
 bool WriteReplyOk(const uint8_t* reply, const uint8_t* request, uint8_t function)
@@ -54,12 +53,9 @@ bool WriteReplyOk(const uint8_t* reply, const uint8_t* request, uint8_t function
     return MBAP_IsValid(reply) && SameTransaction(reply, request) && reply[7] == function;
 }
 
-}  // namespace mbtcp
+}   // namespace mbtcp
 
-bool MBAP_IsValid(const uint8_t* frame)
-{
-    return frame[2] == 0 && frame[3] == 0 && frame[4] == 0;
-}
+bool MBAP_IsValid(const uint8_t* frame) { return frame[2] == 0 && frame[3] == 0 && frame[4] == 0; }
 
 int MBAP_BuildWriteMultiple(uint8_t* frame, uint16_t transaction, uint8_t unit, uint16_t start, int n,
                             const uint16_t* words)

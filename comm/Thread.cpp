@@ -82,18 +82,12 @@ void TThread::WaitFor()
     }
     m_thread.join();
     if (m_hub)
-        m_hub->RunPending(this);  // posted after the last serve; the owner's object is still there
+        m_hub->RunPending(this);   // posted after the last serve; the owner's object is still there
 }
 
-bool TThread::Synchronize(const std::function<void()>& fn)
-{
-    return m_hub && m_hub->Call(this, fn);
-}
+bool TThread::Synchronize(const std::function<void()>& fn) { return m_hub && m_hub->Call(this, fn); }
 
-bool TThread::Post(std::function<void()> fn)
-{
-    return m_hub && m_hub->Post(this, std::move(fn), MaxPosted);
-}
+bool TThread::Post(std::function<void()> fn) { return m_hub && m_hub->Post(this, std::move(fn), MaxPosted); }
 
 void TThread::Settle()
 {

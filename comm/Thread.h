@@ -13,8 +13,7 @@
 // A worker thread, created suspended: the owner configures it, then calls Resume. The owner stops
 // it with Terminate and WaitFor (or Stop), which keeps serving the worker's synchronous calls, so a
 // stop never deadlocks with a call in flight.
-class TThread
-{
+class TThread {
 public:
     // hub: where Synchronize hands its calls; null means no receiver (every call is skipped).
     explicit TThread(std::shared_ptr<TSyncHub> hub);
@@ -67,7 +66,7 @@ private:
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
     int m_stopFd = -1;
-    bool m_woken = false;  // under m_endMutex
+    bool m_woken = false;   // under m_endMutex
     std::mutex m_endMutex;
     std::condition_variable m_endCv;
 };

@@ -9,15 +9,9 @@ TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     m_tasks.OnQueued([this] { Wake(); });
 }
 
-TThreadMB::~TThreadMB()
-{
-    Stop();
-}
+TThreadMB::~TThreadMB() { Stop(); }
 
-QString TThreadMB::GetAddress() const
-{
-    return m_frame ? m_frame->Ip() : QString();
-}
+QString TThreadMB::GetAddress() const { return m_frame ? m_frame->Ip() : QString(); }
 
 bool TThreadMB::FirmwareVersion(uint16_t& version) const
 {
@@ -116,7 +110,7 @@ void TThreadMB::FetchPoints()
     const int stored = m_poll.StoredPoints();
     TakeRewind();
     if (m_nextPoint >= stored)
-        return;  // a rewind the GUI asks for meanwhile is taken up by the next fetch
+        return;   // a rewind the GUI asks for meanwhile is taken up by the next fetch
     // The GUI may rewind the counter when it takes a poll: those on their way are taken first, so
     // no point goes out by a counter it has reset.
     Settle();
@@ -135,8 +129,7 @@ void TThreadMB::FetchPoints()
         m_pointTemperature = int32_t(Join32(w[0], w[1]));
         m_pointFaults = uint8_t(m_poll.input[InputReg::Faults] & 0xFF);
         Synchronize([&] {
-            m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature,
-                                m_pointFaults);
+            m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature, m_pointFaults);
         });
         ++m_nextPoint;
         if (Terminated())

@@ -15,14 +15,20 @@
 // while a test runs, runs the frame's queued jobs, and hands every result to the main window: each
 // poll's copy without waiting, the rest by synchronous calls. Created suspended; the frame resumes
 // it and stops it with Stop().
-class TThreadMB : public TThread
-{
+class TThreadMB : public TThread {
 public:
     static constexpr uint16_t Port = 502;
 
     enum LinkState { Connecting = 1, Up = 2, Broken = 3 };
-    enum Error { NoError = 0, PeerClosed = 1, PeerAborted = 2, PeerShutdown = 3, SocketError = 4,
-                 ReadError = 5, WriteError = 6 };
+    enum Error {
+        NoError = 0,
+        PeerClosed = 1,
+        PeerAborted = 2,
+        PeerShutdown = 3,
+        SocketError = 4,
+        ReadError = 5,
+        WriteError = 6
+    };
 
     // frame: where the address, time-out and trace flag come from (may be null);
     // calls: the receiver of the synchronous calls (may be null: every call is skipped).
@@ -60,11 +66,11 @@ protected:
     void Execute() override;
 
 private:
-    bool ConnectPhase();  // false when asked to stop
+    bool ConnectPhase();   // false when asked to stop
     void PollCycle();
     void FetchPoints();
     void TakeRewind();
-    bool RunTask();  // false when no job was queued
+    bool RunTask();   // false when no job was queued
     void Status(int panel, const QString& text);
 
     bool ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words);
@@ -95,8 +101,8 @@ private:
     uint16_t m_transaction = 0;
     MB_TASK_LIST m_tasks;
     int m_pollCount = 0;
-    TStandPoll m_poll;  // this thread's own; the GUI gets a copy of each
+    TStandPoll m_poll;   // this thread's own; the GUI gets a copy of each
     std::atomic<uint16_t> m_nextPoint{0};
     std::atomic<bool> m_rewind{false};
-    std::atomic<uint32_t> m_firmware{0};  // bit 16: valid; low 16 bits: input register 0
+    std::atomic<uint32_t> m_firmware{0};   // bit 16: valid; low 16 bits: input register 0
 };

@@ -18,7 +18,7 @@ constexpr int MaxDatagram = 65536;
 // of empty datagrams is bounded too.
 constexpr int DatagramCharge = 256;
 
-} // namespace
+}   // namespace
 
 TUDP::TUDP()
 {
@@ -26,10 +26,7 @@ TUDP::TUDP()
     local.sin_family = AF_INET;
 }
 
-TUDP::~TUDP()
-{
-    Close();
-}
+TUDP::~TUDP() { Close(); }
 
 void TUDP::Begin()
 {
@@ -47,7 +44,7 @@ bool TUDP::Fail(int kind, uint32_t code)
 // Resolution and socket creation shared by both opens: steps 2 to 4.
 bool TUDP::Prepare(const QString &localHost, const QString &remoteHost, uint16_t localPort, uint16_t remotePort)
 {
-    TTCPClient resolver; // one home for name look-ups
+    TTCPClient resolver;   // one home for name look-ups
     in_addr localAddr{}, remoteAddr{};
     if (!resolver.Resolve(localHost, localAddr))
         return Fail(2, uint32_t(resolver.LastError()));
@@ -67,8 +64,7 @@ bool TUDP::Prepare(const QString &localHost, const QString &remoteHost, uint16_t
     return true;
 }
 
-bool TUDP::OpenConnected(const QString &localHost, uint16_t localPort, const QString &remoteHost,
-                         uint16_t remotePort)
+bool TUDP::OpenConnected(const QString &localHost, uint16_t localPort, const QString &remoteHost, uint16_t remotePort)
 {
     Begin();
     if (handle >= 0 || localHost.trimmed().isEmpty() || remoteHost.trimmed().isEmpty())
@@ -93,16 +89,15 @@ bool TUDP::OpenConnected(const QString &localHost, uint16_t localPort, const QSt
     return true;
 }
 
-bool TUDP::OpenBroadcast(const QString &localHost, uint16_t localPort, const QString &remoteHost,
-                         uint16_t remotePort)
+bool TUDP::OpenBroadcast(const QString &localHost, uint16_t localPort, const QString &remoteHost, uint16_t remotePort)
 {
     Begin();
     if (handle >= 0 || localHost.trimmed().isEmpty() || remoteHost.trimmed().isEmpty())
         return Fail(1, 0);
     if (!Prepare(localHost, remoteHost, localPort, remotePort))
         return false;
-    if (local.sin_addr.s_addr != htonl(INADDR_BROADCAST)
-        && ::bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+    if (local.sin_addr.s_addr != htonl(INADDR_BROADCAST) &&
+        ::bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const int err = errno;
         ::close(handle);
         handle = -1;
@@ -136,8 +131,8 @@ bool TUDP::SendTo(const void *bytes, int length, const sockaddr_in &to)
     Begin();
     if (handle < 0 || !bytes || length < 0)
         return Fail(1, NoSocket);
-    const ssize_t sent = ::sendto(handle, bytes, size_t(length), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    const ssize_t sent =
+        ::sendto(handle, bytes, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&to), sizeof to);
     if (sent < 0)
         return Fail(2, uint32_t(WsaErrorFromErrno(errno)));
     if (sent < length)
@@ -186,15 +181,9 @@ bool TUDP::Refill()
     return true;
 }
 
-int TUDP::Available()
-{
-    return Refill() ? int(charged - int64_t(queue.size()) * DatagramCharge) : 0;
-}
+int TUDP::Available() { return Refill() ? int(charged - int64_t(queue.size()) * DatagramCharge) : 0; }
 
-int TUDP::NextLength()
-{
-    return Refill() && !queue.empty() ? int(queue.front().data.size()) : 0;
-}
+int TUDP::NextLength() { return Refill() && !queue.empty() ? int(queue.front().data.size()) : 0; }
 
 bool TUDP::Take(void *buffer, int size, sockaddr_in *from, bool peek, uint32_t otherLengthCode)
 {

@@ -12,8 +12,8 @@
 
 class TUDP {
 public:
-    static constexpr uint32_t NoSocket = 50000;    // no socket open, or a missing argument
-    static constexpr uint32_t OtherLength = 50001; // ReceiveFrom got another length than asked
+    static constexpr uint32_t NoSocket = 50000;      // no socket open, or a missing argument
+    static constexpr uint32_t OtherLength = 50001;   // ReceiveFrom got another length than asked
 
     TUDP();
     virtual ~TUDP();
@@ -73,7 +73,7 @@ private:
     int handle = -1;
     bool open = false;
     std::deque<Datagram> queue;
-    int64_t charged = 0;  // what the queue holds, each datagram counted with its overhead
+    int64_t charged = 0;   // what the queue holds, each datagram counted with its overhead
     int queueLimit = 0;
     QByteArray scratch;   // one datagram's room for the system's receive
 };

@@ -8,14 +8,18 @@ int WsaErrorFromErrno(int err)
     switch (err) {
     case 0: return 0;
     case EINTR: return wsa::Intr;
-    case EACCES: case EPERM: return wsa::Access;
+    case EACCES:
+    case EPERM: return wsa::Access;
     case EFAULT: return wsa::Fault;
     case EINVAL: return wsa::Inval;
-    case EMFILE: case ENFILE: return wsa::MFile;
+    case EMFILE:
+    case ENFILE: return wsa::MFile;
     // a non-blocking connect under way reads as "would block" on Windows
-    case EWOULDBLOCK: case EINPROGRESS: return wsa::WouldBlock;
+    case EWOULDBLOCK:
+    case EINPROGRESS: return wsa::WouldBlock;
     case EALREADY: return wsa::Already;
-    case EBADF: case ENOTSOCK: return wsa::NotSock;
+    case EBADF:
+    case ENOTSOCK: return wsa::NotSock;
     case EDESTADDRREQ: return wsa::DestAddrReq;
     case EMSGSIZE: return wsa::MsgSize;
     case EADDRINUSE: return wsa::AddrInUse;
@@ -25,14 +29,17 @@ int WsaErrorFromErrno(int err)
     case ENETRESET: return wsa::NetReset;
     case ECONNABORTED: return wsa::ConnAborted;
     case ECONNRESET: return wsa::ConnReset;
-    case ENOBUFS: case ENOMEM: return wsa::NoBufs;
+    case ENOBUFS:
+    case ENOMEM: return wsa::NoBufs;
     case EISCONN: return wsa::IsConn;
     case ENOTCONN: return wsa::NotConn;
     // writing after the peer is gone is "cannot send after shutdown" on Windows
-    case EPIPE: case ESHUTDOWN: return wsa::Shutdown;
+    case EPIPE:
+    case ESHUTDOWN: return wsa::Shutdown;
     case ETIMEDOUT: return wsa::TimedOut;
     case ECONNREFUSED: return wsa::ConnRefused;
-    case EHOSTUNREACH: case EHOSTDOWN: return wsa::HostUnreach;
+    case EHOSTUNREACH:
+    case EHOSTDOWN: return wsa::HostUnreach;
     default: return err;
     }
 }

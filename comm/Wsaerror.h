@@ -32,7 +32,7 @@ constexpr int HostNotFound = 11001;
 constexpr int TryAgain = 11002;
 constexpr int NoRecovery = 11003;
 constexpr int NoData = 11004;
-}  // namespace wsa
+}   // namespace wsa
 
 // errno value -> Windows Sockets number; 0 stays 0, an unknown value passes through unchanged.
 int WsaErrorFromErrno(int err);

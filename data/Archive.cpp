@@ -9,15 +9,9 @@
 
 namespace {
 
-QString TwoDigits(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
+QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-bool IsBlankOrControl(QChar c)
-{
-    return c.unicode() <= 32;
-}
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
 // The serial number as it appears in a record file name.
 QString ArchiveSerialName(const QString& serNum)
@@ -29,7 +23,7 @@ QString ArchiveSerialName(const QString& serNum)
     return ArchiveNameChars(serNum);
 }
 
-} // namespace
+}   // namespace
 
 QString ArchiveNameChars(const QString& text)
 {
@@ -81,8 +75,8 @@ QString ArchiveDayFolder(double dateTime)
 QString ArchiveFileName(const QString& serNum, double dateTime, int n)
 {
     const QTime t = DaysToDateTime(dateTime).time();
-    QString name = ArchiveSerialName(serNum) + QLatin1Char(' ') + TwoDigits(t.hour()) + QLatin1Char('-')
-        + TwoDigits(t.minute());
+    QString name =
+        ArchiveSerialName(serNum) + QLatin1Char(' ') + TwoDigits(t.hour()) + QLatin1Char('-') + TwoDigits(t.minute());
     if (n > 0)
         name += QStringLiteral(" (%1)").arg(n);
     return ArchiveDayFolder(dateTime) + QLatin1Char('/') + name + QStringLiteral(".ini");

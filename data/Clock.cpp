@@ -42,7 +42,7 @@ void DaysToFields(double days, QDate& date, QTime& time)
     time = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-} // namespace
+}   // namespace
 
 QDateTime Clock::Now()
 {

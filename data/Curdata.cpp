@@ -12,10 +12,7 @@
 namespace {
 
 // Nearest multiple of 0.1, exact halves to the even multiple.
-double RoundToTenth(double x)
-{
-    return std::nearbyint(x * 10) / 10;
-}
+double RoundToTenth(double x) { return std::nearbyint(x * 10) / 10; }
 
 // The display pattern "0.0#" with the user's decimal separator.
 QString DisplayUpToTwoDecimals(double v)
@@ -138,7 +135,7 @@ private:
     const char16_t* end_;
 };
 
-} // namespace
+}   // namespace
 
 void CURDATA_POINT::SetFromRaw(int seconds, quint32 rawPressure, qint32 rawTemperature, unsigned faultBits)
 {
@@ -153,30 +150,18 @@ void CURDATA_POINT::SetEnvTemperature(double x)
     V = x >= -55 && x <= 125 ? RoundToTenth(x) : NoEnvTemperature;   // NaN fails both tests
 }
 
-void CURDATA_POINT::SetHumidity(double x)
-{
-    H = x >= 0 && x <= 100 ? RoundToTenth(x) : NoHumidity;
-}
+void CURDATA_POINT::SetHumidity(double x) { H = x >= 0 && x <= 100 ? RoundToTenth(x) : NoHumidity; }
 
-QString CURDATA_POINT::PressureText() const
-{
-    return E & PressureInvalidBits ? QString() : FloatToText(P);
-}
+QString CURDATA_POINT::PressureText() const { return E & PressureInvalidBits ? QString() : FloatToText(P); }
 
-QString CURDATA_POINT::TemperatureText() const
-{
-    return E & TemperatureInvalidBit ? QString() : FloatToText(T);
-}
+QString CURDATA_POINT::TemperatureText() const { return E & TemperatureInvalidBit ? QString() : FloatToText(T); }
 
 QString CURDATA_POINT::EnvTemperatureText() const
 {
     return HasEnvTemperature() ? DisplayUpToTwoDecimals(V) : QString();
 }
 
-QString CURDATA_POINT::HumidityText() const
-{
-    return HasHumidity() ? FloatToText1(H) : QString();
-}
+QString CURDATA_POINT::HumidityText() const { return HasHumidity() ? FloatToText1(H) : QString(); }
 
 void CURDATA_POINT::Assign(const CURDATA_POINT& other)
 {
@@ -190,9 +175,9 @@ void CURDATA_POINT::Assign(const CURDATA_POINT& other)
 
 QString CURDATA_POINT::ToString() const
 {
-    return QStringLiteral("P=") + FloatToText(P) + QStringLiteral(",T=") + FloatToText(T)
-        + QStringLiteral(",V=") + FloatToText(V) + QStringLiteral(",H=") + FloatToText(H)
-        + QStringLiteral(",M=") + IntToText(M) + QStringLiteral(",E=") + QString::number(E);
+    return QStringLiteral("P=") + FloatToText(P) + QStringLiteral(",T=") + FloatToText(T) + QStringLiteral(",V=") +
+           FloatToText(V) + QStringLiteral(",H=") + FloatToText(H) + QStringLiteral(",M=") + IntToText(M) +
+           QStringLiteral(",E=") + QString::number(E);
 }
 
 void CURDATA_POINT::FromString(QStringView line)
@@ -201,9 +186,8 @@ void CURDATA_POINT::FromString(QStringView line)
     TWrittenLine in(line);
     double p, t, v, h;
     int m, e;
-    if (in.Tag(u'P') && in.Real(p) && in.Tag(u'T') && in.Real(t) && in.Tag(u'V') && in.Real(v)
-        && in.Tag(u'H') && in.Real(h) && in.Tag(u'M') && in.Integer(m) && in.Tag(u'E') && in.Integer(e)
-        && in.AtEnd()) {
+    if (in.Tag(u'P') && in.Real(p) && in.Tag(u'T') && in.Real(t) && in.Tag(u'V') && in.Real(v) && in.Tag(u'H') &&
+        in.Real(h) && in.Tag(u'M') && in.Integer(m) && in.Tag(u'E') && in.Integer(e) && in.AtEnd()) {
         P = p;
         T = t;
         SetEnvTemperature(v);

@@ -15,10 +15,10 @@ struct CURDATA_POINT {
     static constexpr double NoEnvTemperature = -100;
     static constexpr double NoHumidity = -1;
 
-    int M = 0;                  // seconds since the test start
-    unsigned E = 7;             // status bits: nothing valid until the controller says so
-    double P = 0;               // kPa
-    double T = 0;               // test temperature, °C
+    int M = 0;                     // seconds since the test start
+    unsigned E = 7;                // status bits: nothing valid until the controller says so
+    double P = 0;                  // kPa
+    double T = 0;                  // test temperature, °C
     double V = NoEnvTemperature;   // ambient temperature, °C
     double H = NoHumidity;         // ambient humidity, %
 
@@ -34,10 +34,10 @@ struct CURDATA_POINT {
     unsigned GetMinutes() const { return unsigned(M) / 60 % 60; }
     unsigned GetSeconds() const { return unsigned(M) % 60; }
 
-    QString PressureText() const;        // file form; empty when the pressure is invalid
-    QString TemperatureText() const;     // file form; empty when the temperature is invalid
-    QString EnvTemperatureText() const;  // display, "0.0#"
-    QString HumidityText() const;        // display, "0.0"
+    QString PressureText() const;         // file form; empty when the pressure is invalid
+    QString TemperatureText() const;      // file form; empty when the temperature is invalid
+    QString EnvTemperatureText() const;   // display, "0.0#"
+    QString HumidityText() const;         // display, "0.0"
 
     void Assign(const CURDATA_POINT& other);
     QString ToString() const;

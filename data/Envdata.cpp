@@ -23,28 +23,19 @@ double FirstValidTime()
     return days;
 }
 
-QString DefaultHistoryFile()
-{
-    return DataFolder + QStringLiteral("EnvData.ini");
-}
+QString DefaultHistoryFile() { return DataFolder + QStringLiteral("EnvData.ini"); }
 
-QString TwoDigits(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
+QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 // "dd/mm/yyyy" with fixed separators, whatever the user's settings.
 QString NumericDate(QDate d)
 {
-    return QStringLiteral("%1/%2/%3").arg(TwoDigits(d.day()), TwoDigits(d.month()),
-                                          QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+    return QStringLiteral("%1/%2/%3")
+        .arg(TwoDigits(d.day()), TwoDigits(d.month()), QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
 }
 
 // The integer at offset of text, read as StrToIntDef0 reads it; 0 past the end.
-int IntAt(QStringView text, qsizetype offset)
-{
-    return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0;
-}
+int IntAt(QStringView text, qsizetype offset) { return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0; }
 
 // Where the value of each tag "DA=", "TM=", "T=", "P=", "H=" begins at its first occurrence in the
 // line, -1 for a missing tag; one pass instead of a search per tag.
@@ -60,8 +51,14 @@ std::array<qsizetype, 5> TagValues(QStringView line)
         if (line[eq] != u'=')
             continue;
         switch (line[eq - 1].unicode()) {
-        case u'A': if (eq >= 2 && line[eq - 2] == u'D') set(0, eq + 1); break;
-        case u'M': if (eq >= 2 && line[eq - 2] == u'T') set(1, eq + 1); break;
+        case u'A':
+            if (eq >= 2 && line[eq - 2] == u'D')
+                set(0, eq + 1);
+            break;
+        case u'M':
+            if (eq >= 2 && line[eq - 2] == u'T')
+                set(1, eq + 1);
+            break;
         case u'T': set(2, eq + 1); break;
         case u'P': set(3, eq + 1); break;
         case u'H': set(4, eq + 1); break;
@@ -98,7 +95,7 @@ bool FixedDateTime(QStringView line, std::array<int, 7>& fields)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QString ENVIRONMENT_DATA::TemperatureText() const
 {
@@ -115,10 +112,7 @@ QString ENVIRONMENT_DATA::HumidityText() const
     return H >= 0 && H <= 100 ? FloatToText1(H) + QStringLiteral(" %") : QString();
 }
 
-bool ENVIRONMENT_POINT::IsValid() const
-{
-    return Time > FirstValidTime();
-}
+bool ENVIRONMENT_POINT::IsValid() const { return Time > FirstValidTime(); }
 
 QString ENVIRONMENT_POINT::ToString() const
 {
@@ -131,11 +125,11 @@ QString ENVIRONMENT_POINT::ToString(TLocalTimeRun& run) const
     QDate d;
     QTime t;
     run.ToDateAndTime(Time, d, t);
-    return QStringLiteral("DA=") + NumericDate(d)
-        + QStringLiteral(",TM=%1:%2:%3:%4,T=")
-              .arg(TwoDigits(t.hour()), TwoDigits(t.minute()), TwoDigits(t.second()),
-                   QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0')))
-        + FloatToText(T) + QStringLiteral(",P=") + FloatToText(P) + QStringLiteral(",H=") + FloatToText(H);
+    return QStringLiteral("DA=") + NumericDate(d) +
+           QStringLiteral(",TM=%1:%2:%3:%4,T=")
+               .arg(TwoDigits(t.hour()), TwoDigits(t.minute()), TwoDigits(t.second()),
+                    QStringLiteral("%1").arg(t.msec(), 4, 10, QLatin1Char('0'))) +
+           FloatToText(T) + QStringLiteral(",P=") + FloatToText(P) + QStringLiteral(",H=") + FloatToText(H);
 }
 
 void ENVIRONMENT_POINT::FromString(QStringView line)
@@ -300,12 +294,6 @@ QString ENVIRONMENT_POINTS_LIST::FirstTimeText() const
     return items_.empty() ? QString() : items_.front()->TimeText();
 }
 
-QString ENVIRONMENT_POINTS_LIST::LastTimeText() const
-{
-    return items_.empty() ? QString() : items_.back()->TimeText();
-}
+QString ENVIRONMENT_POINTS_LIST::LastTimeText() const { return items_.empty() ? QString() : items_.back()->TimeText(); }
 
-QString ENVIRONMENT_POINTS_LIST::LastDateText() const
-{
-    return items_.empty() ? QString() : items_.back()->DateText();
-}
+QString ENVIRONMENT_POINTS_LIST::LastDateText() const { return items_.empty() ? QString() : items_.back()->DateText(); }

@@ -10,10 +10,7 @@ TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(f
         Load();
 }
 
-TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName)
-{
-    Parse(content);
-}
+TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName) { Parse(content); }
 
 TFastIniFile::TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines)
     : fileName_(fileName)
@@ -29,7 +26,8 @@ TFastIniFile::~TFastIniFile()
 
 void TFastIniFile::Load(const QString* listSection, std::vector<TIniLine>* lines)
 {
-    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_ALWAYS, FILE_SHARE_READ);
+    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_ALWAYS,
+               FILE_SHARE_READ);
     QByteArray bytes;
     if (!file.IsOpen() || !file.ReadAll(bytes))
         error_ = true;

@@ -82,9 +82,9 @@ public:
     void DiscardChanges() { modified_ = false; }
 
     int SectionCount() const { return int(sections_.size()); }
-    TIniSection* GetSection(int index) const;          // nullptr when out of range
+    TIniSection* GetSection(int index) const;   // nullptr when out of range
     TIniSection* FindSection(const QString& name) const;
-    TIniSection* AddSection(const QString& name);      // appends, even when the name exists
+    TIniSection* AddSection(const QString& name);   // appends, even when the name exists
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
     // Removes the first section of that name; true (and modified) only when one was removed.

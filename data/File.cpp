@@ -30,7 +30,7 @@ int OpenFlags(uint32_t access, uint32_t creation)
     return flags;
 }
 
-} // namespace
+}   // namespace
 
 int LineLength(const char* data, int avail)
 {

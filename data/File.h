@@ -45,21 +45,21 @@ public:
 
     // false without any change when already open.
     bool Open(const QString& fileName, uint32_t access, uint32_t attributes, uint32_t creation, uint32_t shareMode);
-    bool Close();                     // false when not open
+    bool Close();   // false when not open
     bool IsOpen() const { return fd_ >= 0; }
 
     // One write() of the whole count; success only when every byte was written.
     bool Write(const void* data, uint32_t count);
     bool Seek(int32_t offset, uint32_t method);
     bool SeekFromStart(int32_t offset) { return Seek(offset, FILE_BEGIN); }
-    int64_t GetPosition();            // 0 when not open, -1 on failure
+    int64_t GetPosition();   // 0 when not open, -1 on failure
     // One line into buffer (terminated, line end removed); false when not open, at the end or on failure.
     bool ReadLine(char* buffer, int size);
     // Everything from the current position to the end.
     bool ReadAll(QByteArray& out);
 
     bool Error() const { return error_; }
-    uint32_t LastError() const { return lastError_; }     // errno of the last failed operation
+    uint32_t LastError() const { return lastError_; }   // errno of the last failed operation
     uint32_t BytesWritten() const { return bytesWritten_; }
     int Handle() const { return fd_; }
 

@@ -21,12 +21,9 @@ bool Usable(const QString& folder)
     return QDir().mkpath(folder) && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
-QString ProgramFolder()
-{
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
+QString ProgramFolder() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath(); }
 
-} // namespace
+}   // namespace
 
 QString GetExeBaseName()
 {

@@ -23,7 +23,7 @@ QString GetDefaultIniName();   // DataFolder + program name + ".ini"
 // Makes IniFile for DataFolder + name (GetDefaultIniName() when empty), loaded and created empty
 // when missing. An object IniFile already holds is dropped without writing it back.
 void OpenGlobalIni(const QString& fileName);
-void CloseGlobalIni();          // written back when modified
+void CloseGlobalIni();   // written back when modified
 
 // The system's message text for an errno value; -1 means the current errno. The module name is
 // kept for callers and names no message source here.

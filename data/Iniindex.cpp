@@ -9,14 +9,14 @@ char16_t Fold(char16_t c)
     return c == u'\r' || c == u'\n' || c == 0 ? u' ' : c;
 }
 
-} // namespace
+}   // namespace
 
 uint32_t TIniIndex::Hash(QStringView name)
 {
     uint32_t h = 2166136261u;   // FNV-1a over the folded characters ...
     for (QChar c : name)
         h = (h ^ Fold(c.unicode())) * 16777619u;
-    h ^= h >> 16;               // ... then mixed so that the low bits, which pick the slot, vary
+    h ^= h >> 16;   // ... then mixed so that the low bits, which pick the slot, vary
     h *= 0x85ebca6bu;
     h ^= h >> 13;
     h *= 0xc2b2ae35u;

@@ -29,10 +29,9 @@ QString CleanText(const QString& text, qsizetype maxLength)
     return out;
 }
 
-} // namespace
+}   // namespace
 
-TIniParam::TIniParam(const QString& key, const QString& value)
-    : key_(CleanText(key, IniMaxLine - 1))
+TIniParam::TIniParam(const QString& key, const QString& value) : key_(CleanText(key, IniMaxLine - 1))
 {
     SetValue(value);
 }
@@ -61,10 +60,7 @@ TIniParam* TIniSection::GetParam(int index)
     return index >= 0 && index < Count() ? &params_[size_t(index)] : nullptr;
 }
 
-const TIniParam* TIniSection::GetParam(int index) const
-{
-    return const_cast<TIniSection*>(this)->GetParam(index);
-}
+const TIniParam* TIniSection::GetParam(int index) const { return const_cast<TIniSection*>(this)->GetParam(index); }
 
 TIniParam* TIniSection::FindParam(const QString& key)
 {
@@ -72,7 +68,8 @@ TIniParam* TIniSection::FindParam(const QString& key)
         return nullptr;
     // Longer keys are stored cut; only those need a cut copy for the lookup.
     CatchUpIndex();
-    const int i = key.size() < IniMaxLine ? index_.Find(key, KeyOf()) : index_.Find(CleanText(key, IniMaxLine - 1), KeyOf());
+    const int i =
+        key.size() < IniMaxLine ? index_.Find(key, KeyOf()) : index_.Find(CleanText(key, IniMaxLine - 1), KeyOf());
     return i < 0 ? nullptr : &params_[size_t(i)];
 }
 
@@ -81,10 +78,7 @@ const TIniParam* TIniSection::FindParam(const QString& key) const
     return const_cast<TIniSection*>(this)->FindParam(key);
 }
 
-TIniParam* TIniSection::AddParam(const QString& key, const QString& value)
-{
-    return &params_.emplace_back(key, value);
-}
+TIniParam* TIniSection::AddParam(const QString& key, const QString& value) { return &params_.emplace_back(key, value); }
 
 TIniParam* TIniSection::AddLoadedParam(const QString& key, const QString& value)
 {
@@ -136,5 +130,8 @@ void TIniSection::WriteString(const QString& key, const QString& value)
 }
 
 void TIniSection::WriteInteger(const QString& key, int value) { WriteString(key, IntToText(value)); }
-void TIniSection::WriteBool(const QString& key, bool value) { WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
+void TIniSection::WriteBool(const QString& key, bool value)
+{
+    WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
 void TIniSection::WriteFloat(const QString& key, double value) { WriteString(key, FloatToFixed(value)); }

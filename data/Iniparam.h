@@ -46,9 +46,9 @@ public:
 
     const QString& Name() const { return name_; }
     int Count() const { return int(params_.size()); }
-    TIniParam* GetParam(int index);              // nullptr when out of range
+    TIniParam* GetParam(int index);   // nullptr when out of range
     const TIniParam* GetParam(int index) const;
-    TIniParam* FindParam(const QString& key);    // first entry of that key; empty key: nullptr
+    TIniParam* FindParam(const QString& key);   // first entry of that key; empty key: nullptr
     const TIniParam* FindParam(const QString& key) const;
     // Appends an entry even when the key is present (loading keeps duplicates).
     TIniParam* AddParam(const QString& key, const QString& value);

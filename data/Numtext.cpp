@@ -18,10 +18,7 @@ bool IsCSpace(QChar c)
     return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
-bool IsDigit(QStringView text, qsizetype i)
-{
-    return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
-}
+bool IsDigit(QStringView text, qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; }
 
 // Skips leading white space and an optional sign, leaving i on the first digit; true for "-".
 bool SkipToDigits(QStringView text, qsizetype& i)
@@ -117,14 +114,15 @@ double ParseDecimal(QStringView text, qsizetype point)
     const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
         const double nearest = AboveRange(std::string_view(number.data(), size_t(number.size())))
-                                   ? std::numeric_limits<double>::max() : 0.0;
+                                   ? std::numeric_limits<double>::max()
+                                   : 0.0;
         return negative ? -nearest : nearest;
     }
     return value;
 }
 
 
-} // namespace
+}   // namespace
 
 QString RoundHalfAway(double v, int decimals)
 {
@@ -246,10 +244,7 @@ double StrToFloatDot(QStringView text)
     return ParseDecimal(head, point);
 }
 
-double StrToFloatDot(const char* text)
-{
-    return StrToFloatDot(QString::fromLatin1(text ? text : ""));
-}
+double StrToFloatDot(const char* text) { return StrToFloatDot(QString::fromLatin1(text ? text : "")); }
 
 QString& CommaToDot(QString& text)
 {

@@ -36,8 +36,9 @@ inline constexpr int MaxExactDigits = 15;
 inline constexpr int MaxExactDecimals = 22;
 inline double ExactDecimal(uint64_t mantissa, int decimals)
 {
-    static constexpr double pow10[MaxExactDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double pow10[MaxExactDecimals + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     return double(mantissa) / pow10[decimals];
 }
 QString& CommaToDot(QString& text);   // the first comma becomes a dot, in place

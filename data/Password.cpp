@@ -51,8 +51,7 @@ bool ParseHash(const QString &stored, ParsedHash &out)
     out.iterations = count.toInt();
     if (out.iterations < 1 || out.iterations > MaxIterations)
         return false;
-    return DecodeBase64(parts[1], out.salt) && DecodeBase64(parts[2], out.hash)
-        && out.hash.size() == HashBytes;
+    return DecodeBase64(parts[1], out.salt) && DecodeBase64(parts[2], out.hash) && out.hash.size() == HashBytes;
 }
 
 bool ConstantTimeEqual(const QByteArray &a, const QByteArray &b)
@@ -75,7 +74,7 @@ QString CutTrailingBlanks(const QString &text)
     return text.left(end);
 }
 
-} // namespace
+}   // namespace
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
@@ -125,8 +124,8 @@ QString HashPassword(const QString &password, int iterations)
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / 4);
     const QByteArray hash = Pbkdf2Sha256(password.toUtf8(), salt, iterations, HashBytes);
-    return Marker + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64())
-        + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+    return Marker + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
 bool IsPasswordHash(const QString &stored)
@@ -141,8 +140,7 @@ bool PasswordMatches(const QString &stored, const QString &typed)
 {
     ParsedHash parsed;
     if (ParseHash(stored, parsed))
-        return ConstantTimeEqual(
-            Pbkdf2Sha256(typed.toUtf8(), parsed.salt, parsed.iterations, HashBytes), parsed.hash);
+        return ConstantTimeEqual(Pbkdf2Sha256(typed.toUtf8(), parsed.salt, parsed.iterations, HashBytes), parsed.hash);
     if (!IsPlainPassword(stored))
         return false;   // a damaged hash opens nothing
     return stored == typed || stored == CutTrailingBlanks(typed);

@@ -62,7 +62,7 @@ qsizetype ReadSome(int fd, char* into, qsizetype size)
     }
 }
 
-} // namespace
+}   // namespace
 
 QByteArray ReadRecordHead(const QString& path, bool* ok)
 {

@@ -34,7 +34,7 @@ bool SameName(QByteArrayView text, const char* name)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void REF_TEST::Clear() { ClearAt(DateTimeToDays(Clock::Now())); }
 
@@ -66,7 +66,7 @@ void REF_TEST::SaveInfo(TFastIniFile& ini) const
     ini.WriteFloat(QStringLiteral("Pressure"), Ambient.P);
     ini.WriteFloat(QStringLiteral("Humidity"), Ambient.H);
     ini.WriteInteger(QStringLiteral("StartPressure"), StartPressure);
-    if (Incomplete)  // only then, so that a complete record keeps its layout
+    if (Incomplete)   // only then, so that a complete record keeps its layout
         ini.WriteBool(QStringLiteral("Incomplete"), true);
 }
 

@@ -15,15 +15,15 @@ class REF_TEST {
 public:
     REF_TEST() { Clear(); }
 
-    TTestProfile Profile;       // the test type used
+    TTestProfile Profile;   // the test type used
     CURDATA_POINTS_LIST Curve;
     QString SerNum;
     QString Operator;
-    double StartTime = 0;       // days since 30 December 1899, local time
+    double StartTime = 0;   // days since 30 December 1899, local time
     double EndTime = 0;
-    int Time = 0;               // duration, seconds
+    int Time = 0;                         // duration, seconds
     int State = TestState::Preparation;   // a TestState, or any number a controller sent
-    int Adr = 0;                // stand number
+    int Adr = 0;                          // stand number
     QString Ip;
     ENVIRONMENT_DATA Ambient;   // stored as "Temperature", "Pressure", "Humidity"
     int StartPressure = 0;      // Pa, signed
@@ -67,7 +67,7 @@ private:
     // prefix nullptr: the sections of a record file of its own.
     void SaveParts(TFastIniFile& ini, const QString* prefix) const;
     void LoadParts(TFastIniFile& ini, const QString* prefix);
-    void LoadHeadParts(TFastIniFile& ini, const QString* prefix);   // "TEST" and "PROFILE"
+    void LoadHeadParts(TFastIniFile& ini, const QString* prefix);          // "TEST" and "PROFILE"
     void LoadHeadFromBytes(const QString& path, const QByteArray& head);   // head as ReadRecordHead gave it
     void ClearAt(double now);
 };

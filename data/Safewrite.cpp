@@ -39,12 +39,12 @@ void SyncFolder(const QByteArray& path)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool WriteFileChecked(const QString& fileName, QByteArrayView bytes, int* error)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    struct stat old{};
+    struct stat old {};
     const bool hadOld = ::stat(path.constData(), &old) == 0;
 
     QByteArray temp;

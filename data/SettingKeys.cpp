@@ -33,7 +33,7 @@ void Put(TFastIniFile& ini, const QString& section, const QString& key, const ty
         ini.WriteString(section, key, value);
 }
 
-} // namespace
+}   // namespace
 
 template <typename T>
 typename TSetting<T>::Value TSetting<T>::DefaultValue() const

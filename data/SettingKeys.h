@@ -55,8 +55,8 @@ inline constexpr TTextSetting Operator{"SETUP", "Operator", ""};
 inline constexpr TBoolSetting AuthOnStart{"SETUP", "AuthOnStart", false};
 inline constexpr TBoolSetting ShowArchiveOnStart{"SETUP", "ShowArchiveOnStart", false};
 inline constexpr TTextSetting LessonsUrl{"SETUP", "LessonsUrl", ""};
-inline constexpr TTextSetting UpdateNotesUrl{"SETUP", "UpdateNotesUrl", ""};  // the release notes
-inline constexpr TTextSetting UpdateFileUrl{"SETUP", "UpdateFileUrl", ""};    // the installer
+inline constexpr TTextSetting UpdateNotesUrl{"SETUP", "UpdateNotesUrl", ""};   // the release notes
+inline constexpr TTextSetting UpdateFileUrl{"SETUP", "UpdateFileUrl", ""};     // the installer
 inline constexpr TTextSetting SupervisorWord{"SETUP", "SupervisorWord", ""};   // hashed; empty: the built-in word
 // The maker's contacts in the about box; each line is left out while its key is empty.
 inline constexpr TTextSetting MakerPhone{"SETUP", "MakerPhone", ""};
@@ -86,11 +86,11 @@ inline constexpr TIntSetting NoErrorInArchive{"SETUP", "NoErrorInArchive", 0};
 inline constexpr TIntSetting MinTestLen{"SETUP", "MinTestLen", 30};
 
 // "SETUP": reports and labels.
-inline constexpr TIntSetting ChartQ{"SETUP", "ChartQ", 0};            // chart pictures: 0 for viewing, 1 for print
+inline constexpr TIntSetting ChartQ{"SETUP", "ChartQ", 0};   // chart pictures: 0 for viewing, 1 for print
 inline constexpr TTextSetting CustomOk{"SETUP", "CustomOk", "OK"};
 inline constexpr TTextSetting CustomError{"SETUP", "CustomError", "ERROR"};
 inline constexpr TBoolSetting SelReport{"SETUP", "SelReport", false};
-inline constexpr TTextSetting BarType{"SETUP", "BarType", ""};         // empty: the first test type
+inline constexpr TTextSetting BarType{"SETUP", "BarType", ""};   // empty: the first test type
 inline constexpr TTextSetting BarSerNum{"SETUP", "BarSerNum", "123456789"};
 
 // "FormReport": the report window.
@@ -151,4 +151,4 @@ inline constexpr TFontSetting PrintFont{{"Printer", "FontName", "Arial"},
 inline constexpr TTextSetting ArchPath{"ARCH_PATH", "Path%1", ""};
 inline constexpr TBoolSetting ArchPathUsed{"ARCH_PATH", "Use%1", true};
 
-} // namespace Settings
+}   // namespace Settings

@@ -107,18 +107,14 @@ TTestProfile* TTestProfile_LIST::AddDefault()
     return profile;
 }
 
-QString TTestProfile_LIST::GetFirstName() const
-{
-    return items_.empty() ? DefaultProfileName : items_.front()->Name;
-}
+QString TTestProfile_LIST::GetFirstName() const { return items_.empty() ? DefaultProfileName : items_.front()->Name; }
 
 void TTestProfile_LIST::Sort()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
-        return collator.compare(a->Name, b->Name) < 0;
-    });
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&](const auto& a, const auto& b) { return collator.compare(a->Name, b->Name) < 0; });
 }
 
 static QString ProfilesFile(const QString& fileName)

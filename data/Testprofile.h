@@ -29,11 +29,11 @@ public:
 
     TTestProfile() { Clear(); }
 
-    QString Name;                     // at most MaxNameLength characters
-    int Pressure = 22;                // kPa
-    int PressureDrop = 50;            // Pa
-    int Time = 30;                    // minutes
-    int StabTime = 20;                // seconds
+    QString Name;            // at most MaxNameLength characters
+    int Pressure = 22;       // kPa
+    int PressureDrop = 50;   // Pa
+    int Time = 30;           // minutes
+    int StabTime = 20;       // seconds
     bool TemperatureCorrection = true;
 
     void Clear();
@@ -59,7 +59,7 @@ public:
 class TTestProfile_LIST : public TNamedList<TTestProfile> {
 public:
     TTestProfile* Add() { return Append(); }
-    TTestProfile* AddDefault();           // named "Стандарт"
+    TTestProfile* AddDefault();   // named "Стандарт"
     QString GetFirstName() const;
     // Case-insensitive, by the user's collation.
     void Sort();

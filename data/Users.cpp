@@ -13,22 +13,13 @@ const QString UserSection = QStringLiteral("UserList");
 // The word that opens the supervisor path until the setting is made.
 const QString DefaultSupervisorWord = QStringLiteral("kolbix");
 
-QString Key(const char* field, int n)
-{
-    return QLatin1String(field) + IntToText(n);
-}
+QString Key(const char* field, int n) { return QLatin1String(field) + IntToText(n); }
 
-} // namespace
+}   // namespace
 
-void USER::SetPassword(const QString& password)
-{
-    Pass = HashPassword(password);
-}
+void USER::SetPassword(const QString& password) { Pass = HashPassword(password); }
 
-bool USER::CheckPassword(const QString& typed) const
-{
-    return PasswordMatches(Pass, typed);
-}
+bool USER::CheckPassword(const QString& typed) const { return PasswordMatches(Pass, typed); }
 
 int USER_LIST::AdminCount() const
 {

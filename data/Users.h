@@ -11,11 +11,11 @@ class TFastIniFile;
 
 struct USER {
     QString Name;
-    QString Pass;    // the stored form: a hash, or a plain value from older settings until the next save
+    QString Pass;   // the stored form: a hash, or a plain value from older settings until the next save
     QString Skin;
     bool Admin = false;
 
-    void SetPassword(const QString& password);          // stores its hash
+    void SetPassword(const QString& password);   // stores its hash
     bool CheckPassword(const QString& typed) const;
 };
 

@@ -32,7 +32,7 @@ void SameEntries(const TFastIniFile &a, const TFastIniFile &b)
     }
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

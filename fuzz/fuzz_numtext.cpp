@@ -99,7 +99,7 @@ void CheckDays(const uint8_t *data, size_t size)
     }
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

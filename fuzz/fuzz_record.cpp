@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString in = WriteScratch(QStringLiteral("record.ini"),
-                                    QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString in =
+        WriteScratch(QStringLiteral("record.ini"), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     {
         REF_TEST first;
         first.Clear();

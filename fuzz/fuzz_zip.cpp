@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString zip = WriteScratch(QStringLiteral("in.zip"), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString zip =
+        WriteScratch(QStringLiteral("in.zip"), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     QDir(Scratch(QStringLiteral("out"))).removeRecursively();
     QDir().mkpath(Scratch(QStringLiteral("out/target")));
     QString error;
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(ok || !error.isEmpty());
     int files = 0;
     const QString target = Scratch(QStringLiteral("out/target"));
-    for (QDirIterator it(Scratch(QStringLiteral("out")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    for (QDirIterator it(Scratch(QStringLiteral("out")),
+                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
         const QFileInfo f(it.next());

@@ -78,7 +78,8 @@ TReportPage Protocol(const QImage& logo)
     row(QStringLiteral("Время:"), QStringLiteral("_MemoTime"));
     row(QStringLiteral("Оператор:"), QStringLiteral("_MemoOperator"));
     caption(QStringLiteral("Параметры окружающей среды:"));
-    const QString ambient[] = {QStringLiteral("_MemoTemperature"), QStringLiteral("_MemoHumidity"), QStringLiteral("_MemoPressure")};
+    const QString ambient[] = {QStringLiteral("_MemoTemperature"), QStringLiteral("_MemoHumidity"),
+                               QStringLiteral("_MemoPressure")};
     for (int i = 0; i < 3; ++i)
         Memo(page, ambient[i], QRectF(valueX + i * 200, y, 190, rowHeight - 3), QString(), 12, true);
     y += rowHeight * 1.5;
@@ -102,16 +103,18 @@ TReportPage Appendix(const QImage& logo)
 {
     TReportPage page = A4Landscape(QStringLiteral("Page2"));
     page.Add<TReportPicture>(QStringLiteral("Picture2"), QRectF(0, 0, 120, 60))->Picture = logo;
-    Memo(page, QStringLiteral("Memo30"), QRectF(0, 0, 1046, 36), QStringLiteral("ПРИЛОЖЕНИЕ"), 18, true, Qt::AlignCenter);
+    Memo(page, QStringLiteral("Memo30"), QRectF(0, 0, 1046, 36), QStringLiteral("ПРИЛОЖЕНИЕ"), 18, true,
+         Qt::AlignCenter);
     Memo(page, QStringLiteral("Memo31"), QRectF(300, 40, 160, 24), QStringLiteral("Серийный номер:"), 12);
     Memo(page, QStringLiteral("_MemoSerNum2"), QRectF(460, 40, 400, 24), QString(), 12, true);
-    Memo(page, QStringLiteral("Memo32"), QRectF(0, 70, 1009, 22), QStringLiteral("Диаграмма давления"), 12, true, Qt::AlignCenter);
+    Memo(page, QStringLiteral("Memo32"), QRectF(0, 70, 1009, 22), QStringLiteral("Диаграмма давления"), 12, true,
+         Qt::AlignCenter);
     page.Add<TReportPicture>(QStringLiteral("_PictureChartP"), QRectF(18, 92, 1009.13, 287.24));
     Memo(page, QStringLiteral("Memo33"), QRectF(0, 384, 1009, 22), QStringLiteral("Диаграмма температуры"), 12, true,
          Qt::AlignCenter);
     page.Add<TReportPicture>(QStringLiteral("_PictureChartT"), QRectF(18, 406, 1009.13, 275.91));
-    Memo(page, QStringLiteral("MemoPage"), QRectF(746, 690, 300, 24), QStringLiteral("[Page#] из [TotalPages#]"), 11, false,
-         Qt::AlignRight | Qt::AlignVCenter);
+    Memo(page, QStringLiteral("MemoPage"), QRectF(746, 690, 300, 24), QStringLiteral("[Page#] из [TotalPages#]"), 11,
+         false, Qt::AlignRight | Qt::AlignVCenter);
     return page;
 }
 
@@ -130,8 +133,9 @@ TReportTemplate BuiltinReportTemplate()
         report.Variables.append({basic, QString::fromUtf8(name), QString()});
     for (const char* name : {"Температура ОС", "Влажность", "Давление"})
         report.Variables.append({ambient, QString::fromUtf8(name), QString()});
-    for (const char* name : {"Рабочее давление", "Давление Min", "Снижение давления", "Температура", "Допустимое снижение",
-                             "Результат", "Заключение", "Заключение коротко", "Заключение пользователя"})
+    for (const char* name :
+         {"Рабочее давление", "Давление Min", "Снижение давления", "Температура", "Допустимое снижение", "Результат",
+          "Заключение", "Заключение коротко", "Заключение пользователя"})
         report.Variables.append({test, QString::fromUtf8(name), QString()});
     return report;
 }
@@ -152,8 +156,8 @@ TReportTemplate BuiltinLabelTemplate()
     bar->Zoom = 1.3;
     bar->Centered = true;
     // The name sits on a white band across the top of the bars.
-    TReportMemo* name = Memo(page, QStringLiteral("MemoName"), QRectF(0, 0, area.width(), 20), QString(), 12, false,
-                             Qt::AlignCenter);
+    TReportMemo* name =
+        Memo(page, QStringLiteral("MemoName"), QRectF(0, 0, area.width(), 20), QString(), 12, false, Qt::AlignCenter);
     name->Fill = Qt::white;
     label.Pages.push_back(std::move(page));
     return label;

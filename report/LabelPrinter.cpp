@@ -3,10 +3,7 @@
 #include <QPrinterInfo>
 
 namespace {
-QString Loose(QString name)
-{
-    return name.replace(QLatin1Char(' '), QLatin1Char('_')).toCaseFolded();
-}
+QString Loose(QString name) { return name.replace(QLatin1Char(' '), QLatin1Char('_')).toCaseFolded(); }
 }
 
 QString ChooseTemplatePrinter(const QString& wanted, const QList<TPrinterName>& printers)

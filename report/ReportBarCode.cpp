@@ -31,7 +31,8 @@ bool Code39Modules(const QString& text, QList<int>& runs)
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     symbol->symbology = BARCODE_CODE39;
     symbol->show_hrt = 0;
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= ZINT_ERROR)
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >=
+        ZINT_ERROR)
         return false;
     const auto set = [&](int column) { return (symbol->encoded_data[0][column >> 3] >> (column & 7)) & 1; };
     for (int column = 0; column < symbol->width;) {

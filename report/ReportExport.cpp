@@ -12,8 +12,9 @@ namespace {
 
 QPageLayout LayoutOf(const TReportPage& page)
 {
-    return QPageLayout(QPageSize(page.PaperMm, QPageSize::Millimeter), page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(page.PaperMm, QPageSize::Millimeter),
+                       page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
 }
 
 QString WriteError(const QString& fileName, const QString& why)
@@ -100,7 +101,8 @@ bool ExportReportJpeg(const TPreparedReport& report, const QString& fileName, QS
     const QStringList names = ReportJpegFileNames(fileName, int(report.Pages.size()));
     for (size_t i = 0; i < report.Pages.size(); ++i) {
         QSaveFile file(names[qsizetype(i)]);
-        if (!file.open(QIODevice::WriteOnly) || !RenderReportPage(report.Pages[i], ReportPictureDpi).save(&file, "JPEG", 95)) {
+        if (!file.open(QIODevice::WriteOnly) ||
+            !RenderReportPage(report.Pages[i], ReportPictureDpi).save(&file, "JPEG", 95)) {
             if (error)
                 *error = WriteError(file.fileName(), file.errorString());
             return false;

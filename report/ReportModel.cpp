@@ -1,9 +1,6 @@
 #include "report/ReportModel.h"
 
-TReportPage::TReportPage(const TReportPage& other)
-{
-    *this = other;
-}
+TReportPage::TReportPage(const TReportPage& other) { *this = other; }
 
 TReportPage& TReportPage::operator=(const TReportPage& other)
 {

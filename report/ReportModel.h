@@ -57,10 +57,7 @@ class TReportObjectOf : public TReportObject {
 public:
     static constexpr TReportKind KindOf = K;
     TReportKind Kind() const override { return K; }
-    std::unique_ptr<TReportObject> Clone() const override
-    {
-        return std::make_unique<T>(static_cast<const T&>(*this));
-    }
+    std::unique_ptr<TReportObject> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 
 // Text with variables in square brackets ("[Оператор]", "[Page#]"), filled when the report is prepared.
@@ -143,8 +140,8 @@ public:
     TReportPage& operator=(TReportPage&&) = default;
 
     QString Name;
-    int PaperSize = 9;                     // paper code; 9 is A4
-    QSizeF PaperMm = QSizeF(210, 297);     // upright
+    int PaperSize = 9;                   // paper code; 9 is A4
+    QSizeF PaperMm = QSizeF(210, 297);   // upright
     bool Landscape = false;
     double LeftMargin = 10, TopMargin = 10, RightMargin = 10, BottomMargin = 10;   // mm
     std::vector<std::unique_ptr<TReportObject>> Objects;

@@ -90,32 +90,53 @@ QString ReportVariableText(const REF_TEST* test, const QString& name, const TRep
     const CURDATA_POINTS_LIST& curve = test->Curve;
     const CURDATA_POINT* last = curve.Get(curve.Count() - 1);
     const auto is = [&](const char* n) { return name == QString::fromUtf8(n); };
-    if (is("Оператор")) return test->Operator;
-    if (is("Серийный номер")) return test->SerNum;
-    if (is("Тип")) return test->Profile.GetName();
-    if (is("Номер стенда")) return IntToText(test->Adr);
-    if (is("Температура ОС")) return test->TemperatureText();
-    if (is("Влажность")) return test->HumidityText();
-    if (is("Давление")) return test->PressureText();
-    if (is("Дата")) return DayText(test->StartTime);
-    if (is("Начало")) return HourMinuteText(test->StartTime);
-    if (is("Окончание")) return HourMinuteText(test->EndTime);
-    if (is("Длительность")) return Duration(*test);
-    if (is("Рабочее давление")) return last ? last->PressureText() + QStringLiteral(" кПа") : QString();
-    if (is("Давление Min")) return DisplayDecimals(test->Profile.Pressure, 1) + QStringLiteral(" кПа");
+    if (is("Оператор"))
+        return test->Operator;
+    if (is("Серийный номер"))
+        return test->SerNum;
+    if (is("Тип"))
+        return test->Profile.GetName();
+    if (is("Номер стенда"))
+        return IntToText(test->Adr);
+    if (is("Температура ОС"))
+        return test->TemperatureText();
+    if (is("Влажность"))
+        return test->HumidityText();
+    if (is("Давление"))
+        return test->PressureText();
+    if (is("Дата"))
+        return DayText(test->StartTime);
+    if (is("Начало"))
+        return HourMinuteText(test->StartTime);
+    if (is("Окончание"))
+        return HourMinuteText(test->EndTime);
+    if (is("Длительность"))
+        return Duration(*test);
+    if (is("Рабочее давление"))
+        return last ? last->PressureText() + QStringLiteral(" кПа") : QString();
+    if (is("Давление Min"))
+        return DisplayDecimals(test->Profile.Pressure, 1) + QStringLiteral(" кПа");
     if (is("Снижение давления")) {
         // Between the first and the last point that carry a pressure at all.
         const CURDATA_POINT* first = FirstValidPressure(curve, false);
         return first ? FloatToText(first->P - FirstValidPressure(curve, true)->P) : QString();
     }
-    if (is("Температура")) return last ? last->TemperatureText() + QStringLiteral(" °C") : QString();
-    if (is("Допустимое снижение")) return IntToText(test->Profile.PressureDrop) + QStringLiteral(" Па");
-    if (is("Результат")) return test->StateText();
-    if (is("Заключение")) return test->VerdictText();
-    if (is("Заключение коротко")) return test->ShortVerdictText();
-    if (is("Заключение пользователя")) return context.CustomResult;
-    if (is("Сегодня дата")) return DayText(context.Now);
-    if (is("Сегодня время")) return HourMinuteText(context.Now);
+    if (is("Температура"))
+        return last ? last->TemperatureText() + QStringLiteral(" °C") : QString();
+    if (is("Допустимое снижение"))
+        return IntToText(test->Profile.PressureDrop) + QStringLiteral(" Па");
+    if (is("Результат"))
+        return test->StateText();
+    if (is("Заключение"))
+        return test->VerdictText();
+    if (is("Заключение коротко"))
+        return test->ShortVerdictText();
+    if (is("Заключение пользователя"))
+        return context.CustomResult;
+    if (is("Сегодня дата"))
+        return DayText(context.Now);
+    if (is("Сегодня время"))
+        return HourMinuteText(context.Now);
     return QString();
 }
 

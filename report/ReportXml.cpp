@@ -24,9 +24,11 @@ constexpr double MaxUnits = 20000;
 constexpr double MaxMm = 5000;
 QString Bool(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 
-const std::pair<Qt::PenStyle, const char*> PenStyles[] = {
-    {Qt::SolidLine, "solid"}, {Qt::DashLine, "dash"}, {Qt::DotLine, "dot"},
-    {Qt::DashDotLine, "dashdot"}, {Qt::DashDotDotLine, "dashdotdot"}};
+const std::pair<Qt::PenStyle, const char*> PenStyles[] = {{Qt::SolidLine, "solid"},
+                                                          {Qt::DashLine, "dash"},
+                                                          {Qt::DotLine, "dot"},
+                                                          {Qt::DashDotLine, "dashdot"},
+                                                          {Qt::DashDotDotLine, "dashdotdot"}};
 const std::pair<Qt::Alignment, const char*> HAligns[] = {
     {Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"}, {Qt::AlignRight, "right"}, {Qt::AlignJustify, "justify"}};
 const std::pair<Qt::Alignment, const char*> VAligns[] = {
@@ -65,12 +67,18 @@ const char* KindTag(TReportKind kind)
 
 std::unique_ptr<TReportObject> MakeObject(QStringView tag)
 {
-    if (tag == u"memo") return std::make_unique<TReportMemo>();
-    if (tag == u"line") return std::make_unique<TReportLine>();
-    if (tag == u"picture") return std::make_unique<TReportPicture>();
-    if (tag == u"barcode") return std::make_unique<TReportBarCode>();
-    if (tag == u"chart") return std::make_unique<TReportChart>();
-    if (tag == u"cross") return std::make_unique<TReportCross>();
+    if (tag == u"memo")
+        return std::make_unique<TReportMemo>();
+    if (tag == u"line")
+        return std::make_unique<TReportLine>();
+    if (tag == u"picture")
+        return std::make_unique<TReportPicture>();
+    if (tag == u"barcode")
+        return std::make_unique<TReportBarCode>();
+    if (tag == u"chart")
+        return std::make_unique<TReportChart>();
+    if (tag == u"cross")
+        return std::make_unique<TReportCross>();
     return nullptr;
 }
 
@@ -385,12 +393,18 @@ private:
 
     static bool FontAttr(TReportFont& f, QStringView n, const QString& v)
     {
-        if (n == u"font") f.Family = v;
-        else if (n == u"size") f.Size = Dbl(v, f.Size, 1, 500);
-        else if (n == u"bold") f.Bold = v == u"1";
-        else if (n == u"italic") f.Italic = v == u"1";
-        else if (n == u"color") f.Color = Color(v, f.Color);
-        else return false;
+        if (n == u"font")
+            f.Family = v;
+        else if (n == u"size")
+            f.Size = Dbl(v, f.Size, 1, 500);
+        else if (n == u"bold")
+            f.Bold = v == u"1";
+        else if (n == u"italic")
+            f.Italic = v == u"1";
+        else if (n == u"color")
+            f.Color = Color(v, f.Color);
+        else
+            return false;
         return true;
     }
 
@@ -434,16 +448,26 @@ private:
     void Page(TReportPage& page)
     {
         Attributes(page.Unknown, [&](QStringView n, const QString& v) {
-            if (n == u"name") page.Name = v;
-            else if (n == u"paper") page.PaperSize = v.toInt();
-            else if (n == u"width") page.PaperMm.setWidth(Dbl(v, page.PaperMm.width(), 10, MaxMm));
-            else if (n == u"height") page.PaperMm.setHeight(Dbl(v, page.PaperMm.height(), 10, MaxMm));
-            else if (n == u"orientation") page.Landscape = v == u"landscape";
-            else if (n == u"left") page.LeftMargin = Dbl(v, page.LeftMargin, 0, MaxMm);
-            else if (n == u"top") page.TopMargin = Dbl(v, page.TopMargin, 0, MaxMm);
-            else if (n == u"right") page.RightMargin = Dbl(v, page.RightMargin, 0, MaxMm);
-            else if (n == u"bottom") page.BottomMargin = Dbl(v, page.BottomMargin, 0, MaxMm);
-            else return false;
+            if (n == u"name")
+                page.Name = v;
+            else if (n == u"paper")
+                page.PaperSize = v.toInt();
+            else if (n == u"width")
+                page.PaperMm.setWidth(Dbl(v, page.PaperMm.width(), 10, MaxMm));
+            else if (n == u"height")
+                page.PaperMm.setHeight(Dbl(v, page.PaperMm.height(), 10, MaxMm));
+            else if (n == u"orientation")
+                page.Landscape = v == u"landscape";
+            else if (n == u"left")
+                page.LeftMargin = Dbl(v, page.LeftMargin, 0, MaxMm);
+            else if (n == u"top")
+                page.TopMargin = Dbl(v, page.TopMargin, 0, MaxMm);
+            else if (n == u"right")
+                page.RightMargin = Dbl(v, page.RightMargin, 0, MaxMm);
+            else if (n == u"bottom")
+                page.BottomMargin = Dbl(v, page.BottomMargin, 0, MaxMm);
+            else
+                return false;
             return true;
         });
         Children(page.Unknown, [&] {
@@ -459,17 +483,25 @@ private:
     void Object(TReportObject& o)
     {
         Attributes(o.Unknown, [&](QStringView n, const QString& v) {
-            if (n == u"name") o.Name = v;
-            else if (n == u"x") o.Rect.moveLeft(Dbl(v, 0));
-            else if (n == u"y") o.Rect.moveTop(Dbl(v, 0));
-            else if (n == u"width") o.Rect.setWidth(Dbl(v, 0, 0));
-            else if (n == u"height") o.Rect.setHeight(Dbl(v, 0, 0));
-            else if (n == u"visible") o.Visible = v != u"0";
-            else return KindAttr(o, n, v);
+            if (n == u"name")
+                o.Name = v;
+            else if (n == u"x")
+                o.Rect.moveLeft(Dbl(v, 0));
+            else if (n == u"y")
+                o.Rect.moveTop(Dbl(v, 0));
+            else if (n == u"width")
+                o.Rect.setWidth(Dbl(v, 0, 0));
+            else if (n == u"height")
+                o.Rect.setHeight(Dbl(v, 0, 0));
+            else if (n == u"visible")
+                o.Visible = v != u"0";
+            else
+                return KindAttr(o, n, v);
             return true;
         });
         QString text;
-        Children(o.Unknown, [&] { return KindChild(o); }, &text);
+        Children(
+            o.Unknown, [&] { return KindChild(o); }, &text);
         if (o.Kind() == TReportKind::Memo)
             static_cast<TReportMemo&>(o).Text = text;
     }
@@ -479,22 +511,34 @@ private:
         switch (o.Kind()) {
         case TReportKind::Memo: {
             auto& m = static_cast<TReportMemo&>(o);
-            if (FontAttr(m.Font, n, v)) return true;
-            if (n == u"halign") m.Align = (m.Align & Qt::AlignVertical_Mask) | ValueOf(HAligns, v);
-            else if (n == u"valign") m.Align = (m.Align & Qt::AlignHorizontal_Mask) | ValueOf(VAligns, v);
-            else if (n == u"wrap") m.WordWrap = v != u"0";
-            else if (n == u"frame") m.Frame = v == u"1";
-            else if (n == u"framewidth") m.FrameWidth = Dbl(v, m.FrameWidth, 0, 100);
-            else if (n == u"framecolor") m.FrameColor = Color(v, m.FrameColor);
-            else if (n == u"fill") m.Fill = Color(v, QColor());
-            else return false;
+            if (FontAttr(m.Font, n, v))
+                return true;
+            if (n == u"halign")
+                m.Align = (m.Align & Qt::AlignVertical_Mask) | ValueOf(HAligns, v);
+            else if (n == u"valign")
+                m.Align = (m.Align & Qt::AlignHorizontal_Mask) | ValueOf(VAligns, v);
+            else if (n == u"wrap")
+                m.WordWrap = v != u"0";
+            else if (n == u"frame")
+                m.Frame = v == u"1";
+            else if (n == u"framewidth")
+                m.FrameWidth = Dbl(v, m.FrameWidth, 0, 100);
+            else if (n == u"framecolor")
+                m.FrameColor = Color(v, m.FrameColor);
+            else if (n == u"fill")
+                m.Fill = Color(v, QColor());
+            else
+                return false;
             return true;
         }
         case TReportKind::Line: {
             auto& l = static_cast<TReportLine&>(o);
-            if (n == u"color") l.Color = Color(v, l.Color);
-            else if (n == u"linewidth") l.Width = Dbl(v, l.Width, 0, 100);
-            else return false;
+            if (n == u"color")
+                l.Color = Color(v, l.Color);
+            else if (n == u"linewidth")
+                l.Width = Dbl(v, l.Width, 0, 100);
+            else
+                return false;
             return true;
         }
         case TReportKind::Picture:
@@ -504,26 +548,37 @@ private:
             return true;
         case TReportKind::BarCode: {
             auto& b = static_cast<TReportBarCode&>(o);
-            if (FontAttr(b.Font, n, v)) return true;
-            if (n == u"type") b.Type = v;
-            else if (n == u"text") b.Text = v;
-            else if (n == u"ratio") b.Ratio = Dbl(v, b.Ratio, 1, 5);
-            else if (n == u"zoom") b.Zoom = Dbl(v, b.Zoom, 0.1, 100);
-            else if (n == u"showtext") b.ShowText = v != u"0";
-            else if (n == u"centered") b.Centered = v != u"0";
-            else return false;
+            if (FontAttr(b.Font, n, v))
+                return true;
+            if (n == u"type")
+                b.Type = v;
+            else if (n == u"text")
+                b.Text = v;
+            else if (n == u"ratio")
+                b.Ratio = Dbl(v, b.Ratio, 1, 5);
+            else if (n == u"zoom")
+                b.Zoom = Dbl(v, b.Zoom, 0.1, 100);
+            else if (n == u"showtext")
+                b.ShowText = v != u"0";
+            else if (n == u"centered")
+                b.Centered = v != u"0";
+            else
+                return false;
             return true;
         }
         case TReportKind::Chart: {
             auto& c = static_cast<TReportChart&>(o);
-            if (n == u"leftauto") c.LeftAuto = v != u"0";
-            else if (n == u"leftmin") c.LeftMin = Dbl(v, 0);
-            else if (n == u"leftmax") c.LeftMax = Dbl(v, 0);
-            else return false;
+            if (n == u"leftauto")
+                c.LeftAuto = v != u"0";
+            else if (n == u"leftmin")
+                c.LeftMin = Dbl(v, 0);
+            else if (n == u"leftmax")
+                c.LeftMax = Dbl(v, 0);
+            else
+                return false;
             return true;
         }
-        case TReportKind::Cross:
-            return FontAttr(static_cast<TReportCross&>(o).Font, n, v);
+        case TReportKind::Cross: return FontAttr(static_cast<TReportCross&>(o).Font, n, v);
         }
         return false;
     }

@@ -127,11 +127,12 @@ bool TFormBarcode::BitBtnPrintClick()
     // A serial too long for the label would stretch the box past the screen.
     const QString shown = !bar ? QString() : bar->Text.size() > 40 ? bar->Text.left(39) + QChar(0x2026) : bar->Text;
     if (bar && !Code39CanCarry(bar->Text)) {
-        ShowMessageError(this,
-                         QStringLiteral("Серийный номер \"%1\" нельзя напечатать штрих-кодом Code 39:\nдопустимы цифры, "
-                                        "заглавные латинские буквы, пробел и знаки - . $ / + %.")
-                             .arg(shown),
-                         windowTitle());
+        ShowMessageError(
+            this,
+            QStringLiteral("Серийный номер \"%1\" нельзя напечатать штрих-кодом Code 39:\nдопустимы цифры, "
+                           "заглавные латинские буквы, пробел и знаки - . $ / + %.")
+                .arg(shown),
+            windowTitle());
         return false;
     }
     if (Prepared.Pages.empty())
@@ -177,7 +178,8 @@ bool TFormBarcode::BitBtnPrintClick()
             return false;
         QPainter painter;
         if (!painter.begin(&printer)) {
-            ShowMessageError(this, QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(printer.printerName()),
+            ShowMessageError(this,
+                             QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(printer.printerName()),
                              windowTitle());
             return false;
         }

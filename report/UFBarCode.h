@@ -30,7 +30,7 @@ public:
 
     TReportTemplate frxReport1;   // the built-in label until "Barcode.fr3" is loaded
     QString ReportFileName;
-    QString PrinterName;          // the template's printer as the system names it; empty: the user's choice
+    QString PrinterName;   // the template's printer as the system names it; empty: the user's choice
     TPreparedReport Prepared;
 
     // False, with the error box, when the serial number cannot be printed as Code 39.

@@ -571,7 +571,8 @@ bool TFormDesigner::AddPicture(const QString& fileName)
 {
     const QImage picture(fileName);
     if (picture.isNull()) {
-        ShowMessageError(this, QStringLiteral("Файл \"%1\" не является рисунком PNG или JPEG.").arg(fileName), windowTitle());
+        ShowMessageError(this, QStringLiteral("Файл \"%1\" не является рисунком PNG или JPEG.").arg(fileName),
+                         windowTitle());
         return false;
     }
     Change();
@@ -595,7 +596,7 @@ void TFormDesigner::Undo() { StepHistory(FUndo, FRedo); }
 
 void TFormDesigner::Redo() { StepHistory(FRedo, FUndo); }
 
-void TFormDesigner::StepHistory(std::vector<TReportTemplate> &from, std::vector<TReportTemplate> &to)
+void TFormDesigner::StepHistory(std::vector<TReportTemplate>& from, std::vector<TReportTemplate>& to)
 {
     if (from.empty())
         return;

@@ -28,9 +28,9 @@ public:
     TReportTemplate Saved;    // as last saved (what the caller gets back)
     QString FileName;
     int PageIndex = 0;
-    int Selected = -1;        // index in the page's objects
-    double Zoom = 1;          // screen pixels per report unit
-    int ZoomChoice;           // the entry of ComboZoom in force: a fitting one follows the window's size
+    int Selected = -1;   // index in the page's objects
+    double Zoom = 1;     // screen pixels per report unit
+    int ZoomChoice;      // the entry of ComboZoom in force: a fitting one follows the window's size
     bool Modified = false;
 
     TReportPage& Page() { return Report.Pages[size_t(PageIndex)]; }
@@ -52,21 +52,21 @@ public:
     // False with the error box when the name is empty, holds a control character or is taken.
     bool RenameSelected(const QString& name);
     void RenameClick();
-    void MoveSelected(double dxMm, double dyMm);     // snapped to whole millimetres
+    void MoveSelected(double dxMm, double dyMm);   // snapped to whole millimetres
     void ResizeSelected(double dwMm, double dhMm);
     void SetMemoText(const QString& text);
     // The selected memo's look; each call is one step of undo.
     void SetMemoLook(const TReportFont& font, Qt::Alignment align, bool frame);
-    void EditMemoLook();                             // the dialog for it
+    void EditMemoLook();   // the dialog for it
     // The page's paper (upright width and height), orientation and margins, in mm.
     void SetPaper(const QSizeF& paperMm, bool landscape, const QMarginsF& marginsMm);
     void EditPaper();
-    bool AddPicture(const QString& fileName);        // false with the error box when it is no picture
+    bool AddPicture(const QString& fileName);   // false with the error box when it is no picture
     void AddPictureClick();
-    void EditMemoText();                             // the text dialog with the variables
+    void EditMemoText();   // the text dialog with the variables
     void Undo();
     void Redo();
-    bool Save();                                     // false with the error box when the write failed
+    bool Save();   // false with the error box when the write failed
     void Preview();
     // Starts a change: the state before it goes to undo.
     void Change();

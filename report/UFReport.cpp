@@ -93,8 +93,9 @@ void TFormReport::ButtonReportClick()
 
 void TFormReport::ButtonSelReportClick()
 {
-    const QString file = ChooseFile(this, "OpenDialog1", QStringLiteral("Выбор шаблона отчёта"), QFileDialog::AcceptOpen,
-                                    QStringLiteral("Шаблоны отчётов (*.fr3)"), QStringLiteral("fr3"), DataFolder);
+    const QString file =
+        ChooseFile(this, "OpenDialog1", QStringLiteral("Выбор шаблона отчёта"), QFileDialog::AcceptOpen,
+                   QStringLiteral("Шаблоны отчётов (*.fr3)"), QStringLiteral("fr3"), DataFolder);
     if (file.isEmpty())
         return;
     LoadTemplate(file);
@@ -179,9 +180,9 @@ void TFormReport::BuildReport()
 
 void TFormReport::ShowPrepared()
 {
-    TPreparedReport prepared = PrepareReport(
-        frxReport1, {[this](const QString& name) { return frxReport1GetValue(name); },
-                     [this](TReportObject& object) { frxReport1BeforePrint(object); }});
+    TPreparedReport prepared =
+        PrepareReport(frxReport1, {[this](const QString& name) { return frxReport1GetValue(name); },
+                                   [this](TReportObject& object) { frxReport1BeforePrint(object); }});
     if (Previewer)
         return Previewer(*this, prepared);
     const QString title = Test ? QStringLiteral("Протокол %1").arg(Test->SerNum) : QStringLiteral("Шаблон отчёта");
@@ -214,28 +215,34 @@ void TFormReport::FillChartViews()
         chart->LeftAuto = !HasValidPressure(Test->Curve);
         chart->LeftMax = Test->MaxPressure() + 4;
         chart->LeftMin = Test->MinPressure() - 4;
-        TReportChartSeries& p = AddChartSeries(*chart, ChartColor(QStringLiteral("PP")), 3, QStringLiteral("P"), Qt::SolidLine);
+        TReportChartSeries& p =
+            AddChartSeries(*chart, ChartColor(QStringLiteral("PP")), 3, QStringLiteral("P"), Qt::SolidLine);
         p.TopAxis = true;
         FillChartSeries(*chart, p, 1);
-        TReportChartSeries& t = AddChartSeries(*chart, ChartColor(QStringLiteral("T")), 3, QStringLiteral("T"), Qt::SolidLine);
+        TReportChartSeries& t =
+            AddChartSeries(*chart, ChartColor(QStringLiteral("T")), 3, QStringLiteral("T"), Qt::SolidLine);
         t.TopAxis = true;
         FillChartSeries(*chart, t, 2);
         if (UseTenv)
-            FillChartSeries(*chart, AddChartSeries(*chart, ChartColor(QStringLiteral("Tenv")), 1, QStringLiteral("Tenv"), Qt::DotLine), 3);
+            FillChartSeries(
+                *chart,
+                AddChartSeries(*chart, ChartColor(QStringLiteral("Tenv")), 1, QStringLiteral("Tenv"), Qt::DotLine), 3);
     }
-    const std::tuple<const char*, const char*, const char*, int> single[] = {{"_ChartP", "PP", "P", 1}, {"_ChartT", "T", "T", 2}};
+    const std::tuple<const char*, const char*, const char*, int> single[] = {{"_ChartP", "PP", "P", 1},
+                                                                             {"_ChartT", "T", "T", 2}};
     for (const auto& [name, color, title, kind] : single)
         if (TReportChart* chart = frxReport1.Find<TReportChart>(QLatin1String(name))) {
             TWaitCursor wait;
             chart->LeftAuto = true;
-            TReportChartSeries& s = AddChartSeries(*chart, ChartColor(QLatin1String(color)), 3, QLatin1String(title), Qt::SolidLine);
+            TReportChartSeries& s =
+                AddChartSeries(*chart, ChartColor(QLatin1String(color)), 3, QLatin1String(title), Qt::SolidLine);
             s.TopAxis = true;
             FillChartSeries(*chart, s, kind);
         }
 }
 
-TReportChartSeries& TFormReport::AddChartSeries(TReportChart& chart, const QColor& color, int width, const QString& title,
-                                                Qt::PenStyle style)
+TReportChartSeries& TFormReport::AddChartSeries(TReportChart& chart, const QColor& color, int width,
+                                                const QString& title, Qt::PenStyle style)
 {
     TReportChartSeries s;
     s.Title = title;
@@ -261,10 +268,26 @@ void TFormReport::FillChartSeries(TReportChart& chart, TReportChartSeries&, int 
         h = p.GetHours(), m = p.GetMinutes(), s = p.GetSeconds();
         double value;
         switch (kind) {
-        case 1: if (p.E & PressureInvalidBits) continue; value = p.P; break;
-        case 2: if (p.E & TemperatureInvalidBit) continue; value = p.T; break;
-        case 3: if (!p.HasEnvTemperature()) continue; value = p.V; break;
-        case 4: if (!p.HasHumidity()) continue; value = p.H; break;
+        case 1:
+            if (p.E & PressureInvalidBits)
+                continue;
+            value = p.P;
+            break;
+        case 2:
+            if (p.E & TemperatureInvalidBit)
+                continue;
+            value = p.T;
+            break;
+        case 3:
+            if (!p.HasEnvTemperature())
+                continue;
+            value = p.V;
+            break;
+        case 4:
+            if (!p.HasHumidity())
+                continue;
+            value = p.H;
+            break;
         default: continue;
         }
         data.XSource += QString::asprintf("%02u:%02u:%02u;", h, m, s);

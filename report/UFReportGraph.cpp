@@ -22,10 +22,7 @@ TFormReportGraph::TFormReportGraph(QWidget* owner) : QWidget(owner)
         Chart1->SetWidth(Chart1->AddSeries(QLatin1String(title)), 2);
 }
 
-void TFormReportGraph::SetChartSize(int height, int width)
-{
-    Chart1->resize(std::max(1, width), std::max(1, height));
-}
+void TFormReportGraph::SetChartSize(int height, int width) { Chart1->resize(std::max(1, width), std::max(1, height)); }
 
 void TFormReportGraph::ApplyColors()
 {
@@ -74,10 +71,7 @@ void TFormReportGraph::AddPoints(const CURDATA_POINTS_LIST& curve)
     }
 }
 
-void TFormReportGraph::ShowSeries(int index, bool on)
-{
-    Chart1->SetActive(index, on);
-}
+void TFormReportGraph::ShowSeries(int index, bool on) { Chart1->SetActive(index, on); }
 
 QImage TFormReportGraph::ChartPicture() const
 {

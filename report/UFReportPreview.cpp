@@ -176,8 +176,8 @@ void TReportPreview::PrintClick()
 bool TReportPreview::Export(const char* name, const QString& filter, const QString& suffix,
                             bool (*write)(const TPreparedReport&, const QString&, QString*, const TReportProgress&))
 {
-    const QString file = ChooseFile(this, name, QStringLiteral("Экспорт отчёта"), QFileDialog::AcceptSave, filter, suffix,
-                                    ArchiveNameChars(FTitle) + QLatin1Char('.') + suffix);
+    const QString file = ChooseFile(this, name, QStringLiteral("Экспорт отчёта"), QFileDialog::AcceptSave, filter,
+                                    suffix, ArchiveNameChars(FTitle) + QLatin1Char('.') + suffix);
     if (file.isEmpty())
         return false;
     QString error;

@@ -19,7 +19,7 @@ public:
 
     int PageNo() const { return FPage; }   // 1-based
     void ShowPage(int page);
-    void SetZoom(double zoom);             // 1 is the paper's true size on the screen
+    void SetZoom(double zoom);   // 1 is the paper's true size on the screen
     double Zoom() const { return FZoom; }
     const TPreparedReport& Report() const { return FReport; }
 

@@ -120,7 +120,8 @@ TEST(WithSerNum, ChangesOnlyTheValueOfTheTestSectionsKey)
         {"key_case_and_blanks", "  [test]\r\n  sernum = 1 \r\n", "  [test]\r\n  sernum =" + n + "\r\n"},
         {"other_section_first", "[PROFILE]\r\nSerNum=1\r\n[TEST]\r\nSerNum=2\r\n",
          "[PROFILE]\r\nSerNum=1\r\n[TEST]\r\nSerNum=" + n + "\r\n"},
-        {"key_missing", "[TEST]\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n", "[TEST]\r\nSerNum=" + n + "\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n"},
+        {"key_missing", "[TEST]\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n",
+         "[TEST]\r\nSerNum=" + n + "\r\nAdr=3\r\n[X]\r\nSerNum=1\r\n"},
         {"header_without_line_end", "[TEST]", "[TEST]\r\nSerNum=" + n + "\r\n"},
         {"no_test_section", "[TES\r\nSerNum=1\r\n", ""},
     };
@@ -145,10 +146,7 @@ protected:
         w = FormArchive;
         ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(CloseArchiveWindow());
-    }
+    void TearDown() override { EXPECT_TRUE(CloseArchiveWindow()); }
     QTreeWidgetItem *Node(const QString &text)
     {
         const auto items = w->TreeView->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
@@ -172,7 +170,11 @@ protected:
 TEST_F(ArchiveEdit, NewSerialNumberTakesTheFirstFreeNameAndDropsTheOldFile)
 {
     Select(QStringLiteral("123"));
-    const QByteArray takenBytes = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray takenBytes = [&] {
+        QFile f(taken);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     OnBoxes({Type(QStringLiteral("  456 "))});
     w->pmChangeSerNumClick();
     const QString moved = Day() + QStringLiteral("456 10-15 (1).ini");
@@ -198,8 +200,8 @@ TEST_F(ArchiveEdit, SameOrBlankSerialNumberChangesNothing)
         OnBoxes({Type(text)});
         w->pmChangeSerNumClick();
         EXPECT_EQ(w->ShownPath, old);
-        EXPECT_EQ(FilesUnder(folder.Root()),
-                  (QStringList{QStringLiteral("2024/05/31/123 10-15.ini"), QStringLiteral("2024/05/31/456 10-15.ini")}));
+        EXPECT_EQ(FilesUnder(folder.Root()), (QStringList{QStringLiteral("2024/05/31/123 10-15.ini"),
+                                                          QStringLiteral("2024/05/31/456 10-15.ini")}));
     }
 }
 
@@ -244,7 +246,8 @@ TEST_F(ArchiveEdit, NewSerialNumberKeepsEveryOtherByteAndTheVerdict)
     EXPECT_FALSE(QFile::exists(path));
     QFile f(moved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(FromCp1251(f.readAll()), QString::fromUtf8(before).replace(QStringLiteral("ОТК/5"), QStringLiteral("ОТК:6")));
+    EXPECT_EQ(FromCp1251(f.readAll()),
+              QString::fromUtf8(before).replace(QStringLiteral("ОТК/5"), QStringLiteral("ОТК:6")));
     EXPECT_EQ(w->LabelSerNum->text(), QStringLiteral("ОТК:6"));
     ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     EXPECT_EQ(TFormArchive::NodeImage(Node(QStringLiteral("ОТК_6"))), verdict);
@@ -290,7 +293,8 @@ TEST_F(ArchiveEdit, DeletionKeepsTheFileUnlessBothQuestionsAreAnsweredYes)
     QString first;
     OnBoxes({Answer(false, &first)});
     w->pmDelClick();
-    EXPECT_EQ(first, QStringLiteral("Удалить запись ") + Node(QStringLiteral("123"))->text(0) + QStringLiteral(" в архиве ?"));
+    EXPECT_EQ(first,
+              QStringLiteral("Удалить запись ") + Node(QStringLiteral("123"))->text(0) + QStringLiteral(" в архиве ?"));
     OnBoxes({Answer(true), Answer(false)});
     w->pmDelClick();
     EXPECT_TRUE(QFile::exists(old));
@@ -303,7 +307,8 @@ TEST_F(ArchiveEdit, DeletionRemovesFileNodeAndRecordView)
     QString second;
     OnBoxes({Answer(true), Answer(true, &second)});
     w->pmDelClick();
-    EXPECT_EQ(second, QStringLiteral("Будет удален файл:\n") + old + QStringLiteral("\nВосстановление будет невозможно !"));
+    EXPECT_EQ(second,
+              QStringLiteral("Будет удален файл:\n") + old + QStringLiteral("\nВосстановление будет невозможно !"));
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_FALSE(Node(QStringLiteral("123")));
     EXPECT_TRUE(QDir(Day()).exists());   // the empty day folder stays
@@ -367,7 +372,8 @@ TEST_F(ArchiveEdit, ImportTakesOnlyIniEntriesInsideTheArchive)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     QFile::remove(link);   // whether a link entry lands as a plain file is the ZIP layer's own choice
     EXPECT_EQ(FilesUnder(folder.Path(QString())),
-              (QStringList{QStringLiteral("Archive/2024/05/31/123 10-15.ini"), QStringLiteral("Archive/2024/05/31/456 10-15.ini"),
+              (QStringList{QStringLiteral("Archive/2024/05/31/123 10-15.ini"),
+                           QStringLiteral("Archive/2024/05/31/456 10-15.ini"),
                            QStringLiteral("Archive/2024/06/01/Щит 11-00.ini"), QStringLiteral("Archive/top.ini"),
                            QStringLiteral("Tamberolin.ini"), QStringLiteral("in.zip")}));
     ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
@@ -397,7 +403,9 @@ TEST_F(ArchiveEdit, ImportSkipsAnOversizedEntryAndNamesIt)
     int code = 0;
     zip_t *z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_TRUE(z);
-    ASSERT_GE(zip_file_add(z, "2024/06/01/huge 10-00.ini", zip_source_buffer(z, huge.constData(), zip_uint64_t(huge.size()), 0), 0), 0);
+    ASSERT_GE(zip_file_add(z, "2024/06/01/huge 10-00.ini",
+                           zip_source_buffer(z, huge.constData(), zip_uint64_t(huge.size()), 0), 0),
+              0);
     ASSERT_GE(zip_file_add(z, "2024/06/01/ok 10-00.ini", zip_source_buffer(z, "[TEST]\r\n", 8, 0), 0), 0);
     ASSERT_EQ(zip_close(z), 0);
     QString text;
@@ -433,7 +441,7 @@ TEST_F(ArchiveEdit, ImportRefusesEmptyOrDamagedZipAndAnsweredNo)
     EXPECT_FALSE(QFile::exists(folder.Root() + QStringLiteral("/new.ini")));
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -469,4 +477,4 @@ TEST(ArchiveEditRights, WithoutRightsChangingCommandsAreHiddenOrGreyed)
     UpdateStarted = false;
 }
 
-} // namespace
+}   // namespace

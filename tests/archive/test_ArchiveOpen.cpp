@@ -109,4 +109,4 @@ TEST_F(ArchiveOpen, FollowsTheMainWindowsChartColours)
     ChartColors = {};
 }
 
-} // namespace
+}   // namespace

@@ -189,8 +189,8 @@ TEST_F(Statistics, RowsFollowTheDayFoldersInOrderAndDamagedRecordsAreSkipped)
     QStringList rows;
     for (int r = 1; r <= w->Stats->Rows().RecordCount(); ++r)
         rows << Cell(w, r, 0) + QLatin1Char(' ') + Cell(w, r, 2) + QLatin1Char(' ') + Cell(w, r, 3);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 A1 Стандарт"), QStringLiteral("2 B2 Стандарт"), QStringLiteral("3 N1 Kx"),
-                                 QStringLiteral("4 C1 Стандарт")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 A1 Стандарт"), QStringLiteral("2 B2 Стандарт"),
+                                 QStringLiteral("3 N1 Kx"), QStringLiteral("4 C1 Стандарт")}));
     EXPECT_EQ(w->Stats->Rows().Mark(1), 0);
     EXPECT_EQ(w->Stats->Rows().Mark(3), 1);
     EXPECT_TRUE(w->Stats->Rows().Path(3).endsWith(QStringLiteral("/2025/06/02/NOCURVE.ini")));
@@ -206,10 +206,15 @@ TEST_F(Statistics, ManyFoldersQueuedMeanwhileKeepTheirOrderAndNumbering)
         const QDate date = QDate(2025, 5, 10).addDays(d);
         const QString dayFolder = folder.Root() + date.toString(QStringLiteral("/yyyy/MM/dd/"));
         for (int k = 0; k < 12; ++k) {
-            const QString serial = QStringLiteral("D%1K%2").arg(d, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
-            ArchiveFolder::WriteBytes(dayFolder + serial + QStringLiteral(".ini"),
-                                      QStringLiteral("[TEST]\r\nSerNum=%1\r\nEndTime=%2\r\nState=%3\r\n[PROFILE]\r\nName=K\r\n")
-                                          .arg(serial).arg(QDate(1899, 12, 30).daysTo(date)).arg(k % 3 ? 5 : 4).toLatin1());
+            const QString serial =
+                QStringLiteral("D%1K%2").arg(d, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
+            ArchiveFolder::WriteBytes(
+                dayFolder + serial + QStringLiteral(".ini"),
+                QStringLiteral("[TEST]\r\nSerNum=%1\r\nEndTime=%2\r\nState=%3\r\n[PROFILE]\r\nName=K\r\n")
+                    .arg(serial)
+                    .arg(QDate(1899, 12, 30).daysTo(date))
+                    .arg(k % 3 ? 5 : 4)
+                    .toLatin1());
             expected << QString::number(expected.size() + 1) + QLatin1Char(' ') + serial;
         }
     }
@@ -419,8 +424,10 @@ TEST_F(Statistics, CellColoursFollowTheMark)
     Run(w);
     // Row 4 is "Период:", without a mark of its own: drawn as failed.
     const QList<std::tuple<int, bool, QColor>> rows = {
-        {1, false, QColor(0, 255, 0)}, {2, false, QColor(255, 0, 0)},
-        {4, false, QColor(255, 0, 0)}, {1, true, QColor(0, 0, 255)},
+        {1, false, QColor(0, 255, 0)},
+        {2, false, QColor(255, 0, 0)},
+        {4, false, QColor(255, 0, 0)},
+        {1, true, QColor(0, 0, 255)},
     };
     for (const auto &[row, selected, colour] : rows) {
         QImage image(40, 22, QImage::Format_RGB32);
@@ -455,7 +462,8 @@ TEST_F(Statistics, ExportWritesTheGridAndAsksToOpen)
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
     ASSERT_TRUE(py.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines.at(0), QStringLiteral("№пп|Дата|Сер.номер|Тип|Результат|Оператор"));
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1|")));
@@ -516,7 +524,8 @@ TEST_F(Statistics, DaysChosenByKeysOrMonthArrowsSetTheRangeAndPeriodCountsCalend
 TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
 {
     for (int i = 0; i < 40; ++i)
-        WriteRecord(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+        WriteRecord(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')), 5,
+                    QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
     TFormArchive *w = Open(now);
     w->resize(900, 500);
     Run(w);
@@ -547,7 +556,7 @@ TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
     EXPECT_EQ(w->Stats->StringGrid1->columnWidth(4), 300);
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(Statistics, ColumnsHoldTheirHeadersAndDates)
 {

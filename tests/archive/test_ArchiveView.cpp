@@ -46,15 +46,13 @@ protected:
         a123 = folder.Write(QStringLiteral("A123 10-15.ini"), {});
         folder.Write(QStringLiteral("B7 12-30.ini"), b7);
         // No type name and no start: matched by its name alone.
-        ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2024/03/15/C12 11-00.ini"), "[TEST]\r\nSerNum=C12\r\n");
+        ArchiveFolder::WriteBytes(folder.Root() + QStringLiteral("/2024/03/15/C12 11-00.ini"),
+                                  "[TEST]\r\nSerNum=C12\r\n");
         OpenFormArchive(nullptr, false);
         w = FormArchive;
         ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(CloseArchiveWindow());
-    }
+    void TearDown() override { EXPECT_TRUE(CloseArchiveWindow()); }
 
     // The running search has handed hits over that the window has not taken (no events are run here).
     void WaitForHitsInFlight()
@@ -115,8 +113,9 @@ QStringList WriteManyHits(int count)
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const QString name = QString::asprintf("M%04d 10-00", i);
-        ArchiveFolder::WriteBytes(DataFolder + QString::asprintf("Archive/2024/%02d/%02d/", i / 28 % 12 + 1, i % 28 + 1) +
-                                      name + QStringLiteral(".ini"),
+        ArchiveFolder::WriteBytes(DataFolder +
+                                      QString::asprintf("Archive/2024/%02d/%02d/", i / 28 % 12 + 1, i % 28 + 1) + name +
+                                      QStringLiteral(".ini"),
                                   bytes);
         lines << QStringLiteral("15/03/2024   ") + name + QStringLiteral(" [Series]  s2");
     }
@@ -197,7 +196,8 @@ TEST_F(ArchiveView, TypeFilterIsASubstringWithCase)
     w->mShowTypes->trigger();   // off: the type still filters, but is not shown
     w->mShowAdr->trigger();
     ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
-    EXPECT_EQ(Find(QStringLiteral("A1"), QStringLiteral("Станд")), QStringList{QStringLiteral("15/03/2024   A123 10-15")});
+    EXPECT_EQ(Find(QStringLiteral("A1"), QStringLiteral("Станд")),
+              QStringList{QStringLiteral("15/03/2024   A123 10-15")});
 }
 
 TEST_F(ArchiveView, HitShowsItsRecord)
@@ -303,7 +303,7 @@ TEST_F(ArchiveView, EachChartCommandOpensAWindowThatClosesWithTheArchive)
     EXPECT_TRUE(chart.isNull());
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
 {

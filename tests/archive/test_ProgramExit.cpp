@@ -53,7 +53,8 @@ TEST(ProgramExit, EveryWindowOpenAtExitStoresItsSettingsBeforeTheFileIsWritten)
     }
     const TFastIniFile settings(dir.filePath(QStringLiteral("Tamberolin.ini")));
     const std::pair<const char *, const char *> keys[] = {{"FormTamberolin", "Width"}, {"FormArchive", "Width"},
-        {"Archive", "API"}, {"FormEnv", "Width"}, {"FormChart", "Width"}, {"FormInfo", "Width"}};
+                                                          {"Archive", "API"},          {"FormEnv", "Width"},
+                                                          {"FormChart", "Width"},      {"FormInfo", "Width"}};
     for (const auto &[section, key] : keys)
         EXPECT_TRUE(settings.ValueExists(QString::fromLatin1(section), QString::fromLatin1(key))) << section;
 }
@@ -93,4 +94,4 @@ TEST(ProgramExit, SettingsThatCannotBeSavedAreNamedInABoxAnsweredBeforeTheEnd)
     EXPECT_TRUE(shown.contains(QStringLiteral("Tamberolin.ini"))) << qPrintable(shown);
 }
 
-} // namespace
+}   // namespace

@@ -51,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(
         return n.substr(0, n.find('.'));
     });
 
-} // namespace
+}   // namespace

@@ -271,8 +271,8 @@ void WriteManyRecords(ArchiveFolder &folder, int count)
 {
     const QByteArray bytes = "[TEST]\r\nSerNum=X\r\nStartTime=45366\r\nState=5\r\nAdr=1\r\n[PROFILE]\r\nName=T\r\n";
     for (int i = 0; i < count; ++i)
-        ArchiveFolder::WriteBytes(folder.Root() + QString::asprintf("/2024/%02d/%02d/S%04d 10-00.ini", i % 12 + 1, i % 28 + 1, i),
-                                  bytes);
+        ArchiveFolder::WriteBytes(
+            folder.Root() + QString::asprintf("/2024/%02d/%02d/S%04d 10-00.ini", i % 12 + 1, i % 28 + 1, i), bytes);
 }
 
 TEST_F(ArchiveWindow, ClosingMidLoadLeavesTheNextWindowAlone)
@@ -311,4 +311,4 @@ TEST_F(ArchiveWindow, DestroyedByItsOwnerMidLoad)
     EXPECT_EQ(FormArchive, nullptr);
 }
 
-} // namespace
+}   // namespace

@@ -88,8 +88,9 @@ protected:
 TEST_F(EnvWindow, MissingValuesLeaveGapsInTheirSeriesOnlyAndInvalidTimesAreDropped)
 {
     ENVIRONMENT_POINTS_LIST list;
-    Fill(list, {Sample(At(8, 0), 21, 750, 40), Sample(At(8, 1), -100, 751, 41), Sample(At(8, 2), 22, -1, -1),
-                Sample(At(8, 3), 23, 752, 101), Sample(DateTimeToDays(QDateTime(QDate(2010, 1, 1), QTime())), 1, 1, 1)});
+    Fill(list,
+         {Sample(At(8, 0), 21, 750, 40), Sample(At(8, 1), -100, 751, 41), Sample(At(8, 2), 22, -1, -1),
+          Sample(At(8, 3), 23, 752, 101), Sample(DateTimeToDays(QDateTime(QDate(2010, 1, 1), QTime())), 1, 1, 1)});
     form->ShowPoints(list);
     EXPECT_EQ(SeriesSizes(), (QList<int>{3, 2, 3}));
     EXPECT_EQ(form->StatusBar1->PanelText(3), QStringLiteral("Точек: 4"));
@@ -144,7 +145,7 @@ TEST_F(EnvWindow, CursorReadOutColoursValuesOutsideTheNormalRange)
 
     form->ShowCursorAt({int(form->Chart1->XToPixel(At(12, 0))) + 1, 200});
     EXPECT_EQ(form->FrameEnvInfo->LabelTime->text(), QStringLiteral("12:00"));
-    EXPECT_EQ(colour(form->FrameEnvInfo->LabelH), QColor(Qt::red));     // a hair above it
+    EXPECT_EQ(colour(form->FrameEnvInfo->LabelH), QColor(Qt::red));   // a hair above it
     EXPECT_EQ(colour(form->FrameEnvInfo->LabelT), QColor(Qt::black));
 
     form->HideCursor();
@@ -195,8 +196,8 @@ TEST_F(EnvWindow, DateTreeListsDayFilesExpandsTodayAndShowsAClickedDay)
     EXPECT_EQ(form->PanelTreeStat->text(), QStringLiteral("Записей: 0"));
 
     WriteDay(QStringLiteral("2026/11/30.ini"), {Sample(At(10, 0, QDate(2026, 11, 30)), 20, 700, 40)});
-    WriteDay(QStringLiteral("2026/12/11.ini"),
-             {Sample(At(10, 0, QDate(2026, 12, 11)), 20, 700, 40), Sample(At(10, 1, QDate(2026, 12, 11)), 21, 700, 40)});
+    WriteDay(QStringLiteral("2026/12/11.ini"), {Sample(At(10, 0, QDate(2026, 12, 11)), 20, 700, 40),
+                                                Sample(At(10, 1, QDate(2026, 12, 11)), 21, 700, 40)});
     QFile(Env(QStringLiteral("2026/12/notes.txt"))).open(QIODevice::WriteOnly);
     form->pmTree->trigger();
     form->pmTree->trigger();   // shown again with no file counted: built anew

@@ -259,4 +259,4 @@ TEST_F(GridPrint, PrinterThatCannotTakeTheJobIsReported)
     EXPECT_EQ(answers.Texts.at(2).toStdString(), std::string("Отчёт не напечатан: принтер недоступен."));
 }
 
-} // namespace
+}   // namespace

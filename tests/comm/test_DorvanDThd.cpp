@@ -34,14 +34,26 @@ public:
 
     ~RecordingSensor() { CloseSync(); }
 
-    void ShowSensorStatus(const QString &text) override { Note(); statuses << text; }
-    void ShowSensorMessage(const QString &text) override { Note(); messages << text; }
+    void ShowSensorStatus(const QString &text) override
+    {
+        Note();
+        statuses << text;
+    }
+    void ShowSensorMessage(const QString &text) override
+    {
+        Note();
+        messages << text;
+    }
     void SensorData(uint8_t address, const DORVAND_DATA &data, int answersTotal) override
     {
         Note();
         readings.push_back({address, data, answersTotal, Clock::now()});
     }
-    void SensorAddressFound(uint8_t address) override { Note(); found.push_back(address); }
+    void SensorAddressFound(uint8_t address) override
+    {
+        Note();
+        found.push_back(address);
+    }
 
     // Serves the thread's calls from the event loop until pred holds or ms have passed.
     bool ServeUntil(const std::function<bool()> &pred, int ms)
@@ -111,7 +123,7 @@ bool WaitForTcp(RecordingSensor &gui, size_t readings, int ms)
     return gui.ServeUntil([&] { return gui.readings.size() >= readings; }, ms);
 }
 
-} // namespace
+}   // namespace
 
 TEST(SensorThread, SerialProbeFindsTheSensorThenReadsItAboutOnceASecond)
 {
@@ -204,14 +216,11 @@ TEST(SensorThread, PortThatCannotOpenStillStopsPromptly)
 // Whatever comes back on the line, the thread neither crashes nor holds up a stop.
 struct LineFaultRow {
     const char *name;
-    std::vector<uint8_t> reply; // sent after every request
-    bool conflict;              // reported as an address conflict
+    std::vector<uint8_t> reply;   // sent after every request
+    bool conflict;                // reported as an address conflict
 };
 
-void PrintTo(const LineFaultRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
+void PrintTo(const LineFaultRow &row, std::ostream *os) { *os << row.name; }
 
 class SensorThreadLine : public testing::TestWithParam<LineFaultRow> {};
 
@@ -285,16 +294,16 @@ std::vector<uint8_t> Followed(std::vector<uint8_t> b, std::vector<uint8_t> tail)
     return b;
 }
 
-} // namespace
+}   // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SensorThreadLine,
-    testing::Values(LineFaultRow{"half_frame", Cut(GoodReply(), 12), true},
-                    LineFaultRow{"exception_head_only", {1, 0x83}, true},
-                    LineFaultRow{"noise", std::vector<uint8_t>(64, 0xA5), true},
-                    LineFaultRow{"bad_crc", Corrupted(GoodReply()), true},
-                    LineFaultRow{"bytes_after_a_frame", Followed(GoodReply(), {0xDE, 0xAD, 0xBE, 0xEF, 1, 3}), false}),
-    [](const testing::TestParamInfo<LineFaultRow> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SensorThreadLine,
+                         testing::Values(LineFaultRow{"half_frame", Cut(GoodReply(), 12), true},
+                                         LineFaultRow{"exception_head_only", {1, 0x83}, true},
+                                         LineFaultRow{"noise", std::vector<uint8_t>(64, 0xA5), true},
+                                         LineFaultRow{"bad_crc", Corrupted(GoodReply()), true},
+                                         LineFaultRow{"bytes_after_a_frame",
+                                                      Followed(GoodReply(), {0xDE, 0xAD, 0xBE, 0xEF, 1, 3}), false}),
+                         [](const testing::TestParamInfo<LineFaultRow> &info) { return std::string(info.param.name); });
 
 // The same readings from an independently written slave (pymodbus), on a socat pty pair and over TCP.
 class SensorThreadPymodbus : public testing::Test {
@@ -343,7 +352,8 @@ TEST_F(SensorThreadPymodbus, RtuServerOnASocatPtyPair)
 TEST_F(SensorThreadPymodbus, RtuOverTcpServer)
 {
     Peer slave;
-    ASSERT_TRUE(slave.Start(QStringLiteral("/usr/bin/python3"), QStringList{Script, "--tcp", "127.0.2.41:4001"} + Words));
+    ASSERT_TRUE(
+        slave.Start(QStringLiteral("/usr/bin/python3"), QStringList{Script, "--tcp", "127.0.2.41:4001"} + Words));
     RecordingSensor gui;
     ThreadDorvanD thread(&gui, 4001, QStringLiteral("127.0.2.41"), 500, 5, 0);
     thread.SetTries(3);

@@ -13,7 +13,7 @@ DORVAND_DATA Block(uint16_t temperature, uint16_t pressure, uint16_t humidity)
     return d;
 }
 
-} // namespace
+}   // namespace
 
 TEST(DorvandValues, DecodesUnsignedWords)
 {
@@ -42,10 +42,7 @@ struct FaultRow {
     const char *text;
 };
 
-void PrintTo(const FaultRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
+void PrintTo(const FaultRow &row, std::ostream *os) { *os << row.name; }
 
 class DorvandFaults : public testing::TestWithParam<FaultRow> {};
 
@@ -79,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
     Words, DorvandFaults,
     testing::Values(FaultRow{"t8000", 3, 0x8000, "Ещё не прочитан"}, FaultRow{"t9000", 3, 0x9000, "Датчик закорочен"},
                     FaultRow{"tA000", 3, 0xA000, "Нет датчика"}, FaultRow{"tB000", 3, 0xB000, "Ошибка CRC"},
-                    FaultRow{"tC000", 3, 0xC000, "Ошибка 85 градусов"},
-                    FaultRow{"pFFFF", 4, 0xFFFF, "Ещё не прочитан"}, FaultRow{"pFFFE", 4, 0xFFFE, "Датчик отключён"},
+                    FaultRow{"tC000", 3, 0xC000, "Ошибка 85 градусов"}, FaultRow{"pFFFF", 4, 0xFFFF, "Ещё не прочитан"},
+                    FaultRow{"pFFFE", 4, 0xFFFE, "Датчик отключён"},
                     FaultRow{"pFFFD", 4, 0xFFFD, "Нет микросхемы датчика"},
                     FaultRow{"pFFFC", 4, 0xFFFC, "Датчик закорочен на ноль"},
                     FaultRow{"pFFFB", 4, 0xFFFB, "Ошибка в интерфейсе с микросхемой"},
                     FaultRow{"pFFFA", 4, 0xFFFA, "Ошибка в работе микросхемы"},
                     FaultRow{"pFFF9", 4, 0xFFF9, "Нет готовности преобразования"},
-                    FaultRow{"pFFF8", 4, 0xFFF8, "Обновите ПО"},
-                    FaultRow{"hFFFF", 6, 0xFFFF, "Ещё не прочитан"}, FaultRow{"hFFFE", 6, 0xFFFE, "Датчик отключён"},
+                    FaultRow{"pFFF8", 4, 0xFFF8, "Обновите ПО"}, FaultRow{"hFFFF", 6, 0xFFFF, "Ещё не прочитан"},
+                    FaultRow{"hFFFE", 6, 0xFFFE, "Датчик отключён"},
                     FaultRow{"hFFFD", 6, 0xFFFD, "Нет микросхемы датчика"},
                     FaultRow{"hFFFC", 6, 0xFFFC, "Датчик закорочен на ноль"},
                     FaultRow{"hFFFB", 6, 0xFFFB, "Нет готовности преобразования"},

@@ -5,12 +5,9 @@
 
 namespace {
 
-IPADR Adr(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    return IPADR{{a, b, c, d}};
-}
+IPADR Adr(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return IPADR{{a, b, c, d}}; }
 
-} // namespace
+}   // namespace
 
 TEST(Ipadr, LenientParseNeverFails)
 {
@@ -30,7 +27,8 @@ TEST(Ipadr, LenientParseNeverFails)
 
 TEST(Ipadr, StrictParse)
 {
-    for (const char *bad : {"192.168.1", "192.168.1.1.1", "1..2.3", "256.1.1.1", " 1.2.3.4", "", "1.2.3.4x", "+1.2.3.4"}) {
+    for (const char *bad :
+         {"192.168.1", "192.168.1.1.1", "1..2.3", "256.1.1.1", " 1.2.3.4", "", "1.2.3.4x", "+1.2.3.4"}) {
         IPADR adr = Adr(9, 9, 9, 9);
         EXPECT_FALSE(ParseIpAdr(QString::fromLatin1(bad), adr)) << bad;
         EXPECT_EQ(adr, IPADR()) << bad;

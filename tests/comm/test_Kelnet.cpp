@@ -16,8 +16,9 @@ QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
 
 TEST(Kelnet, ChecksumMakesFramesAddUpToZero)
 {
-    EXPECT_EQ(KelRestartFrame(Mac), Hex("520011223344550" "0AF"));
-    EXPECT_EQ(KelChecksum(Hex("0102FD")), 0);  // already zero
+    EXPECT_EQ(KelRestartFrame(Mac), Hex("520011223344550"
+                                        "0AF"));
+    EXPECT_EQ(KelChecksum(Hex("0102FD")), 0);   // already zero
     EXPECT_EQ(KelChecksum({}), 0);
     for (const QByteArray &f : {KelNetFrame(Mac, {}, {}, {}, {}, true), KelEchoFrame(Mac, 250)}) {
         uint8_t sum = 0;
@@ -29,11 +30,17 @@ TEST(Kelnet, ChecksumMakesFramesAddUpToZero)
 
 TEST(Kelnet, CommandLayouts)
 {
-    const QByteArray net = KelNetFrame(Mac, StrToIpAdr("10.1.2.3"), StrToIpAdr("255.255.0.0"),
-                                       StrToIpAdr("10.1.0.1"), StrToIpAdr("8.8.4.4"), true);
+    const QByteArray net = KelNetFrame(Mac, StrToIpAdr("10.1.2.3"), StrToIpAdr("255.255.0.0"), StrToIpAdr("10.1.0.1"),
+                                       StrToIpAdr("8.8.4.4"), true);
     ASSERT_EQ(net.size(), 28);
-    EXPECT_EQ(net.left(9), Hex("57001122334455" "13" "81"));
-    EXPECT_EQ(net.mid(9, 18), Hex("0a010203" "ffff0000" "0a010001" "08080404" "0100"));
+    EXPECT_EQ(net.left(9), Hex("57001122334455"
+                               "13"
+                               "81"));
+    EXPECT_EQ(net.mid(9, 18), Hex("0a010203"
+                                  "ffff0000"
+                                  "0a010001"
+                                  "08080404"
+                                  "0100"));
 
     NET_DEVICE_INFO info;
     std::memcpy(info.b + 8, Mac, 6);
@@ -43,7 +50,9 @@ TEST(Kelnet, CommandLayouts)
     const QByteArray setup = KelSetupFrame(info, 44, 12, QStringLiteral("Стенд-1234567890XYZ"),
                                            QStringLiteral("строка 1\r\nстрока 2") + QString(60, QLatin1Char('z')));
     ASSERT_EQ(setup.size(), 82);
-    EXPECT_EQ(setup.left(9), Hex("57001122334455" "49" "82"));
+    EXPECT_EQ(setup.left(9), Hex("57001122334455"
+                                 "49"
+                                 "82"));
     EXPECT_EQ(setup.mid(9, 6), Hex("202122232425"));
     EXPECT_EQ(uint8_t(setup[15]), 44);
     EXPECT_EQ(uint8_t(setup[16]), 12);
@@ -57,7 +66,7 @@ TEST(Kelnet, CommandLayouts)
 
 TEST(Kelnet, DescriptionFields)
 {
-    KelResponder peer(QStringLiteral("127.0.9.40"), 0x5E);  // only its bytes are used here
+    KelResponder peer(QStringLiteral("127.0.9.40"), 0x5E);   // only its bytes are used here
     QByteArray bytes = peer.Description();
     ASSERT_TRUE(NET_DEVICE_INFO::IsDescription(bytes));
     EXPECT_FALSE(NET_DEVICE_INFO::IsDescription(bytes.left(129)));
@@ -70,8 +79,8 @@ TEST(Kelnet, DescriptionFields)
     EXPECT_EQ(IpAdrToStr(info.Ip()), QStringLiteral("127.0.9.40"));
     EXPECT_EQ(info.Version(), QStringLiteral("2.7"));
     EXPECT_EQ(info.SerialText(), QStringLiteral("21-5-1234"));
-    EXPECT_EQ(info.TableName(), QString());          // never set
-    EXPECT_EQ(info.Name().size(), 16);               // its 0xFF bytes as characters
+    EXPECT_EQ(info.TableName(), QString());   // never set
+    EXPECT_EQ(info.Name().size(), 16);        // its 0xFF bytes as characters
     EXPECT_EQ(info.LinkText(), QStringLiteral("Full Duplex 100 Mb"));
     EXPECT_TRUE(info.Password().isEmpty());
 
@@ -80,7 +89,7 @@ TEST(Kelnet, DescriptionFields)
     std::memcpy(info.b + 40, "\xCA\xE5\xEB\0zz", 6);
     EXPECT_EQ(info.Name(), QStringLiteral("Кел"));
     std::memset(info.b, 'K', 8);
-    EXPECT_EQ(info.Model(), QStringLiteral("KKKKKKKK"));  // no terminator: 8 characters at most
+    EXPECT_EQ(info.Model(), QStringLiteral("KKKKKKKK"));   // no terminator: 8 characters at most
 
     peer.SetPassword("secret123");
     EXPECT_EQ(NET_DEVICE_INFO::From(peer.Description()).Password(), QByteArray("secret123"));
@@ -89,7 +98,7 @@ TEST(Kelnet, DescriptionFields)
 
     NET_DEVICE_INFO other = NET_DEVICE_INFO::From(bytes);
     NET_DEVICE_INFO same = other;
-    same.b[104] = 1;  // current address and DNS do not make another device
+    same.b[104] = 1;   // current address and DNS do not make another device
     same.b[26] = 1;
     EXPECT_TRUE(other.IsSameDevice(same));
     for (int offset : {13, 17, 21, 25}) {
@@ -105,7 +114,7 @@ TEST(Kelnet, EchoMatching)
     ASSERT_EQ(request.size(), 73);
     EXPECT_EQ(uint8_t(request[8]), 3);
     EXPECT_EQ(uint8_t(request[8 + 63]), 66);
-    EXPECT_EQ(uint8_t(KelEchoFrame(Mac, 255)[9]), 0);  // wraps modulo 256
+    EXPECT_EQ(uint8_t(KelEchoFrame(Mac, 255)[9]), 0);   // wraps modulo 256
     const QByteArray answer = QByteArray("L\0\x40", 3) + request.mid(8, 64);
     EXPECT_TRUE(KelEchoMatches(answer, request));
     EXPECT_FALSE(KelEchoMatches(answer, KelEchoFrame(Mac, 4)));
@@ -136,7 +145,7 @@ TEST_F(KelWaits, RestartConfirmedOnlyByOneByteR)
     KelResponder &peer = *owned;
     ASSERT_TRUE(Send(KelRestartFrame(info.Mac())));
     EXPECT_TRUE(KelWaitRestart(socket));
-    peer.SetRestartReply("RX");  // longer datagram: lost, no confirmation
+    peer.SetRestartReply("RX");   // longer datagram: lost, no confirmation
     ASSERT_TRUE(Send(KelRestartFrame(info.Mac())));
     EXPECT_FALSE(KelWaitRestart(socket));
     EXPECT_EQ(peer.Received('R'), 2);
@@ -171,4 +180,4 @@ TEST_F(KelWaits, WriteAnswerSkipsOtherDatagrams)
     EXPECT_FALSE(KelWaitDescription(socket, info.Mac(), answer));
 }
 
-}  // namespace
+}   // namespace

@@ -54,7 +54,7 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
         const int i = number.at(p.frame);
         ++polls[i];
         EXPECT_TRUE(p.holdingValid && p.inputValid) << "stand " << i;
-        if (p.holding[2] != 30) {  // the default until its write ran
+        if (p.holding[2] != 30) {   // the default until its write ran
             EXPECT_EQ(p.holding[2], 100 + i) << "crossed reply at stand " << i;
             written[i] = true;
         }
@@ -67,9 +67,11 @@ TEST(StandLoad, ThirtyTwoStandsPollOnceASecondWithoutCrossedOrLostReplies)
     }
     EXPECT_EQ(calls.writes.size(), size_t(Stands));
     const QStringList log = data.Text("tcp.log").split("\r\n", Qt::SkipEmptyParts);
-    for (const QString& line : log)  // whole lines only, whatever thread wrote them
+    for (const QString& line : log)   // whole lines only, whatever thread wrote them
         ASSERT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d\.\d{4}( <- [0-9A-F]{2}(,[0-9A-F]{2})*|    \S.*)$)")
-                        .match(line).hasMatch()) << line.toStdString();
+                        .match(line)
+                        .hasMatch())
+            << line.toStdString();
 }
 
-}  // namespace
+}   // namespace

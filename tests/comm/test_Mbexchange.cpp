@@ -102,22 +102,25 @@ TEST(StandExchange, RejectsWrongRepliesAndKeepsTheWords)
 
 TEST(StandExchange, ExceptionReplyCostsOneTimeOutAndIsCounted)
 {
-    Link link("127.0.1.122", [](const QByteArray& q, int i) {
-        if (i > 0)
-            return Good(q, i);
-        QByteArray r = q.left(9);
-        r[5] = 3;
-        r[7] = char(uint8_t(q[7]) | 0x80);
-        r[8] = 2;
-        return ScriptedReply{r};
-    }, 300);
+    Link link(
+        "127.0.1.122",
+        [](const QByteArray& q, int i) {
+            if (i > 0)
+                return Good(q, i);
+            QByteArray r = q.left(9);
+            r[5] = 3;
+            r[7] = char(uint8_t(q[7]) | 0x80);
+            r[8] = 2;
+            return ScriptedReply{r};
+        },
+        300);
     ASSERT_TRUE(link.ok);
     uint16_t w[2];
     const auto t0 = Clock::now();
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(290));
     EXPECT_TRUE(link.data.Text("tcp.log").contains("    Получено байтов: 9\r\n"));
-    EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w));  // the link stays up
+    EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w));   // the link stays up
 }
 
 TEST(StandExchange, OversizedRequestsSendNothing)
@@ -132,7 +135,7 @@ TEST(StandExchange, OversizedRequestsSendNothing)
     EXPECT_EQ(link.thread.ErrorCode(), TThreadMB::ReadError);
     EXPECT_TRUE(link.data.Text("tcp.log").contains("    Ошибка чтения\r\n"));
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 126, w));
-    EXPECT_TRUE(link.thread.ReadInputRegisters(0, 123, w));  // the largest read that fits
+    EXPECT_TRUE(link.thread.ReadInputRegisters(0, 123, w));   // the largest read that fits
     EXPECT_EQ(link.server.Requests().size(), 1);
     EXPECT_EQ(link.thread.LinkStateValue(), TThreadMB::Up);
 }
@@ -159,7 +162,7 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
         uint16_t w[2];
         const auto t0 = Clock::now();
         EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));
-        EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));  // the time-out is 5 s
+        EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));   // the time-out is 5 s
         peer.join();
         EXPECT_EQ(link.thread.ErrorCode(), row.code);
         EXPECT_EQ(link.thread.LinkStateValue(), TThreadMB::Broken);
@@ -177,12 +180,16 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
     const struct {
         const char* name;
         std::function<ScriptedReply(const QByteArray&)> first;
-        int recoveredBy;  // exchange number that must succeed at the latest
+        int recoveredBy;   // exchange number that must succeed at the latest
     } rows[] = {
         {"short", [](const QByteArray& q) { return ScriptedReply{q.left(5)}; }, 2},
         {"long", [](const QByteArray& q) { return ScriptedReply{Good(q, 0).bytes + QByteArray(40, 'z')}; }, 2},
         {"garbage", [](const QByteArray&) { return ScriptedReply{QByteArray(300, char(0xA5))}; }, 2},
-        {"late", [](const QByteArray& q) { return ScriptedReply{Good(q, 0).bytes, 150}; }, 3},
+        {"late",
+         [](const QByteArray& q) {
+             return ScriptedReply{Good(q, 0).bytes, 150};
+         },
+         3},
         {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 18, char(0xFF))}; }, 8},
     };
     for (const auto& row : rows) {
@@ -199,7 +206,7 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
         }
         EXPECT_LT(exchange, row.recoveredBy) << row.name;
         EXPECT_EQ(w[1], 0x0101) << row.name;
-        EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w)) << row.name;  // and stays good
+        EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w)) << row.name;   // and stays good
         EXPECT_EQ(link.thread.LinkStateValue(), TThreadMB::Up) << row.name;
     }
 }
@@ -208,7 +215,7 @@ TEST(StandExchange, WritesUseTheirFunctionsAndIgnoreTheEcho)
 {
     Link link("127.0.1.126", [](const QByteArray& q, int i) {
         ScriptedReply r = Good(q, i);
-        r.bytes[11] = char(0x77);  // echo another value
+        r.bytes[11] = char(0x77);   // echo another value
         return r;
     });
     ASSERT_TRUE(link.ok);
@@ -309,4 +316,4 @@ TEST(TcpLog, TracesOnlyWithTheFlagAndDumpsRequests)
     EXPECT_TRUE(lines[2].endsWith("    Получено байтов: 12"));
 }
 
-}  // namespace
+}   // namespace

@@ -19,7 +19,7 @@ TEST(MB_TASK_LIST, StartThenStopQueuesThreeJobsInOrder)
     EXPECT_EQ(t.start, 2);
     EXPECT_EQ(t.count, 5);
     EXPECT_EQ(t.data[4], 1);
-    EXPECT_EQ(t.data[5], 0);  // zero-filled beyond the count
+    EXPECT_EQ(t.data[5], 0);   // zero-filled beyond the count
     ASSERT_TRUE(q.Get(t));
     EXPECT_EQ(t.start, 0);
     ASSERT_TRUE(q.Get(t));
@@ -57,4 +57,4 @@ TEST(MB_TASK_LIST, GetOnEmptyLeavesTheRecordAndClearDropsAll)
     EXPECT_FALSE(q.Get(t));
 }
 
-}  // namespace
+}   // namespace

@@ -41,7 +41,7 @@ Bytes Reply(uint8_t slave, int n)
     return WithCrc(r);
 }
 
-} // namespace
+}   // namespace
 
 TEST(RtuFrame, RequestAndCrc)
 {
@@ -64,10 +64,7 @@ struct ScriptRow {
     const char *logText;
 };
 
-void PrintTo(const ScriptRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
+void PrintTo(const ScriptRow &row, std::ostream *os) { *os << row.name; }
 
 class RtuOverPty : public testing::TestWithParam<ScriptRow> {};
 
@@ -126,20 +123,21 @@ Bytes Corrupted(Bytes b)
     return b;
 }
 
-} // namespace
+}   // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RtuOverPty,
-    testing::Values(ScriptRow{"normal", Reply(1, 13), MB_OK, "Получен правильный ответ..."},
-                    ScriptRow{"cut_short", Truncated(Reply(1, 13), 20), MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
-                    ScriptRow{"other_slave", Reply(2, 13), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."},
-                    ScriptRow{"exception", WithCrc({1, 0x83, 2}), MB_EXCEPTION, "Исключительная ситуация протокола MODBUS..."},
-                    ScriptRow{"exception_bad_crc", Corrupted(WithCrc({1, 0x83, 2})), MB_BAD_CRC, "Ошибка CRC в ответе..."},
-                    ScriptRow{"exception_cut", {1, 0x83}, MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
-                    ScriptRow{"bad_crc", Corrupted(Reply(1, 13)), MB_BAD_CRC, "Ошибка CRC в ответе..."},
-                    ScriptRow{"silence", {}, MB_NO_ANSWER, "Нет ответа..."},
-                    ScriptRow{"one_byte", {1}, MB_NO_ANSWER, "Нет ответа..."},
-                    ScriptRow{"noise", Bytes(40, 0x55), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."}),
+    testing::Values(
+        ScriptRow{"normal", Reply(1, 13), MB_OK, "Получен правильный ответ..."},
+        ScriptRow{"cut_short", Truncated(Reply(1, 13), 20), MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
+        ScriptRow{"other_slave", Reply(2, 13), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."},
+        ScriptRow{"exception", WithCrc({1, 0x83, 2}), MB_EXCEPTION, "Исключительная ситуация протокола MODBUS..."},
+        ScriptRow{"exception_bad_crc", Corrupted(WithCrc({1, 0x83, 2})), MB_BAD_CRC, "Ошибка CRC в ответе..."},
+        ScriptRow{"exception_cut", {1, 0x83}, MB_SHORT_REPLY, "Нет остальных байтов ответа..."},
+        ScriptRow{"bad_crc", Corrupted(Reply(1, 13)), MB_BAD_CRC, "Ошибка CRC в ответе..."},
+        ScriptRow{"silence", {}, MB_NO_ANSWER, "Нет ответа..."},
+        ScriptRow{"one_byte", {1}, MB_NO_ANSWER, "Нет ответа..."},
+        ScriptRow{"noise", Bytes(40, 0x55), MB_WRONG_SLAVE, "Неправильный байт адреса Slave в ответе..."}),
     [](const testing::TestParamInfo<ScriptRow> &info) { return std::string(info.param.name); });
 
 TEST(RtuOverPtyLine, BytesLeftFromAnEarlierReplyAreDiscarded)
@@ -149,7 +147,7 @@ TEST(RtuOverPtyLine, BytesLeftFromAnEarlierReplyAreDiscarded)
     port.SetDevice(line.SlavePath());
     ASSERT_TRUE(port.Open());
     COM_MODBUS master(1, 3000, &port, nullptr);
-    line.Write(Bytes(7, 0xEE)); // stale bytes after an earlier frame
+    line.Write(Bytes(7, 0xEE));   // stale bytes after an earlier frame
     std::thread slave([&] {
         if (line.Read(8, 1000).size() == 8)
             line.Write(Reply(1, 2));
@@ -205,7 +203,7 @@ TEST(RtuMaster, StopDescriptorEndsAWaitThatIsNotSliced)
     uint16_t word = 0;
     EXPECT_FALSE(master.ReadHoldingRegisters(0, 1, &word));
     EXPECT_EQ(master.resultCode, MB_NO_ANSWER);
-    EXPECT_LE(checks, 5);  // 30 in slices
+    EXPECT_LE(checks, 5);   // 30 in slices
 
     master.replyTimeout = 10000;
     std::thread stopper([&] {
@@ -232,7 +230,8 @@ public:
         if (worker.joinable())
             worker.join();
     }
-    template <class Script> void Run(Script script)
+    template <class Script>
+    void Run(Script script)
     {
         worker = std::thread([this, script] {
             const int fd = listener.Accept();
@@ -265,8 +264,8 @@ Bytes ReadSome(int fd, size_t n)
 bool ConnectTo(TTCPClient &client, const char *address, uint16_t port)
 {
     // the wait ends as soon as the link is up; its bound only stops a test that would hang
-    return client.Connect(QStringLiteral("127.0.2.1"), 0, QString::fromLatin1(address), port)
-        && client.WaitConnected(10000);
+    return client.Connect(QStringLiteral("127.0.2.1"), 0, QString::fromLatin1(address), port) &&
+           client.WaitConnected(10000);
 }
 
 // Waits until the peer's reset reached the socket: it reads as ready with the error pending.
@@ -276,7 +275,7 @@ bool ResetArrived(const TTCPClient &client)
     return ::poll(&p, 1, 10000) == 1 && (p.revents & (POLLERR | POLLHUP | POLLIN));
 }
 
-} // namespace
+}   // namespace
 
 TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
 {
@@ -284,7 +283,7 @@ TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
     server.Run([](int fd) {
         if (ReadSome(fd, 8) == WithCrc({5, 3, 0, 0, 0, 13}))
             ::send(fd, Reply(5, 13).data(), Reply(5, 13).size(), 0);
-        ReadSome(fd, 1); // hold the link until the client closes
+        ReadSome(fd, 1);   // hold the link until the client closes
     });
     TTCPClient client;
     ASSERT_TRUE(ConnectTo(client, "127.0.2.2", 4502));

@@ -62,7 +62,7 @@ TEST(StandLinkAgainstPymodbus, PollsDownloadsAndWrites)
     EXPECT_EQ(after.holding[0], 1);
     EXPECT_EQ(after.holding[2], 12);
     EXPECT_EQ(after.holding[6], 0);
-    EXPECT_EQ(calls.points.size(), 8u);  // the final download found nothing new
+    EXPECT_EQ(calls.points.size(), 8u);   // the final download found nothing new
 }
 
-}  // namespace
+}   // namespace

@@ -25,7 +25,7 @@ double ThreadCpuMs()
     return (u.tv_sec + k.tv_sec) * 1000.0 + (u.tv_usec + k.tv_usec) / 1000.0;
 }
 
-} // namespace
+}   // namespace
 
 TEST(ComPortNaming, NumberOrConfiguredDevice)
 {
@@ -35,7 +35,7 @@ TEST(ComPortNaming, NumberOrConfiguredDevice)
     EXPECT_EQ(ComDevicePath(4, QStringLiteral(" /dev/serial/by-id/usb-x ")), QStringLiteral("/dev/serial/by-id/usb-x"));
 
     COM port;
-    EXPECT_EQ(port.DevicePath(), QStringLiteral("/dev/ttyS1")); // index 1 opens the second port
+    EXPECT_EQ(port.DevicePath(), QStringLiteral("/dev/ttyS1"));   // index 1 opens the second port
     port.SetPort(0);
     EXPECT_EQ(port.DevicePath(), QStringLiteral("/dev/ttyS0"));
 }
@@ -171,7 +171,7 @@ TEST(ComPort, SettingAnotherPortClosesTheOpenOne)
     COM port;
     port.SetDevice(line.SlavePath());
     ASSERT_TRUE(port.Open());
-    port.SetPort(port.portIndex); // unchanged: stays open
+    port.SetPort(port.portIndex);   // unchanged: stays open
     EXPECT_TRUE(port.IsOpened());
     port.SetDevice(QString());
     EXPECT_FALSE(port.IsOpened());
@@ -187,14 +187,14 @@ void Touch(const QString &path, const QByteArray &content = QByteArray())
     f.write(content);
 }
 
-} // namespace
+}   // namespace
 
 TEST(EnumComPorts, FixedPortsWithAUartAndAdaptersByStableName)
 {
     QTemporaryDir root;
     const QString sys = root.filePath(QStringLiteral("sys")), dev = root.filePath(QStringLiteral("dev"));
     Touch(sys + "/class/tty/ttyS0/type", "4\n");
-    Touch(sys + "/class/tty/ttyS1/type", "0\n"); // node without hardware
+    Touch(sys + "/class/tty/ttyS1/type", "0\n");   // node without hardware
     Touch(sys + "/class/tty/ttyS9/type", "4\n");
     Touch(sys + "/class/tty/ttyUSB0/type", "");
     Touch(dev + "/ttyUSB0");

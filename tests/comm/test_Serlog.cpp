@@ -22,7 +22,7 @@ TEST(SERIAL_LOG, WritesTextAndOneLinePerByte)
     Clock::SetFixed(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)));
     {
         SERIAL_LOG log(path);
-        log.Write("до открытия");  // closed: nothing
+        log.Write("до открытия");   // closed: nothing
         log.SetActive(true);
         ASSERT_TRUE(log.IsOpen());
         log.Write("Запрос");
@@ -34,11 +34,10 @@ TEST(SERIAL_LOG, WritesTextAndOneLinePerByte)
         log.Write("после");
     }
     Clock::Reset();
-    EXPECT_EQ(QString::fromUtf8(ReadAll(path)),
-              "07:08:09:0045:  Запрос\r\n"
-              "07:08:09:0045:   01   >  \r\n"
-              "07:08:09:0045:   03   >  \r\n"
-              "07:08:09:0045:        <  0A\r\n");
+    EXPECT_EQ(QString::fromUtf8(ReadAll(path)), "07:08:09:0045:  Запрос\r\n"
+                                                "07:08:09:0045:   01   >  \r\n"
+                                                "07:08:09:0045:   03   >  \r\n"
+                                                "07:08:09:0045:        <  0A\r\n");
 }
 
 TEST(SERIAL_LOG, AppendsAcrossOpens)
@@ -69,4 +68,4 @@ TEST(SERIAL_LOG, UnopenableFileMakesWritesSilentNoOps)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-}  // namespace
+}   // namespace

@@ -17,15 +17,13 @@
 
 namespace {
 
-class Receiver : public TSyncReceiver
-{
+class Receiver : public TSyncReceiver {
 public:
     using TSyncReceiver::CloseSync;
 };
 
 // A worker whose run method is given by the test.
-class Worker : public TThread
-{
+class Worker : public TThread {
 public:
     Worker(std::shared_ptr<TSyncHub> hub, std::function<void(Worker&)> body)
         : TThread(std::move(hub)), m_body(std::move(body))
@@ -44,8 +42,7 @@ private:
 };
 
 // Aborts the test program when a step hangs, so a deadlock fails instead of stalling ctest.
-class Watchdog
-{
+class Watchdog {
 public:
     explicit Watchdog(std::chrono::seconds limit)
         : m_thread([this, limit] {
@@ -136,7 +133,7 @@ TEST(Synchronize, SkipsEveryCallOnceTheReceiverIsGone)
     bool ran = false;
     Worker worker(receiver->SyncHub(), [&](Worker& w) {
         queued = true;
-        if (!w.Synchronize([&] { ran = true; }))  // waits: nobody serves it until the receiver goes
+        if (!w.Synchronize([&] { ran = true; }))   // waits: nobody serves it until the receiver goes
             ++answeredFalse;
         if (!w.Synchronize([&] { ran = true; }))
             ++answeredFalse;
@@ -148,7 +145,7 @@ TEST(Synchronize, SkipsEveryCallOnceTheReceiverIsGone)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     receiver.reset();
     worker.WaitFor();
-    QCoreApplication::processEvents();  // stale wake events must find nothing to run
+    QCoreApplication::processEvents();   // stale wake events must find nothing to run
     EXPECT_FALSE(ran);
     EXPECT_EQ(answeredFalse, 2);
 }
@@ -229,7 +226,7 @@ TEST(Synchronize, StopServesOnlyThatWorkersCalls)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stopped.Stop();
     EXPECT_FALSE(otherRan);
-    other.WaitFor();  // served by its own stop
+    other.WaitFor();   // served by its own stop
     EXPECT_TRUE(otherRan);
 }
 
@@ -239,7 +236,7 @@ TEST(Post, RunsInOrderWithCallsAndHoldsTheWorkerOnlyAtTheBound)
 {
     Receiver receiver;
     Watchdog dog(std::chrono::seconds(20));
-    std::vector<int> order;  // GUI thread only
+    std::vector<int> order;   // GUI thread only
     std::atomic<int> posted{0}, ran{0}, ranAtSettle{-1};
     Worker worker(receiver.SyncHub(), [&](Worker& w) {
         for (int i = 0; i < 4; ++i) {
@@ -257,7 +254,7 @@ TEST(Post, RunsInOrderWithCallsAndHoldsTheWorkerOnlyAtTheBound)
     while (posted < Worker::MaxPosted)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(posted, Worker::MaxPosted);  // nobody has taken one yet
+    EXPECT_EQ(posted, Worker::MaxPosted);   // nobody has taken one yet
     while (!worker.Finished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     worker.WaitFor();
@@ -274,7 +271,7 @@ TEST(Post, AStopRunsThePostsItsWorkerLeft)
         w.Post([&] { ++ran; });
     });
     worker.Resume();
-    worker.WaitFor();  // no event loop: the stop itself runs them
+    worker.WaitFor();   // no event loop: the stop itself runs them
     EXPECT_EQ(ran, 2);
 }
 
@@ -329,7 +326,7 @@ TEST(Post, TheReceiverGoingReleasesAWorkerWaitingForItsPosts)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         receiver.reset();
         worker.WaitFor();
-        QCoreApplication::processEvents();  // stale wake events must find nothing to run
+        QCoreApplication::processEvents();   // stale wake events must find nothing to run
         EXPECT_FALSE(ran) << settle;
         EXPECT_TRUE(refused) << settle;
         EXPECT_EQ(posted, settle ? 1 : Worker::MaxPosted);
@@ -372,4 +369,4 @@ TEST(Post, FrequentPostsRunInBatches)
     EXPECT_LT(int(passesThatRan.size()), Workers * Posts / 2);
 }
 
-}  // namespace
+}   // namespace

@@ -25,7 +25,7 @@ bool ConnectTo(TTCPClient& c, const char* remote, uint16_t port, const char* loc
 TEST(TTCPClient, RefusedAttemptServesOutItsWaitAsTimeOut)
 {
     TTCPClient c;
-    ASSERT_TRUE(c.Connect("", 0, "127.0.1.110", 5020));  // nobody listens
+    ASSERT_TRUE(c.Connect("", 0, "127.0.1.110", 5020));   // nobody listens
     for (int i = 0; i < 2; ++i) {
         const auto t0 = Clock::now();
         EXPECT_FALSE(c.WaitConnected(60));
@@ -80,13 +80,13 @@ TEST(TTCPClient, SendToAResetPeerFailsWithoutSignal)
     TTCPClient c;
     ASSERT_TRUE(ConnectTo(c, "127.0.1.114", 5020));
     const int fd = server.Accept();
-    linger hard{1, 0};  // close with RST
+    linger hard{1, 0};   // close with RST
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     close(fd);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const char data[4] = {1, 2, 3, 4};
     bool failed = false;
-    for (int i = 0; i < 3 && !failed; ++i)  // the first send may still be accepted locally
+    for (int i = 0; i < 3 && !failed; ++i)   // the first send may still be accepted locally
         failed = !c.Send(data, 4);
     ASSERT_TRUE(failed);
     EXPECT_EQ(c.Status(), TTCPClient::StatusIoError);
@@ -98,13 +98,13 @@ TEST(TTCPClient, FlushDiscardsWhatIsWaitingAndCloseIsIdempotent)
 {
     LoopbackListener server("127.0.1.115", 5020);
     TTCPClient c;
-    c.Flush();  // no socket: nothing happens
+    c.Flush();   // no socket: nothing happens
     ASSERT_TRUE(ConnectTo(c, "127.0.1.115", 5020));
     const int fd = server.Accept();
-    c.Flush();  // nothing waiting
+    c.Flush();   // nothing waiting
     EXPECT_EQ(c.Available(), 0);
 
-    const QByteArray flood(10000, 'x');  // more than one discard chunk
+    const QByteArray flood(10000, 'x');   // more than one discard chunk
     ASSERT_EQ(send(fd, flood.constData(), flood.size(), 0), flood.size());
     while (c.Available() < flood.size() && c.Select(true, false, false, 10)) {
     }
@@ -163,4 +163,4 @@ TEST(ErrnoFromWsaError, LeadsBackToAnErrnoOfTheSameMeaning)
     EXPECT_EQ(ErrnoFromWsaError(12345), 12345);
 }
 
-}  // namespace
+}   // namespace

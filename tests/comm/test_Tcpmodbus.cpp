@@ -16,7 +16,7 @@ TEST(ModbusTcpFrames, RequestLayouts)
     uint8_t f[256];
     int n = mbtcp::BuildWriteSingle(f, 1, 1, 1, 1);
     EXPECT_EQ(Hex(f, n), "01,00,00,00,00,06,01,06,00,01,00,01");
-    n = mbtcp::BuildRead(f, 300, 1, 4, 0x0510, 2);  // identifier low byte first
+    n = mbtcp::BuildRead(f, 300, 1, 4, 0x0510, 2);   // identifier low byte first
     EXPECT_EQ(Hex(f, n), "2C,01,00,00,00,06,01,04,05,10,00,02");
     n = mbtcp::BuildRead(f, 0xFFFF, 1, 3, 0, 7);
     EXPECT_EQ(Hex(f, n), "FF,FF,00,00,00,06,01,03,00,00,00,07");
@@ -75,11 +75,11 @@ TEST(ModbusTcpFrames, WriteReplyIgnoresTheEcho)
     uint8_t request[12];
     mbtcp::BuildWriteSingle(request, 5, 1, 1, 1);
     uint8_t reply[12];
-    mbtcp::BuildWriteSingle(reply, 5, 7, 9, 0xBEEF);  // other unit, register and value
+    mbtcp::BuildWriteSingle(reply, 5, 7, 9, 0xBEEF);   // other unit, register and value
     EXPECT_TRUE(mbtcp::WriteReplyOk(reply, request, 6));
     EXPECT_FALSE(mbtcp::WriteReplyOk(reply, request, 16));
     reply[2] = 1;
     EXPECT_FALSE(mbtcp::WriteReplyOk(reply, request, 6));
 }
 
-}  // namespace
+}   // namespace

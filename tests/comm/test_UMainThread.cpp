@@ -24,8 +24,8 @@ struct Stand {
     }
     int State() const { return calls.polls.empty() ? -1 : calls.polls.back().input[1]; }
     TempDataFolder data;
-    RecordingStandCalls calls;  // outlives the thread: its stop serves the last calls
-    size_t pointsAtRewind = 0;  // points the frame had taken when it last rewound the counter
+    RecordingStandCalls calls;   // outlives the thread: its stop serves the last calls
+    size_t pointsAtRewind = 0;   // points the frame had taken when it last rewound the counter
     TestFrame frame;
     TThreadMB thread;
 };
@@ -47,7 +47,7 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 6; }, 15000));
     const auto t0 = Clock::now();
-    s.thread.Stop();  // while it waits for its next poll
+    s.thread.Stop();   // while it waits for its next poll
     EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
 
     EXPECT_EQ(s.calls.statusTexts[0], (QStringList{"Подключение...", "Подключение OK"}));
@@ -65,7 +65,7 @@ TEST(TThreadMB, ConnectsShowsItsPanelsAndPollsAboutOnceASecond)
     EXPECT_LE(mean, 1200.0) << gaps;
     for (const auto& p : polls) {
         EXPECT_TRUE(p.holdingValid && p.inputValid);
-        EXPECT_EQ(p.input[1], 1);  // preparation
+        EXPECT_EQ(p.input[1], 1);   // preparation
         EXPECT_EQ(p.holding[2], 30);
     }
     uint16_t firmware = 0;
@@ -121,14 +121,14 @@ TEST(TThreadMB, DownloadsTheCurveAndReportsTheEndAfterTheLastPoint)
 
     const auto& last = s.calls.polls.back().input;
     EXPECT_EQ(last[1], 5);
-    EXPECT_EQ(last[13], 24);  // elapsed seconds
-    ASSERT_EQ(int(s.calls.points.size()), last[14]);  // 13 points, 0 to 24 s
+    EXPECT_EQ(last[13], 24);                           // elapsed seconds
+    ASSERT_EQ(int(s.calls.points.size()), last[14]);   // 13 points, 0 to 24 s
     EXPECT_EQ(s.calls.pointsAtTestEnd, last[14]);
     ExpectWholeCurve(s.calls.points, 2);
     EXPECT_EQ(s.calls.points.front().pressure, 22000u);
     EXPECT_LT(s.calls.points.back().pressure, 22000u);
-    EXPECT_EQ(s.calls.points.front().temperature, -550);  // signed 32-bit
-    EXPECT_EQ(s.calls.points.front().faults, 0x02);  // low byte of input register 2
+    EXPECT_EQ(s.calls.points.front().temperature, -550);   // signed 32-bit
+    EXPECT_EQ(s.calls.points.front().faults, 0x02);        // low byte of input register 2
 }
 
 // A 30-minute test with 20 s of stabilisation on a controller whose interval is set to fit its 600 points:
@@ -174,8 +174,8 @@ TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)
 // first point, each point once, though the thread had gone on with the old counter; no poll is lost.
 TEST(TThreadMB, ANewTestTakenLateByTheGuiIsFetchedFromItsFirstPointEachOnce)
 {
-    KelsimProcess sim({"--addr", "127.0.1.48", "--speed", "10", "--stab-seconds", "0", "--test-seconds", "600",
-                       "--stop-to-idle"});
+    KelsimProcess sim(
+        {"--addr", "127.0.1.48", "--speed", "10", "--stab-seconds", "0", "--test-seconds", "600", "--stop-to-idle"});
     ASSERT_TRUE(sim.Ready());
     Stand s("127.0.1.48");
     ASSERT_TRUE(StartTestAsTheFrame(s, sim));
@@ -184,7 +184,7 @@ TEST(TThreadMB, ANewTestTakenLateByTheGuiIsFetchedFromItsFirstPointEachOnce)
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.State() == 1; }, 5000));
     const size_t firstTest = s.calls.points.size();
     sim.Command("start");
-    SleepMs(3500);  // the GUI busy: the new test's stored points pass the old counter meanwhile
+    SleepMs(3500);   // the GUI busy: the new test's stored points pass the old counter meanwhile
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= firstTest + 40; }, 15000));
     s.thread.Stop();
 
@@ -205,14 +205,14 @@ TEST(TThreadMB, RunsWriteJobsInQueueOrder)
     Stand s("127.0.1.43");
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.polls.size() >= 1; }, 5000));
-    SleepMs(100);  // the thread now waits for its next poll, about 0.9 s away
+    SleepMs(100);   // the thread now waits for its next poll, about 0.9 s away
     const size_t pollsWhenQueued = s.calls.polls.size();
     const auto queuedAt = Clock::now();
     const uint16_t params[5] = {12, 300, 40, 15, 0};
     const uint16_t one = 1;
-    s.thread.Tasks().AddWriteRegisters(2, 5, params);  // "Старт"
+    s.thread.Tasks().AddWriteRegisters(2, 5, params);   // "Старт"
     s.thread.Tasks().AddWriteRegisters(0, 1, &one);
-    s.thread.Tasks().AddWriteRegisters(1, 1, &one);  // "Стоп" at once
+    s.thread.Tasks().AddWriteRegisters(1, 1, &one);   // "Стоп" at once
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.writes.size() == 3; }, 5000));
     // The jobs woke it: they ran at once, not at the end of its wait.
     EXPECT_LT(Clock::now() - queuedAt, std::chrono::milliseconds(600));
@@ -230,12 +230,12 @@ TEST(TThreadMB, RunsWriteJobsInQueueOrder)
     const auto& p = s.calls.polls.back();
     EXPECT_EQ(p.holding[2], 12);
     EXPECT_EQ(p.holding[3], 300);
-    EXPECT_EQ(p.input[1], 4);  // started, then stopped
+    EXPECT_EQ(p.input[1], 4);   // started, then stopped
 }
 
 TEST(TThreadMB, StopWhileConnectingEndsPromptlyWithoutConnection)
 {
-    Stand s("127.0.1.44");  // nobody listens
+    Stand s("127.0.1.44");   // nobody listens
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return !s.calls.statusTexts[2].isEmpty(); }, 5000));
     SleepMs(300);
@@ -255,7 +255,7 @@ TEST(TThreadMB, RetriesAControllerThatIsOffAboutEveryThreeAndAHalfSeconds)
     const auto t0 = Clock::now();
     s.thread.Resume();
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.statusTexts[2].size() == 1; }, 5000));
-    SleepMs(300);  // the first attempt is refused meanwhile
+    SleepMs(300);   // the first attempt is refused meanwhile
     KelsimProcess sim({"--addr", "127.0.1.46"});
     ASSERT_TRUE(sim.Ready());
     ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.statusTexts[0].size() == 2; }, 8000));
@@ -276,7 +276,7 @@ TEST(TThreadMB, StoredPointCountIsCappedAtTheControllersSize)
         const int n = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
         QList<uint16_t> words(n, 0);
         if (q[7] == 4 && start == 0) {
-            words[1] = 3;  // testing
+            words[1] = 3;   // testing
             words[14] = 5000;
             words[15] = 1;
         } else if (q[7] == 4 && start < 1216) {
@@ -293,4 +293,4 @@ TEST(TThreadMB, StoredPointCountIsCappedAtTheControllersSize)
     EXPECT_EQ(highestPressureRead, 16 + 2 * 599);
 }
 
-}  // namespace
+}   // namespace

@@ -27,12 +27,13 @@ struct Pair {
     Pair(const char *hostA, const char *hostB)
     {
         EXPECT_TRUE(b.OpenConnected(QString::fromLatin1(hostB), 0, QStringLiteral("127.0.0.1"), 0));
-        EXPECT_TRUE(a.OpenConnected(QString::fromLatin1(hostA), 0, QString::fromLatin1(hostB), ntohs(b.local.sin_port)));
+        EXPECT_TRUE(
+            a.OpenConnected(QString::fromLatin1(hostA), 0, QString::fromLatin1(hostB), ntohs(b.local.sin_port)));
     }
     bool SendAB(const QByteArray &data) { return a.SendTo(data.constData(), int(data.size()), a.remote); }
 };
 
-} // namespace
+}   // namespace
 
 TEST(Udp, SendAndReceiveOnLoopback)
 {
@@ -105,7 +106,8 @@ TEST(Udp, ConnectedTakesOnlyItsPeerUnconnectedTakesAny)
 {
     Pair p("127.0.2.28", "127.0.2.29");
     TUDP stranger;
-    ASSERT_TRUE(stranger.OpenConnected(QStringLiteral("127.0.2.30"), 0, QStringLiteral("127.0.2.28"), ntohs(p.a.local.sin_port)));
+    ASSERT_TRUE(stranger.OpenConnected(QStringLiteral("127.0.2.30"), 0, QStringLiteral("127.0.2.28"),
+                                       ntohs(p.a.local.sin_port)));
     ASSERT_TRUE(stranger.SendTo("zz", 2, stranger.remote));
     // b was opened with remote port 0: bound, not connected, so it hears anyone.
     TUDP other;
@@ -121,7 +123,8 @@ TEST(Udp, BroadcastOpenAndSend)
     TUDP peer;
     ASSERT_TRUE(peer.OpenConnected(QStringLiteral("127.0.2.31"), 0, QStringLiteral("127.0.0.1"), 0));
     TUDP udp;
-    ASSERT_TRUE(udp.OpenBroadcast(QStringLiteral("255.255.255.255"), 0, QStringLiteral("127.0.2.31"), ntohs(peer.local.sin_port)));
+    ASSERT_TRUE(udp.OpenBroadcast(QStringLiteral("255.255.255.255"), 0, QStringLiteral("127.0.2.31"),
+                                  ntohs(peer.local.sin_port)));
     EXPECT_FALSE(udp.OpenBroadcast(QStringLiteral("0.0.0.0"), 0, QStringLiteral("127.0.2.31"), 1));
     EXPECT_EQ(udp.ErrorKind, 1);
     EXPECT_EQ(udp.ErrorCode, 0u);
@@ -158,7 +161,8 @@ TEST(Udp, ClosedAndRefusedCalls)
     TUDP busy;
     ASSERT_TRUE(busy.OpenConnected(QStringLiteral("127.0.2.34"), 0, QStringLiteral("127.0.2.33"), 0));
     TUDP clash;
-    EXPECT_FALSE(clash.OpenConnected(QStringLiteral("127.0.2.34"), ntohs(busy.local.sin_port), QStringLiteral("127.0.2.33"), 0));
+    EXPECT_FALSE(
+        clash.OpenConnected(QStringLiteral("127.0.2.34"), ntohs(busy.local.sin_port), QStringLiteral("127.0.2.33"), 0));
     EXPECT_EQ(clash.ErrorKind, 6);
     EXPECT_EQ(clash.ErrorCode, 10048u);
     EXPECT_FALSE(clash.IsOpen());

@@ -82,4 +82,4 @@ TEST(SerNum, TrimmedAtBothEndsAndRefusedOutsideTheFileCodePage)
     }
 }
 
-} // namespace
+}   // namespace

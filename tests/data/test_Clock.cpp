@@ -9,12 +9,15 @@ namespace {
 
 TEST(Clock, DayCountsBothWays)
 {
-    const struct { QDateTime local; double days; } rows[] = {
+    const struct {
+        QDateTime local;
+        double days;
+    } rows[] = {
         {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
         {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
         {QDateTime(QDate(2026, 12, 12), QTime(18, 0)), 46368.75},
         {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},   // the time of day still adds
-        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), -693593.0},     // the first and last days shown
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), -693593.0},    // the first and last days shown
         {QDateTime(QDate(9999, 12, 31), QTime(12, 0)), 2958465.5},
     };
     for (const auto& row : rows) {
@@ -35,7 +38,10 @@ TEST(Clock, DayCountsBothWays)
 // one-by-one conversions.
 TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
 {
-    const struct { const char* zone; QList<QDate> changes; } zones[] = {
+    const struct {
+        const char* zone;
+        QList<QDate> changes;
+    } zones[] = {
         {"Europe/Berlin", {QDate(2026, 3, 29), QDate(2026, 10, 25)}},
         {"America/New_York", {QDate(2026, 3, 8), QDate(2026, 11, 1)}},
         {"Australia/Lord_Howe", {QDate(2026, 4, 5), QDate(2026, 10, 4)}},   // half-hour changes
@@ -45,8 +51,8 @@ TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
         SCOPED_TRACE(z.zone);
         const ZoneScope scope(z.zone);
         for (const QDate& change : z.changes) {
-            const bool changes = QDateTime(change, QTime(0, 0)).offsetFromUtc()
-                != QDateTime(change.addDays(1), QTime(0, 0)).offsetFromUtc();
+            const bool changes = QDateTime(change, QTime(0, 0)).offsetFromUtc() !=
+                                 QDateTime(change.addDays(1), QTime(0, 0)).offsetFromUtc();
             EXPECT_EQ(changes, QByteArray(z.zone) != "UTC") << "the table names a day without a change";
             QList<QPair<QDate, QTime>> minutes;
             for (QDate d = change.addDays(-1); d <= change.addDays(1); d = d.addDays(1))
@@ -62,8 +68,8 @@ TEST(Clock, RunConvertsAsOneByOneAcrossClockChanges)
                 TLocalTimeRun run;
                 for (const auto& [date, time] : order) {
                     const double days = run.ToDays(date, time);
-                    ASSERT_EQ(days, DateTimeToDays(QDateTime(date, time))) << date.toString().toStdString() << " "
-                                                                           << time.toString().toStdString();
+                    ASSERT_EQ(days, DateTimeToDays(QDateTime(date, time)))
+                        << date.toString().toStdString() << " " << time.toString().toStdString();
                     QDate d;
                     QTime t;
                     run.ToDateAndTime(days, d, t);
@@ -96,4 +102,4 @@ TEST(Clock, TestsSetNow)
     EXPECT_LE(qAbs(Clock::Now().secsTo(QDateTime::currentDateTime())), 5);
 }
 
-} // namespace
+}   // namespace

@@ -49,12 +49,48 @@ TEST(CURDATA_POINT, FromStringReadsEachTagAndLeavesMissingOnes)
 // take the general reading. Both must give the same bits for every value, written form or not.
 TEST(CURDATA_POINT, WrittenLinesReadAsTagsInAnyOrder)
 {
-    std::vector<QString> values = {
-        "22.5", "-0.0", "0", "-7", "007.250", ".5", "-.5", "5.", "123456789012345", "1234567890123456",
-        "0.1234567890123456789012", "0.12345678901234567890123", "0." + QString(30, u'0') + "1",
-        QString(70, u'0') + "1.5", QString(130, u'0') + "1.5", "4294967296", "-2147483649", "99999999999",
-        "1e3", "1.5E-2", "1e", "+3.5", " 3.5", "3.5 ", "1.2.3", "--1", "-", ".", "", "NAN", "INF", "x", "3x",
-        "22,5", "0,05", "1,5.2", "-100.0", "-1.0", "125.04", "-55.05", "100.05", "41.0"};
+    std::vector<QString> values = {"22.5",
+                                   "-0.0",
+                                   "0",
+                                   "-7",
+                                   "007.250",
+                                   ".5",
+                                   "-.5",
+                                   "5.",
+                                   "123456789012345",
+                                   "1234567890123456",
+                                   "0.1234567890123456789012",
+                                   "0.12345678901234567890123",
+                                   "0." + QString(30, u'0') + "1",
+                                   QString(70, u'0') + "1.5",
+                                   QString(130, u'0') + "1.5",
+                                   "4294967296",
+                                   "-2147483649",
+                                   "99999999999",
+                                   "1e3",
+                                   "1.5E-2",
+                                   "1e",
+                                   "+3.5",
+                                   " 3.5",
+                                   "3.5 ",
+                                   "1.2.3",
+                                   "--1",
+                                   "-",
+                                   ".",
+                                   "",
+                                   "NAN",
+                                   "INF",
+                                   "x",
+                                   "3x",
+                                   "22,5",
+                                   "0,05",
+                                   "1,5.2",
+                                   "-100.0",
+                                   "-1.0",
+                                   "125.04",
+                                   "-55.05",
+                                   "100.05",
+                                   "41.0"};
     std::mt19937 random(15);
     for (int i = 0; i < 3000; ++i) {
         QString text = random() % 4 ? QString() : QStringLiteral("-");
@@ -117,14 +153,10 @@ TEST(CURDATA_POINT, AmbientRangesAndTexts)
         const char* name;
         double x, v, h;
     } cases[] = {
-        {"in_both_ranges", 20.04, 20.0, 20.0},
-        {"half_to_even_down", 0.25, 0.2, 0.2},
-        {"half_to_even_up", 0.35, 0.4, 0.4},
-        {"lowest_temperature", -55, -55, -1},
-        {"below_temperature", -55.1, -100, -1},
-        {"highest_temperature", 125, 125, -1},
-        {"above_humidity", 100.01, 100.0, -1},
-        {"not_a_number", std::nan(""), -100, -1},
+        {"in_both_ranges", 20.04, 20.0, 20.0},  {"half_to_even_down", 0.25, 0.2, 0.2},
+        {"half_to_even_up", 0.35, 0.4, 0.4},    {"lowest_temperature", -55, -55, -1},
+        {"below_temperature", -55.1, -100, -1}, {"highest_temperature", 125, 125, -1},
+        {"above_humidity", 100.01, 100.0, -1},  {"not_a_number", std::nan(""), -100, -1},
     };
     for (const auto& c : cases) {
         CURDATA_POINT p;
@@ -269,8 +301,8 @@ TEST(CURDATA_POINTS_LIST, LoadNeedsKeyZeroAndStopsAtGap)
         ini.WriteString("B", "3", "M=3");
         // Keys out of order and twice: each index reads the first entry of its key.
         TIniSection* c = ini.AddSection("C");
-        const std::pair<const char*, const char*> entries[] = {
-            {"1", "M=11"}, {"0", "M=0"}, {"2", "M=2"}, {"1", "M=12"}, {"0", "M=99"}, {"3", "M=3"}};
+        const std::pair<const char*, const char*> entries[] = {{"1", "M=11"}, {"0", "M=0"},  {"2", "M=2"},
+                                                               {"1", "M=12"}, {"0", "M=99"}, {"3", "M=3"}};
         for (const auto& [key, value] : entries)
             c->AddParam(key, value);
     }
@@ -326,4 +358,4 @@ TEST(CURDATA_POINTS_LIST, LoadedPointsSurviveRemovalAdditionAndMove)
     EXPECT_EQ(Times(moved), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-} // namespace
+}   // namespace

@@ -295,8 +295,10 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFilesAcrossClockChangesReadAndWriteEverySample)
         QByteArray bytes = "[ENV]\r\n";
         for (qsizetype n = 0; n < times.size(); ++n)
             bytes += QStringLiteral("%1=DA=%2,TM=%3:0000,T=%4.5,P=745.0,H=40.0\r\n")
-                         .arg(n).arg(day.toString(QStringLiteral("dd/MM/yyyy")), times[n].toString(QStringLiteral("hh:mm:ss")))
-                         .arg(n % 30).toLatin1();
+                         .arg(n)
+                         .arg(day.toString(QStringLiteral("dd/MM/yyyy")), times[n].toString(QStringLiteral("hh:mm:ss")))
+                         .arg(n % 30)
+                         .toLatin1();
         const QString file = folder.Path("day.ini");
         WriteBytes(file, bytes);
 
@@ -311,4 +313,4 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFilesAcrossClockChangesReadAndWriteEverySample)
     }
 }
 
-} // namespace
+}   // namespace

@@ -36,7 +36,7 @@ const Lookup kLookups[] = {
     {"duplicate_section_headers.ini", "A", "k", QStringLiteral("1")},   // first section, first entry
     {"duplicate_section_headers.ini", "a", "K", QStringLiteral("1")},
     {"duplicate_section_headers.ini", "B", "x", QStringLiteral("0")},
-    {"section_header_forms.ini", " A ", "z", QStringLiteral("3")},      // "[]" and "[A" keep the section
+    {"section_header_forms.ini", " A ", "z", QStringLiteral("3")},   // "[]" and "[A" keep the section
     {"section_header_forms.ini", "A", "x", std::nullopt},
     {"section_header_forms.ini", "B", "w", QStringLiteral("4")},
     {"lines_before_first_section.ini", "S", "orphan", std::nullopt},
@@ -53,9 +53,9 @@ const Lookup kLookups[] = {
     {"cp1251_operator_names.ini", "UserList", "Name1", QStringLiteral("Петрова-Ёлкина")},
     {"cp1251_operator_names.ini", "UserList", "Pass1", QStringLiteral("пароль №1")},
     {"cp1251_operator_names.ini", "Стенд №1", "Тип", QStringLiteral("Стандарт «К»")},
-    {"cp1251_operator_names.ini", "Стенд №1", "ТИП", std::nullopt},      // only ASCII letters fold
+    {"cp1251_operator_names.ini", "Стенд №1", "ТИП", std::nullopt},   // only ASCII letters fold
     {"binary_bytes.ini", "S", "k", QStringLiteral("1")},
-    {"binary_bytes.ini", "T", "n", QStringLiteral("nul")},               // a NUL ends the line's text
+    {"binary_bytes.ini", "T", "n", QStringLiteral("nul")},   // a NUL ends the line's text
     {"binary_bytes.ini", "T", "m", QStringLiteral("2")},
     {"lines_of_5000_bytes.ini", "S", "last", QStringLiteral("2")},
     {"missing_bracket_and_key_without_equals.ini", "S", "b", QStringLiteral("2")},
@@ -137,9 +137,9 @@ TEST_F(IniTest, WrittenValueFormsAndKeyOrder)
         ini.WriteBool("TEST", "On", true);
         ini.WriteBool("TEST", "Off", false);
         ini.WriteString("TEST", "Empty", "");
-        ini.WriteString("", "k", "v");                    // the empty name is "NONAMED"
+        ini.WriteString("", "k", "v");   // the empty name is "NONAMED"
         ini.AddSection("Bare");
-        ini.WriteInteger("test", "STATE", 4);             // rewrites the first entry in place
+        ini.WriteInteger("test", "STATE", 4);   // rewrites the first entry in place
         ini.CurrentSection = "CURDATA";
         ini.WriteString("0", "P=1.5");
         ini.WriteFloat("1", 1.25);
@@ -167,13 +167,13 @@ struct Typed {
 const Typed kTyped[] = {
     {"12abc", 12, true, 12.0},
     {"abc", 0, false, 0.0},
-    {"", 0, false, 0.0},            // an empty value is not a missing key
+    {"", 0, false, 0.0},   // an empty value is not a missing key
     {"true", 0, false, 0.0},
     {"yes", 0, false, 0.0},
     {"2", 2, true, 2.0},
     {"  -7x", -7, true, -7.0},
     {"+5", 5, true, 5.0},
-    {"1,5", 1, true, 1.0},          // a comma is no decimal separator here
+    {"1,5", 1, true, 1.0},   // a comma is no decimal separator here
     {"1.5e3", 1, true, 1500.0},
     {"0.500000", 0, false, 0.5},
     {"2147483648", -2147483647 - 1, true, 2147483648.0},   // the 32-bit accumulator wraps
@@ -221,9 +221,15 @@ TEST_F(IniTest, ModifiedFollowsWritesAndErases)
 TEST_F(IniTest, DestructorWritesOnlyWhenModified)
 {
     const QString path = CopyFixture("mixed_line_ends.ini");
-    { TFastIniFile ini(path); ini.ReadString("S", "a", ""); }
+    {
+        TFastIniFile ini(path);
+        ini.ReadString("S", "a", "");
+    }
     EXPECT_EQ(ReadBytes(path), ReadBytes(FixturePath("mixed_line_ends.ini")));
-    { TFastIniFile ini(path); ini.WriteString("S", "a", "1"); }
+    {
+        TFastIniFile ini(path);
+        ini.WriteString("S", "a", "1");
+    }
     EXPECT_EQ(ReadBytes(path), ReadBytes(FixturePath("mixed_line_ends.expected.ini")));
 }
 
@@ -310,4 +316,4 @@ TEST_F(IniTest, WrittenTextsCannotForgeLines)
     EXPECT_EQ(back.ReadString("X  [Y", "k", ""), "v");   // a header ends at its first "]"
 }
 
-} // namespace
+}   // namespace

@@ -129,4 +129,4 @@ TEST_F(FileTest, AppendFileThatCannotOpenFailsEveryWrite)
     EXPECT_FALSE(log.Write("x\r\n", 3));
 }
 
-} // namespace
+}   // namespace

@@ -66,4 +66,4 @@ TEST(Func, SystemErrorText)
     EXPECT_EQ(SystemErrorText(123456), "");
 }
 
-} // namespace
+}   // namespace

@@ -16,13 +16,18 @@ namespace {
 
 TEST(Numtext, FloatToTextRoundsHalvesAwayFromZero)
 {
-    const struct { double v; const char* text; } rows[] = {
-        {22, "22.0"}, {0.5, "0.5"}, {1.23456, "1.235"}, {-100, "-100.0"}, {0, "0.0"},
-        {1.0005, "1.001"},        // 1.000499999... in binary: the 15 significant digits decide
-        {-1.0005, "-1.001"}, {0.0005, "0.001"}, {0.00049, "0.0"},
-        {-0.0004, "0.0"},         // no "-0.0"
-        {999.9995, "1000.0"}, {12345678.9, "12345678.9"}, {1e-300, "0.0"},
-        {101.325, "101.325"}, {-0.125, "-0.125"}, {1e17, "100000000000000000.0"},
+    const struct {
+        double v;
+        const char* text;
+    } rows[] = {
+        {22, "22.0"},         {0.5, "0.5"},
+        {1.23456, "1.235"},   {-100, "-100.0"},
+        {0, "0.0"},           {1.0005, "1.001"},   // 1.000499999... in binary: the 15 significant digits decide
+        {-1.0005, "-1.001"},  {0.0005, "0.001"},
+        {0.00049, "0.0"},     {-0.0004, "0.0"},   // no "-0.0"
+        {999.9995, "1000.0"}, {12345678.9, "12345678.9"},
+        {1e-300, "0.0"},      {101.325, "101.325"},
+        {-0.125, "-0.125"},   {1e17, "100000000000000000.0"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(FloatToText(row.v), row.text) << row.v;
@@ -46,7 +51,11 @@ TEST(Numtext, FixedAndIntegerTexts)
 
 TEST(Numtext, TypedNumbersSaturateWhereStoredOnesWrap)
 {
-    const struct { const char* text; int typed; int stored; } rows[] = {
+    const struct {
+        const char* text;
+        int typed;
+        int stored;
+    } rows[] = {
         {"3000000000", INT_MAX, -1294967296},
         {"4294967298", INT_MAX, 2},
         {"-3000000000", INT_MIN, 1294967296},
@@ -64,21 +73,18 @@ TEST(Numtext, TypedNumbersSaturateWhereStoredOnesWrap)
 
 TEST(Numtext, ParsingIgnoresTheLocale)
 {
-    const struct { const char* text; int integer; double dot; double c; } rows[] = {
+    const struct {
+        const char* text;
+        int integer;
+        double dot;
+        double c;
+    } rows[] = {
         // text, StrToIntDef0, StrToFloatDot, TextToFloat
-        {"12,5", 12, 12.5, 12.0},
-        {"", 0, 0.0, 0.0},
-        {"3.", 3, 3.0, 3.0},
-        {"1.5,2", 1, 1.5, 1.5},      // a dot before the comma: the comma stays
-        {"-7x", -7, -7.0, -7.0},
-        {" \t+12", 12, 12.0, 12.0},
-        {".5", 0, 0.5, 0.5},
-        {",5", 0, 0.5, 0.0},
-        {"1e3", 1, 1000.0, 1000.0},
-        {"1e", 1, 1.0, 1.0},          // an exponent needs digits
-        {"abc", 0, 0.0, 0.0},
-        {"inf", 0, 0.0, 0.0},
-        {"-", 0, 0.0, 0.0},
+        {"12,5", 12, 12.5, 12.0}, {"", 0, 0.0, 0.0},          {"3.", 3, 3.0, 3.0},
+        {"1.5,2", 1, 1.5, 1.5},   // a dot before the comma: the comma stays
+        {"-7x", -7, -7.0, -7.0},  {" \t+12", 12, 12.0, 12.0}, {".5", 0, 0.5, 0.5},
+        {",5", 0, 0.5, 0.0},      {"1e3", 1, 1000.0, 1000.0}, {"1e", 1, 1.0, 1.0},   // an exponent needs digits
+        {"abc", 0, 0.0, 0.0},     {"inf", 0, 0.0, 0.0},       {"-", 0, 0.0, 0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -89,7 +95,10 @@ TEST(Numtext, ParsingIgnoresTheLocale)
     }
     // Out of range: the nearest finite value, whatever the digits look like.
     const double max = std::numeric_limits<double>::max();
-    const struct { std::string text; double value; } outside[] = {
+    const struct {
+        std::string text;
+        double value;
+    } outside[] = {
         {"1" + std::string(400, '0') + "e-1", max},
         {"-1" + std::string(400, '0'), -max},
         {"0." + std::string(400, '0') + "1", 0.0},
@@ -149,4 +158,4 @@ TEST(Numtext, FilesCarryDotsAndDisplayTheLocaleSeparator)
     EXPECT_DOUBLE_EQ(back.ReadFloat("S", "f", 0), 1.25);
 }
 
-} // namespace
+}   // namespace

@@ -34,8 +34,7 @@ TEST(Pbkdf2Sha256, MatchesReferenceVectors)
          "5802bcc82986a0046dd0b7a5ac30e75d232f45bd2b01fcf0384c0cf86a9c8671"},
     };
     for (const Vector &v : vectors)
-        EXPECT_EQ(Pbkdf2Sha256(v.password, v.salt, v.iterations, v.length).toHex(), QByteArray(v.hex))
-            << v.name;
+        EXPECT_EQ(Pbkdf2Sha256(v.password, v.salt, v.iterations, v.length).toHex(), QByteArray(v.hex)) << v.name;
 }
 
 TEST(PasswordHash, VerifiesOnlyTheSamePasswordAndSaltsEachHash)
@@ -54,7 +53,7 @@ TEST(PasswordHash, VerifiesOnlyTheSamePasswordAndSaltsEachHash)
 TEST(PasswordHash, ValueCountsAsHashOnlyWhenItParsesWhole)
 {
     const QString good = HashPassword(QStringLiteral("x"), 7);
-    const QStringList parts = good.split(QLatin1Char('$'));  // "", marker, count, salt, hash
+    const QStringList parts = good.split(QLatin1Char('$'));   // "", marker, count, salt, hash
     ASSERT_EQ(parts.size(), 5);
     const QString prefix = QStringLiteral("$pbkdf2-sha256$");
     const struct {
@@ -69,7 +68,8 @@ TEST(PasswordHash, ValueCountsAsHashOnlyWhenItParsesWhole)
         {"zero_iterations", prefix + "0$" + parts[3] + "$" + parts[4]},
         {"signed_count", prefix + "+7$" + parts[3] + "$" + parts[4]},
         {"huge_count", prefix + "99999999$" + parts[3] + "$" + parts[4]},
-        {"count_above_ten_times_ours", prefix + QString::number(10 * PasswordHashIterations + 1) + "$" + parts[3] + "$" + parts[4]},
+        {"count_above_ten_times_ours",
+         prefix + QString::number(10 * PasswordHashIterations + 1) + "$" + parts[3] + "$" + parts[4]},
         {"bad_base64", prefix + parts[2] + "$" + parts[3] + "$!!!!"},
         {"short_hash", prefix + parts[2] + "$" + parts[3] + "$QUJD"},
         {"empty_salt", prefix + parts[2] + "$$" + parts[4]},
@@ -105,4 +105,4 @@ TEST(PasswordHash, PlainStoredValueMatchesTheTypedPasswordCutAsTheIniReadCutsIt)
         EXPECT_EQ(PasswordMatches(c.stored, c.typed), c.matches) << c.name;
 }
 
-} // namespace
+}   // namespace

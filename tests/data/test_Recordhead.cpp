@@ -40,18 +40,16 @@ const QByteArray straddle = "[TEST]\r\nA=" + Filler(4096 + 16384 - 14) + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecordHead,
-    ::testing::Values(
-        HeadCase{"CrLf", "[TEST]\r\nSerNum=1\r\n[CURDATA]\r\nP1=2\r\n", "[TEST]\r\nSerNum=1\r\n"},
-        HeadCase{"Lf", "[TEST]\nName=a\n[CURDATA]\nP1=2\n", "[TEST]\nName=a\n"},
-        HeadCase{"LowerCase", "[TEST]\r\n[curdata]\r\nP1=2\r\n", "[TEST]\r\n"},
-        HeadCase{"FirstLine", "[CURDATA]\r\nP1=2\r\n", ""},
-        HeadCase{"NotAtLineStart", "[TEST]\r\nC=[CURDATA]\r\n", "[TEST]\r\nC=[CURDATA]\r\n"},
-        HeadCase{"NoCurve", "[TEST]\r\nName=a", "[TEST]\r\nName=a"},
-        HeadCase{"Cr", "[TEST]\rA=[1]\r[CurData]\rP1=2\r", "[TEST]\rA=[1]\r"},
-        HeadCase{"StraddlingFirstRead", straddleFirst + "[CURDATA]\r\nP1=1\r\n", straddleFirst},
-        HeadCase{"Straddling", straddle + "[CURDATA]\r\nP1=1\r\n", straddle},
-        HeadCase{"CutSectionName", "[TEST]\r\n[CURDAT", "[TEST]\r\n[CURDAT"},
-        HeadCase{"Empty", "", ""}),
+    ::testing::Values(HeadCase{"CrLf", "[TEST]\r\nSerNum=1\r\n[CURDATA]\r\nP1=2\r\n", "[TEST]\r\nSerNum=1\r\n"},
+                      HeadCase{"Lf", "[TEST]\nName=a\n[CURDATA]\nP1=2\n", "[TEST]\nName=a\n"},
+                      HeadCase{"LowerCase", "[TEST]\r\n[curdata]\r\nP1=2\r\n", "[TEST]\r\n"},
+                      HeadCase{"FirstLine", "[CURDATA]\r\nP1=2\r\n", ""},
+                      HeadCase{"NotAtLineStart", "[TEST]\r\nC=[CURDATA]\r\n", "[TEST]\r\nC=[CURDATA]\r\n"},
+                      HeadCase{"NoCurve", "[TEST]\r\nName=a", "[TEST]\r\nName=a"},
+                      HeadCase{"Cr", "[TEST]\rA=[1]\r[CurData]\rP1=2\r", "[TEST]\rA=[1]\r"},
+                      HeadCase{"StraddlingFirstRead", straddleFirst + "[CURDATA]\r\nP1=1\r\n", straddleFirst},
+                      HeadCase{"Straddling", straddle + "[CURDATA]\r\nP1=1\r\n", straddle},
+                      HeadCase{"CutSectionName", "[TEST]\r\n[CURDAT", "[TEST]\r\n[CURDAT"}, HeadCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(RecordHeadLimits, AHeadIsReadOnlyToTheLimit)
@@ -103,4 +101,4 @@ TEST(RecordHeadLimits, APipeNamedLikeARecordDoesNotHoldTheReaders)
     EXPECT_TRUE(reads.get());
 }
 
-} // namespace
+}   // namespace

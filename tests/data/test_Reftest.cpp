@@ -32,7 +32,7 @@ TEST(REF_TEST, WriteBackOfALoadedRecordGivesTheNormalisedFile)
 TEST(REF_TEST, HeadLoadGivesTheRecordWithoutItsCurve)
 {
     DataFolderScope folder;
-    for (const char *input : {"record_cp1251_windows.ini", "record_missing_keys.ini", "record_keys_out_of_order.ini",
+    for (const char* input : {"record_cp1251_windows.ini", "record_missing_keys.ini", "record_keys_out_of_order.ini",
                               "record_odd_points.ini"}) {
         REF_TEST whole, head;
         ASSERT_TRUE(whole.LoadFromFile(FixturePath(input)));
@@ -278,4 +278,4 @@ TEST_P(LargeRecord, LoadsAndReadsEveryPoint)
 
 INSTANTIATE_TEST_SUITE_P(Points, LargeRecord, testing::Values(600, 50000));
 
-} // namespace
+}   // namespace

@@ -20,7 +20,7 @@ TEST(Safewrite, ReplacesTheFileAndKeepsItsMode)
     EXPECT_TRUE(WriteFileChecked(path, "new content", &error));
     EXPECT_EQ(error, 0);
     EXPECT_EQ(ReadBytes(path), "new content");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Profiles.ini"});
@@ -41,4 +41,4 @@ TEST(Safewrite, FailureLeavesNothingAndSaysWhy)
     EXPECT_EQ(ReadBytes(dir.filePath("file")), "x");
 }
 
-} // namespace
+}   // namespace

@@ -62,4 +62,4 @@ TEST(SettingKeys, WrittenValuesReadBackAfterTheFileIsReopened)
     EXPECT_EQ(Settings::Operator.Read(ini), QStringLiteral("Иванов"));
 }
 
-} // namespace
+}   // namespace

@@ -189,4 +189,4 @@ TEST(TTestProfile_LIST, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(file), old);
 }
 
-} // namespace
+}   // namespace

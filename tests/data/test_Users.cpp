@@ -54,8 +54,8 @@ TEST(USER_LIST, PlainPasswordsFromOlderSettingsSignInAndAreStoredHashed)
     QStringList keys;
     for (int i = 0; i < section->Count(); ++i)
         keys << section->GetParam(i)->Key();
-    EXPECT_EQ(keys, QStringList({"Name0", "Pass0", "Skin0", "Admin0", "Name1", "Pass1", "Skin1", "Admin1",
-                                 "Name2", "Pass2", "Skin2", "Admin2"}));
+    EXPECT_EQ(keys, QStringList({"Name0", "Pass0", "Skin0", "Admin0", "Name1", "Pass1", "Skin1", "Admin1", "Name2",
+                                 "Pass2", "Skin2", "Admin2"}));
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(IsPasswordHash(ini.ReadString("UserList", QStringLiteral("Pass%1").arg(n), ""))) << n;
 
@@ -157,4 +157,4 @@ TEST(SupervisorWord, BuiltInWordUntilSetThenOnlyTheStoredHash)
     EXPECT_FALSE(SupervisorWordMatches(ini, "kolbix"));
 }
 
-} // namespace
+}   // namespace

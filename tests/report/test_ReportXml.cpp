@@ -61,7 +61,8 @@ QByteArray Nested(int levels)
 TEST(ReportXml, SavedLoadedAndSavedAgainIsByteIdentical)
 {
     QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("Report.fr3")), second = dir.filePath(QStringLiteral("again.fr3"));
+    const QString first = dir.filePath(QStringLiteral("Report.fr3")),
+                  second = dir.filePath(QStringLiteral("again.fr3"));
     ASSERT_TRUE(SaveReportTemplate(first, EveryKind()));
     TReportTemplate loaded;
     QString error;
@@ -183,10 +184,9 @@ TEST(ReportXml, NestingUpToTheLimitIsKeptAndWrittenInLinearSize)
 
 TEST(ReportXml, SizesBeyondAnyPaperAreCutBack)
 {
-    const QByteArray hostile =
-        "<report version=\"1\"><page width=\"1e300\" left=\"-5\">"
-        "<picture name=\"P\" x=\"nan\" y=\"-1e9\" width=\"1e300\" height=\"inf\"/>"
-        "<memo name=\"M\" size=\"100000\"/></page></report>";
+    const QByteArray hostile = "<report version=\"1\"><page width=\"1e300\" left=\"-5\">"
+                               "<picture name=\"P\" x=\"nan\" y=\"-1e9\" width=\"1e300\" height=\"inf\"/>"
+                               "<memo name=\"M\" size=\"100000\"/></page></report>";
     TReportTemplate report;
     ASSERT_TRUE(ReportTemplateFromXml(hostile, report));
     const TReportPicture* p = report.Find<TReportPicture>(QStringLiteral("P"));

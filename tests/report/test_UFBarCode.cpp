@@ -56,7 +56,8 @@ TEST(FormBarcode, BuiltinLabelIsReadBackAndPrintedAtItsOwnSize)
 
     const QString png = dir.filePath(QStringLiteral("label.png"));
     ASSERT_TRUE(RenderReportPage(form.Prepared.Pages[0], 300).save(png));
-    EXPECT_EQ(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).trimmed(), QStringLiteral("CODE-39:A1234"));
+    EXPECT_EQ(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).trimmed(),
+              QStringLiteral("CODE-39:A1234"));
 
     EXPECT_TRUE(form.BitBtnPrintClick());
     EXPECT_EQ(printing.asked, 1);
@@ -146,12 +147,13 @@ TEST(FormBarcode, TemplatePrinterIsFoundByNameThenLooselyThenByDescription)
     } rows[] = {{"Label printer", "Label printer"},   // exact wins over the loose match before it
                 {"LABEL PRINTER", "label_printer"},   // blank and "_" equal, case ignored: the first that fits
                 {"Office", "Office"},
-                {"shop floor labels", "q3"},          // the description
+                {"shop floor labels", "q3"},   // the description
                 {"Stickers", "label_printer"},
                 {"Shop", ""},
                 {"", ""}};
     for (const auto& r : rows)
-        EXPECT_EQ(ChooseTemplatePrinter(QString::fromUtf8(r.wanted), printers), QString::fromUtf8(r.chosen)) << r.wanted;
+        EXPECT_EQ(ChooseTemplatePrinter(QString::fromUtf8(r.wanted), printers), QString::fromUtf8(r.chosen))
+            << r.wanted;
     EXPECT_EQ(ChooseTemplatePrinter(QStringLiteral("Office"), {}), QString());
 }
 

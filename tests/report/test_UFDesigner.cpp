@@ -97,9 +97,8 @@ TEST(FormDesigner, MemoMovedByKeysWithAVariableIsSavedAndFilledByTheReport)
     EXPECT_NEAR(saved->Rect.left() - added.left(), 3 * UnitsPerMm, 1e-6);
     EXPECT_NEAR(saved->Rect.top() - added.top(), 2 * UnitsPerMm, 1e-6);
     EXPECT_NEAR(saved->Rect.width() - added.width(), UnitsPerMm, 1e-6);
-    const TPreparedReport prepared = PrepareReport(loaded, {[](const QString& v) {
-        return v == u"Оператор" ? QStringLiteral("Иванов") : QString();
-    }, {}});
+    const TPreparedReport prepared = PrepareReport(
+        loaded, {[](const QString& v) { return v == u"Оператор" ? QStringLiteral("Иванов") : QString(); }, {}});
     const auto* filled = static_cast<const TReportMemo*>(prepared.Pages[0].Objects.back().get());
     EXPECT_EQ(filled->Name, name);
     EXPECT_EQ(filled->Text, QStringLiteral("Иванов"));
@@ -140,7 +139,8 @@ TEST(FormDesigner, LookPaperAndPicturesAreSavedAndABadPictureIsRefused)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Report.fr3"));
-    const QString logo = dir.filePath(QStringLiteral("logo.png")), notPicture = dir.filePath(QStringLiteral("logo.jpg"));
+    const QString logo = dir.filePath(QStringLiteral("logo.png")),
+                  notPicture = dir.filePath(QStringLiteral("logo.jpg"));
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(logo));

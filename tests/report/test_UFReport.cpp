@@ -110,7 +110,8 @@ TReportTemplate WithLegendAndCharts()
     TReportPage charts;
     TReportChart* chart = charts.Add<TReportChart>(QStringLiteral("_Chart1"), QRectF(0, 0, 500, 200));
     chart->Series.append({QStringLiteral("own"), Qt::black, 1, Qt::DashLine, false});
-    chart->Data.append({QStringLiteral("fixed"), QStringLiteral("date"), QStringLiteral("00:00:00;"), QStringLiteral("1.0;")});
+    chart->Data.append(
+        {QStringLiteral("fixed"), QStringLiteral("date"), QStringLiteral("00:00:00;"), QStringLiteral("1.0;")});
     charts.Add<TReportChart>(QStringLiteral("_ChartP"), QRectF(0, 220, 500, 200));
     report.Pages.push_back(std::move(charts));
     return report;
@@ -128,16 +129,19 @@ TEST_F(Report, BuiltinReportOfARealRecordExportsToPdf)
 
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841.89|842) x 595(.2\\d)? pts \\(A4\\)")))) << info.toStdString();
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841.89|842) x 595(.2\\d)? pts \\(A4\\)"))))
+        << info.toStdString();
     const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const char* expected : {"Протокол проверки герметичности", "SN-2026-0042", "Петров П.П.", "ПРИЛОЖЕНИЕ", "2 из 2",
-                                 "Радиатор 22 кПа", "Установка пригодна к эксплуатации", "Название организации:",
-                                 "Диаграмма давления", "Диаграмма температуры", "50 Па"})
+    for (const char* expected : {"Протокол проверки герметичности", "SN-2026-0042", "Петров П.П.", "ПРИЛОЖЕНИЕ",
+                                 "2 из 2", "Радиатор 22 кПа", "Установка пригодна к эксплуатации",
+                                 "Название организации:", "Диаграмма давления", "Диаграмма температуры", "50 Па"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
     const QString page1 = folder.Path(QStringLiteral("page"));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
-                                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, page1});
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, page1});
     EXPECT_EQ(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), page1 + QStringLiteral("-1.png")}).trimmed(),
               QStringLiteral("CODE-39:SN-2026-0042"));
 
@@ -288,7 +292,8 @@ TEST_F(Report, PressureTextsUnderACommaLocale)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     child.setProcessEnvironment(env);
-    child.start(QApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Report.PressureTextsUnderACommaLocale")});
+    child.start(QApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Report.PressureTextsUnderACommaLocale")});
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 }
@@ -307,8 +312,10 @@ TEST_F(Report, TimesAndDurations)
     EXPECT_EQ(Text("_MemoStartTime"), QStringLiteral("22") + ts + QStringLiteral("50"));
     TFormReport form(nullptr);
     form.Test = &test;
-    EXPECT_EQ(form.frxReport1GetValue(QStringLiteral("Длительность")), QStringLiteral("02") + ts + QStringLiteral("15"));
-    EXPECT_EQ(form.frxReport1GetValue(QStringLiteral("Сегодня время")), QStringLiteral("08") + ts + QStringLiteral("05"));
+    EXPECT_EQ(form.frxReport1GetValue(QStringLiteral("Длительность")),
+              QStringLiteral("02") + ts + QStringLiteral("15"));
+    EXPECT_EQ(form.frxReport1GetValue(QStringLiteral("Сегодня время")),
+              QStringLiteral("08") + ts + QStringLiteral("05"));
 }
 
 TEST_F(Report, VariablesByExactName)
@@ -420,8 +427,11 @@ TEST_F(Report, SeriesTextsLeaveOutRepeatedSecondsAndInvalidValues)
         int m;
         unsigned e;
         double p, t, v;
-    } points[] = {{0, 0, 22.04, 21.0, 23.45}, {0, 0, 22.5, 21.5, 23.5}, {1, 2, 22.0, 21.1, -100},
-                  {2, 1, 21.96, 99, 23.4}, {3601, 0, 21.95, 21.3, 23.4}};
+    } points[] = {{0, 0, 22.04, 21.0, 23.45},
+                  {0, 0, 22.5, 21.5, 23.5},
+                  {1, 2, 22.0, 21.1, -100},
+                  {2, 1, 21.96, 99, 23.4},
+                  {3601, 0, 21.95, 21.3, 23.4}};
     for (const auto& s : points) {
         CURDATA_POINT* p = test.Curve.Add();
         p->M = s.m;
@@ -522,7 +532,8 @@ TEST_F(Report, WithTheChoiceTheButtonsDecide)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(filled.Find<TReportMemo>(QStringLiteral("Memo2"))->Text, QStringLiteral("Свой протокол"));
-    EXPECT_EQ(answers.Titles, QStringList({QStringLiteral("Отчёт"), QStringLiteral("Выбор шаблона отчёта"), QStringLiteral("Отчёт")}));
+    EXPECT_EQ(answers.Titles,
+              QStringList({QStringLiteral("Отчёт"), QStringLiteral("Выбор шаблона отчёта"), QStringLiteral("Отчёт")}));
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -563,7 +574,9 @@ TEST_F(Report, DesignModeWritesTheBuiltInTemplateWhenThereIsNone)
     own.Pages.pop_back();
     ASSERT_TRUE(SaveReportTemplate(file, own));
     int pages = 0;
-    TFormReport::Designer = [&](QWidget*, TReportTemplate& report, const QString&) { pages = int(report.Pages.size()); };
+    TFormReport::Designer = [&](QWidget*, TReportTemplate& report, const QString&) {
+        pages = int(report.Pages.size());
+    };
     OpenFormReport(nullptr, nullptr);
     EXPECT_EQ(pages, 1);
 }

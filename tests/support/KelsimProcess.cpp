@@ -26,7 +26,7 @@ KelsimProcess::KelsimProcess(const QStringList& args)
         return;
     m_pid = fork();
     if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that aborts takes its simulator with it
+        prctl(PR_SET_PDEATHSIG, SIGKILL);   // a test that aborts takes its simulator with it
         dup2(in[0], 0);
         dup2(out[1], 1);
         execv(argv[0], argv.data());

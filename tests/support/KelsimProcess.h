@@ -7,8 +7,7 @@
 
 #include <sys/types.h>
 
-class KelsimProcess
-{
+class KelsimProcess {
 public:
     // Starts kelsim with args (plus --log) and waits until it listens.
     explicit KelsimProcess(const QStringList& args);
@@ -22,8 +21,8 @@ private:
     void ReadOutput(int waitMs);
 
     pid_t m_pid = -1;
-    int m_in = -1;   // its stdin
-    int m_out = -1;  // its stdout
+    int m_in = -1;    // its stdin
+    int m_out = -1;   // its stdout
     bool m_ready = false;
     QByteArray m_output;
 };

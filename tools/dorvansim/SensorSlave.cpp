@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int RequestLength = 8; // every request of functions 1 to 6
+constexpr int RequestLength = 8;   // every request of functions 1 to 6
 
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame)
 {
@@ -16,12 +16,9 @@ std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame)
     return frame;
 }
 
-uint16_t Word(double value)
-{
-    return uint16_t(std::lround(value));
-}
+uint16_t Word(double value) { return uint16_t(std::lround(value)); }
 
-} // namespace
+}   // namespace
 
 SensorSlave::SensorSlave()
 {
@@ -32,20 +29,11 @@ SensorSlave::SensorSlave()
     SetHumidity(45.0);
 }
 
-void SensorSlave::SetTemperature(double celsius)
-{
-    regs[3] = Word(celsius * 16.0);
-}
+void SensorSlave::SetTemperature(double celsius) { regs[3] = Word(celsius * 16.0); }
 
-void SensorSlave::SetPressure(double hPa)
-{
-    regs[4] = Word(hPa * 10.0);
-}
+void SensorSlave::SetPressure(double hPa) { regs[4] = Word(hPa * 10.0); }
 
-void SensorSlave::SetHumidity(double percent)
-{
-    regs[6] = Word(percent * 16384.0 / 100.0);
-}
+void SensorSlave::SetHumidity(double percent) { regs[6] = Word(percent * 16384.0 / 100.0); }
 
 std::vector<uint8_t> SensorSlave::Feed(const uint8_t *bytes, int n)
 {

@@ -19,31 +19,27 @@
 
 namespace {
 
-const char Usage[] =
-    "usage: dorvansim (--pty [--link PATH] | --device PATH | --tcp ADDRESS:PORT) [options]\n"
-    "\n"
-    "Simulates the ambient sensor: Modbus RTU function 3, 13 holding registers from 0.\n"
-    "  --pty              create a pty and serve its master side; prints \"PTY <slave path>\"\n"
-    "  --link PATH        with --pty: also make PATH a symbolic link to the slave\n"
-    "  --device PATH      serve an existing serial device (e.g. one end of a socat pair)\n"
-    "  --tcp ADDR:PORT    serve RTU frames over TCP, as a serial-to-TCP server does\n"
-    "  --address N        slave address, 1..247 (default 1)\n"
-    "  --temperature C    register 3 in 1/16 degC (default 21.5)\n"
-    "  --pressure HPA     register 4 in 0.1 hPa (default 1013.3)\n"
-    "  --humidity PCT     register 6 in 100/16384 % (default 45)\n"
-    "  --word REG=VALUE   set a raw register, e.g. --word 3=0xA000 for a temperature fault\n"
-    "Prints \"READY\" once it serves. Commands on standard input, one a line:\n"
-    "  temperature C | pressure HPA | humidity PCT | word REG VALUE | address N\n"
-    "  silent on|off      stop or resume answering\n"
-    "  drop               close the current TCP connection\n"
-    "  quit\n";
+const char Usage[] = "usage: dorvansim (--pty [--link PATH] | --device PATH | --tcp ADDRESS:PORT) [options]\n"
+                     "\n"
+                     "Simulates the ambient sensor: Modbus RTU function 3, 13 holding registers from 0.\n"
+                     "  --pty              create a pty and serve its master side; prints \"PTY <slave path>\"\n"
+                     "  --link PATH        with --pty: also make PATH a symbolic link to the slave\n"
+                     "  --device PATH      serve an existing serial device (e.g. one end of a socat pair)\n"
+                     "  --tcp ADDR:PORT    serve RTU frames over TCP, as a serial-to-TCP server does\n"
+                     "  --address N        slave address, 1..247 (default 1)\n"
+                     "  --temperature C    register 3 in 1/16 degC (default 21.5)\n"
+                     "  --pressure HPA     register 4 in 0.1 hPa (default 1013.3)\n"
+                     "  --humidity PCT     register 6 in 100/16384 % (default 45)\n"
+                     "  --word REG=VALUE   set a raw register, e.g. --word 3=0xA000 for a temperature fault\n"
+                     "Prints \"READY\" once it serves. Commands on standard input, one a line:\n"
+                     "  temperature C | pressure HPA | humidity PCT | word REG VALUE | address N\n"
+                     "  silent on|off      stop or resume answering\n"
+                     "  drop               close the current TCP connection\n"
+                     "  quit\n";
 
 volatile sig_atomic_t stopRequested = 0;
 
-void OnSignal(int)
-{
-    stopRequested = 1;
-}
+void OnSignal(int) { stopRequested = 1; }
 
 bool SetRegister(SensorSlave &slave, const char *reg, const char *value)
 {
@@ -120,7 +116,7 @@ int Listen(const std::string &where)
     return fd;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -177,10 +173,10 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
-    int line = -1;      // serial side: pty master or device
-    int listener = -1;  // TCP side
+    int line = -1;       // serial side: pty master or device
+    int listener = -1;   // TCP side
     int client = -1;
-    int keepSlave = -1; // holds the pty open while no client has it
+    int keepSlave = -1;   // holds the pty open while no client has it
     if (usePty) {
         char name[256] = {};
         if (openpty(&line, &keepSlave, name, nullptr, nullptr) != 0) {
@@ -249,7 +245,7 @@ int main(int argc, char **argv)
                 const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (accepted >= 0) {
                     if (client >= 0)
-                        ::close(client); // a serial server serves one link at a time
+                        ::close(client);   // a serial server serves one link at a time
                     client = accepted;
                     slave.Reset();
                 }
@@ -261,7 +257,7 @@ int main(int argc, char **argv)
                         ::close(client);
                         client = -1;
                     } else {
-                        ::usleep(10000); // no reader on the line yet
+                        ::usleep(10000);   // no reader on the line yet
                     }
                     continue;
                 }

@@ -52,7 +52,7 @@ bool ToBroadcast(const msghdr &msg)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 KelResponder::KelResponder(const QString &address, uint8_t macLast, bool broadcasts)
 {
@@ -67,9 +67,9 @@ KelResponder::KelResponder(const QString &address, uint8_t macLast, bool broadca
     desc_.replace(18, 4, QByteArray("\xFF\xFF\xFF\x00", 4));
     desc_.replace(22, 4, QByteArray("\x7F\x00\x09\xFE", 4));
     desc_.replace(26, 4, QByteArray("\x08\x08\x08\x08", 4));
-    desc_[32] = 2;     // firmware 2.7
+    desc_[32] = 2;   // firmware 2.7
     desc_[33] = 7;
-    desc_[34] = 21;    // serial 21-5-1234
+    desc_[34] = 21;   // serial 21-5-1234
     desc_[35] = 5;
     desc_[36] = char(1234 & 0xFF);
     desc_[37] = char(1234 >> 8);

@@ -12,7 +12,7 @@ bool ParseFault(const std::string& text, Fault& fault)
     if (!std::getline(in, item, ','))
         return false;
     static const std::pair<const char*, Fault::Kind> kinds[] = {
-        {"none", Fault::None}, {"silent", Fault::Silent}, {"wrong-tid", Fault::WrongTid},
+        {"none", Fault::None},   {"silent", Fault::Silent},       {"wrong-tid", Fault::WrongTid},
         {"close", Fault::Close}, {"exception", Fault::Exception}, {"late", Fault::Late}};
     Fault f;
     bool known = false;
@@ -34,11 +34,16 @@ bool ParseFault(const std::string& text, Fault& fault)
         } catch (...) {
             return false;
         }
-        if (key == "count") f.count = value;
-        else if (key == "reg") f.reg = value;
-        else if (key == "after") f.after = value;
-        else if (key == "ms") f.lateMs = value;
-        else return false;
+        if (key == "count")
+            f.count = value;
+        else if (key == "reg")
+            f.reg = value;
+        else if (key == "after")
+            f.after = value;
+        else if (key == "ms")
+            f.lateMs = value;
+        else
+            return false;
     }
     fault = f;
     return true;
@@ -152,9 +157,9 @@ void Controller::Stop()
     std::lock_guard lock(m_mutex);
     Update();
     if (m_state == 2 || m_state == 3)
-        m_state = m_opt.stopToIdle ? 1 : 4;  // elapsed time and points stay as they were
+        m_state = m_opt.stopToIdle ? 1 : 4;   // elapsed time and points stay as they were
     else if (m_state >= 4)
-        m_state = 1;  // acknowledged
+        m_state = 1;   // acknowledged
     m_input[1] = uint16_t(m_state);
 }
 

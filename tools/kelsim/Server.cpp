@@ -9,17 +9,14 @@
 #include <cstdio>
 
 namespace {
-uint16_t Be(const uint8_t* p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
+uint16_t Be(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 void PutBe(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v));
 }
-}  // namespace
+}   // namespace
 
 Server::Server(const std::string& address, uint16_t port, Controller& controller, bool log)
     : m_address(address), m_controller(controller), m_log(log)
@@ -30,8 +27,8 @@ Server::Server(const std::string& address, uint16_t port, Controller& controller
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1
-        || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0) {
+    if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1 ||
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0) {
         ::close(m_listen);
         m_listen = -1;
     }
@@ -80,7 +77,7 @@ bool Server::Serve(Client& c)
     while (c.in.size() >= 6) {
         const int length = Be(&c.in[4]);
         if (length < 2 || length > 254)
-            return false;  // not Modbus TCP: drop the link
+            return false;   // not Modbus TCP: drop the link
         if (int(c.in.size()) < 6 + length)
             break;
         const std::vector<uint8_t> frame(c.in.begin(), c.in.begin() + 6 + length);
@@ -112,9 +109,9 @@ bool Server::Answer(Client& c, const uint8_t* frame, int length)
     std::vector<uint16_t> words;
     bool ok = length >= 12;
     if (ok && (function == 3 || function == 4)) {
-        ok = count >= 1 && count <= 125
-            && (function == 3 ? m_controller.ReadHolding(start, count, words)
-                              : m_controller.ReadInput(start, count, words));
+        ok = count >= 1 && count <= 125 &&
+             (function == 3 ? m_controller.ReadHolding(start, count, words)
+                            : m_controller.ReadInput(start, count, words));
         pdu.push_back(uint8_t(2 * count));
         for (uint16_t w : words)
             PutBe(pdu, w);

@@ -10,14 +10,13 @@
 #include <thread>
 #include <vector>
 
-class Server
-{
+class Server {
 public:
     Server(const std::string& address, uint16_t port, Controller& controller, bool log);
     ~Server();
     bool Listening() const { return m_listen >= 0; }
     const std::string& Address() const { return m_address; }
-    void Run();  // serves until Quit
+    void Run();   // serves until Quit
     void Quit() { m_quit = true; }
 
 private:

@@ -82,7 +82,7 @@ std::string NextAddress(const std::string& address, int k)
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -104,34 +104,46 @@ int main(int argc, char** argv)
             if (a == "--help") {
                 std::fputs(Usage, stdout);
                 return 0;
-            } else if (a == "--addr") bases.push_back(value());
-            else if (a == "--count") count = std::stoi(value());
-            else if (a == "--port") port = uint16_t(std::stoi(value()));
-            else if (a == "--speed") run.speed = std::stod(value());
+            } else if (a == "--addr")
+                bases.push_back(value());
+            else if (a == "--count")
+                count = std::stoi(value());
+            else if (a == "--port")
+                port = uint16_t(std::stoi(value()));
+            else if (a == "--speed")
+                run.speed = std::stod(value());
             else if (a == "--interval") {
                 const std::string v = value();
                 run.interval = v == "auto" ? 0 : std::stoi(v);
-            }
-            else if (a == "--stab-seconds") run.stabSeconds = std::stoi(value());
-            else if (a == "--test-seconds") run.testSeconds = std::stoi(value());
+            } else if (a == "--stab-seconds")
+                run.stabSeconds = std::stoi(value());
+            else if (a == "--test-seconds")
+                run.testSeconds = std::stoi(value());
             else if (a == "--result") {
                 const std::string r = value();
                 if (r != "sound" && r != "faulty")
                     throw std::invalid_argument("--result is sound or faulty");
                 run.result = r == "faulty" ? 4 : 5;
-            } else if (a == "--stop-to-idle") run.stopToIdle = true;
+            } else if (a == "--stop-to-idle")
+                run.stopToIdle = true;
             else if (a == "--params") {
                 if (!ParseParams(value(), params))
                     throw std::invalid_argument("--params needs five numbers");
-            } else if (a == "--firmware") run.firmware = uint16_t(std::stoi(value(), nullptr, 0));
-            else if (a == "--temperature") run.temperature = std::stoi(value());
-            else if (a == "--fault-bits") run.faultBits = uint16_t(std::stoi(value(), nullptr, 0));
-            else if (a == "--start") startNow = true;
+            } else if (a == "--firmware")
+                run.firmware = uint16_t(std::stoi(value(), nullptr, 0));
+            else if (a == "--temperature")
+                run.temperature = std::stoi(value());
+            else if (a == "--fault-bits")
+                run.faultBits = uint16_t(std::stoi(value(), nullptr, 0));
+            else if (a == "--start")
+                startNow = true;
             else if (a == "--fault") {
                 if (!ParseFault(value(), fault))
                     throw std::invalid_argument("bad --fault");
-            } else if (a == "--log") log = true;
-            else if (a == "--service") service = true;
+            } else if (a == "--log")
+                log = true;
+            else if (a == "--service")
+                service = true;
             else
                 throw std::invalid_argument("unknown option " + a);
         }
@@ -151,8 +163,8 @@ int main(int argc, char** argv)
             controllers.back()->SetFault(fault);
             servers.push_back(std::make_unique<Server>(NextAddress(base, k), port, *controllers.back(), log));
             if (!servers.back()->Listening()) {
-                std::fprintf(stderr, "kelsim: cannot listen on %s:%d: %s\n", servers.back()->Address().c_str(),
-                             port, std::strerror(errno));
+                std::fprintf(stderr, "kelsim: cannot listen on %s:%d: %s\n", servers.back()->Address().c_str(), port,
+                             std::strerror(errno));
                 return 1;
             }
             if (startNow)
@@ -195,14 +207,17 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < servers.size(); ++i) {
             if (!address.empty() && servers[i]->Address() != address)
                 continue;
-            if (command == "start") controllers[i]->Start();
-            else if (command == "stop") controllers[i]->Stop();
-            else if (command == "fault") controllers[i]->SetFault(f);
+            if (command == "start")
+                controllers[i]->Start();
+            else if (command == "stop")
+                controllers[i]->Stop();
+            else if (command == "fault")
+                controllers[i]->SetFault(f);
         }
         std::printf("ok %s\n", command.c_str());
         std::fflush(stdout);
     }
-    if (!quit)  // stdin closed (run in the background): serve until killed
+    if (!quit)   // stdin closed (run in the background): serve until killed
         for (auto& t : threads)
             t.join();
     for (auto& s : servers)

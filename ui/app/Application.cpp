@@ -12,7 +12,8 @@ bool UseRussianForQt(QCoreApplication *app)
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);
     auto *qt = new QTranslator(app);
-    if (!qt->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!qt->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete qt;
         return false;
     }
@@ -33,10 +34,7 @@ bool DeliverGuarded(const std::function<bool()> &deliver)
     return false;
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    UseRussianForQt(this);
-}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { UseRussianForQt(this); }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

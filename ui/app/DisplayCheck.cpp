@@ -20,7 +20,8 @@ void SetPrivateRuntimeFolder()
     ::mkdir(dir.constData(), 0700);
     struct stat st {};
     // Only a real folder of ours that nobody else may enter; otherwise Qt picks one and says so.
-    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700)
+    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 0777) == 0700)
         qputenv("XDG_RUNTIME_DIR", dir);
 }
 
@@ -46,8 +47,8 @@ QString DisplayName()
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        const QByteArray line = QStringLiteral("Тест герметичности: нет экрана для окон программы (%1)\n")
-                                    .arg(DisplayName()).toLocal8Bit();
+        const QByteArray line =
+            QStringLiteral("Тест герметичности: нет экрана для окон программы (%1)\n").arg(DisplayName()).toLocal8Bit();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
         std::_Exit(1);
@@ -56,7 +57,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     Held.append({type, category == QLatin1String("default") ? text : category + QStringLiteral(": ") + text});
 }
 
-} // namespace
+}   // namespace
 
 TStartupMessages::TStartupMessages() { PreviousHandler = qInstallMessageHandler(HoldMessage); }
 

@@ -22,10 +22,12 @@ QString ServerNameFor(const QString &dataFolder)
 
 const QByteArray WakeWord = "show\n";
 
-} // namespace
+}   // namespace
 
 TInstanceGuard::TInstanceGuard(const QString &dataFolder)
-    : FFolder(dataFolder), FLock(QDir(dataFolder).filePath(QStringLiteral("Tamberolin.lock"))), FServerName(ServerNameFor(dataFolder))
+    : FFolder(dataFolder),
+      FLock(QDir(dataFolder).filePath(QStringLiteral("Tamberolin.lock"))),
+      FServerName(ServerNameFor(dataFolder))
 {
     // Only a lock whose process is gone is stale; a running program keeps its lock however long it runs.
     FLock.setStaleLockTime(0);
@@ -59,21 +61,20 @@ QString TInstanceGuard::WriteError() const
 bool TInstanceGuard::Start(int &exitCode)
 {
     switch (TryAcquire()) {
-    case Acquired:
-        return true;
+    case Acquired: return true;
     case Running:
         WakeRunning();
         exitCode = 0;
         return false;
-    case Unusable:
-        break;
+    case Unusable: break;
     }
     QString why = WriteError();
     if (why.isEmpty())
         why = QStringLiteral("не удалось создать файл блокировки");
-    ShowMessageError(nullptr,
-                     QStringLiteral("Нет доступа на запись в папку данных:\n%1\n%2").arg(QDir::toNativeSeparators(FFolder), why),
-                     QApplication::applicationName());
+    ShowMessageError(
+        nullptr,
+        QStringLiteral("Нет доступа на запись в папку данных:\n%1\n%2").arg(QDir::toNativeSeparators(FFolder), why),
+        QApplication::applicationName());
     exitCode = 1;
     return false;
 }

@@ -26,7 +26,7 @@ namespace {
 // The address of the training videos.
 QString LessonsUrl() { return Settings::LessonsUrl.Read(IniFile).trimmed(); }
 
-} // namespace
+}   // namespace
 
 void (*ArchiveOpener)(QWidget *owner, bool onTop) = nullptr;
 

@@ -25,12 +25,9 @@ int ReadStandNumber(const QString &text)
     return n >= 1 && n <= MaxStandNumber ? n : -1;
 }
 
-} // namespace
+}   // namespace
 
-int TFormTamberolin::FirstFreeStandNumber() const
-{
-    return Stands->List.FirstFreeNumber();
-}
+int TFormTamberolin::FirstFreeStandNumber() const { return Stands->List.FirstFreeNumber(); }
 
 void TFormTamberolin::ShowStandCount()
 {
@@ -47,7 +44,8 @@ void TFormTamberolin::mAddStendClick()
     if (number < 0)
         return;
     if (Stands->List.FindNumber(uint8_t(number))) {
-        ShowMessageInfo(this, QStringLiteral("Стенд номер ") + QString::number(number) + QStringLiteral(" уже в списке..."),
+        ShowMessageInfo(this,
+                        QStringLiteral("Стенд номер ") + QString::number(number) + QStringLiteral(" уже в списке..."),
                         QStringLiteral("Внимание"));
         return;
     }

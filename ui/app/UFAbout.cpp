@@ -34,7 +34,7 @@ QPixmap Logo()
     return pix;
 }
 
-} // namespace
+}   // namespace
 
 TFormAbout::TFormAbout(QWidget *owner) : QDialog(owner)
 {

@@ -158,9 +158,8 @@ void TFormTamberolin::ApplySkinSettings()
     m->AllowOuterEffects = Settings::AllowOuterEffects.Read(*IniFile);
     m->AutoScale = Settings::AutoScale.Read(*IniFile);
     const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Skins");
-    m->SetSkinDirectory(QDir(besideProgram).exists()
-                            ? besideProgram
-                            : Settings::SkinDir.ReadOr(*IniFile, m->SkinDirectory()));
+    m->SetSkinDirectory(QDir(besideProgram).exists() ? besideProgram
+                                                     : Settings::SkinDir.ReadOr(*IniFile, m->SkinDirectory()));
     m->SetSkinName(Settings::SkinName.ReadOr(*IniFile, m->SkinName()));
 }
 
@@ -351,10 +350,7 @@ void TFormTamberolin::SensorData(uint8_t address, const DORVAND_DATA &data, int 
     CheckAmbientLimits();
 }
 
-void TFormTamberolin::SensorAddressFound(uint8_t address)
-{
-    Settings::DorvanAdr.Write(*IniFile, address);
-}
+void TFormTamberolin::SensorAddressFound(uint8_t address) { Settings::DorvanAdr.Write(*IniFile, address); }
 
 void TFormTamberolin::CheckAmbientLimits()
 {

@@ -49,8 +49,8 @@ public:
     void RefreshTestTypes();
 
     // Operators and stands (MainOperator.cpp, MainStandMenu.cpp).
-    bool SignIn();                 // false when cancelled
-    void ApplyOperator();          // rights, skin and name of the current operator
+    bool SignIn();          // false when cancelled
+    void ApplyOperator();   // rights, skin and name of the current operator
     bool HasRights() const;
     int FirstFreeStandNumber() const;   // 256 when all of 1..255 are taken
     TFrameRef *AddStand(int number);    // asks the link settings; nullptr when none was added

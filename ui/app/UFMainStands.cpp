@@ -13,7 +13,7 @@ TMainStands::TMainStands(TFormTamberolin &window, QWidget *box) : List(box, *thi
 
 TMainStands::~TMainStands()
 {
-    List.Clear();  // stops the threads while their calls can still be served
+    List.Clear();   // stops the threads while their calls can still be served
     CloseSync();
 }
 

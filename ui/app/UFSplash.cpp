@@ -38,10 +38,9 @@ QPixmap SplashPicture(const QString &caption)
     return pix;
 }
 
-} // namespace
+}   // namespace
 
-TFormSplash::TFormSplash(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TFormSplash::TFormSplash(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     FormSplash = this;
     setObjectName(QStringLiteral("FormSplash"));

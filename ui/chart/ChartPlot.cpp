@@ -119,7 +119,8 @@ void TChartPlot::SetGradient(bool visible, const QColor& start)
     // The curves' colours are chosen for a light ground: a dark skin colour is lightened, its hue kept, so
     // that a black pressure curve stays visible at the top of the chart.
     const QColor hsl = start.toHsl();
-    gradientStart_ = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness(), MinGradientLightness));
+    gradientStart_ =
+        QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness(), MinGradientLightness));
     update();
 }
 
@@ -141,7 +142,8 @@ void TChartPlot::SetAxisTitles(const QString& bottom, const QString& left)
 void TChartPlot::ZoomTo(double x0, double x1, double y0, double y1)
 {
     // A scroll past the largest double stops there.
-    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) ||
+        !std::isfinite(y1))
         return;
     zoomed_ = true;
     zoomX_ = {x0, x1, false};
@@ -271,8 +273,8 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
         p.drawText(box, Qt::AlignCenter, t.text);
     }
     if (!bottomTitle_.isEmpty()) {
-        p.drawText(QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2),
-                   Qt::AlignCenter, bottomTitle_);
+        p.drawText(QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2), Qt::AlignCenter,
+                   bottomTitle_);
     }
     if (!leftTitle_.isEmpty()) {
         p.save();
@@ -419,7 +421,8 @@ bool TChartPlot::SeriesAt(QPoint pos, int& series, int& index) const
             const QPointF b = i < to ? QPointF(xm.ToPixel(pts[i + 1].x()), ym.ToPixel(pts[i + 1].y())) : a;
             if (DistanceToSegment(pos, a, b) <= HitTolerance) {
                 series = k;
-                index = (i < to && std::hypot(b.x() - pos.x(), b.y() - pos.y()) < std::hypot(a.x() - pos.x(), a.y() - pos.y()))
+                index = (i < to &&
+                         std::hypot(b.x() - pos.x(), b.y() - pos.y()) < std::hypot(a.x() - pos.x(), a.y() - pos.y()))
                             ? i + 1
                             : i;
                 return true;
@@ -492,7 +495,8 @@ void TChartPlot::mouseReleaseEvent(QMouseEvent* e)
         // Dragging down and to the right zooms into the band; dragging back up or left undoes the zoom.
         if (pos.x() > dragStart_.x() && pos.y() > dragStart_.y()) {
             const TAxisMap xm = XMap(), ym = YMap();
-            ZoomTo(xm.FromPixel(dragStart_.x()), xm.FromPixel(pos.x()), ym.FromPixel(pos.y()), ym.FromPixel(dragStart_.y()));
+            ZoomTo(xm.FromPixel(dragStart_.x()), xm.FromPixel(pos.x()), ym.FromPixel(pos.y()),
+                   ym.FromPixel(dragStart_.y()));
         } else {
             UndoZoom();
         }

@@ -47,10 +47,7 @@ QString TimeOfDayText(double days)
     return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
 }
 
-QString PictureFilters()
-{
-    return QStringLiteral("Bitmaps (*.bmp);;PNG (*.png);;PDF (*.pdf)");
-}
+QString PictureFilters() { return QStringLiteral("Bitmaps (*.bmp);;PNG (*.png);;PDF (*.pdf)"); }
 
 QString PictureFileName(const QString& name, int filterIndex)
 {

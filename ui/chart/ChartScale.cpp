@@ -66,8 +66,7 @@ QList<TAxisTick> SecondStepTicks(double min, double max, int maxTicks, Label lab
         }
     }
     // Counted in seconds so that no rounding drift creeps into the labels.
-    for (double s = std::ceil(min * SecondsPerDay / step - 1e-9) * step; s <= max * SecondsPerDay + 1e-6;
-         s += step) {
+    for (double s = std::ceil(min * SecondsPerDay / step - 1e-9) * step; s <= max * SecondsPerDay + 1e-6; s += step) {
         ticks.append({s / SecondsPerDay, label(s, step)});
         if (ticks.size() > maxTicks + 2)
             break;
@@ -132,7 +131,7 @@ TValueRange PaddedRange(const TValueRange& data, double margin)
     if (data.empty)
         return {0, 1, false};
     // A flat range widens by 1, or by the least step that still shows at a very large value.
-    const double pad = data.max == data.min ? std::max(1.0, std::abs(data.max) * 1e-15)
-                                            : (data.max / 2 - data.min / 2) * (2 * margin);
+    const double pad =
+        data.max == data.min ? std::max(1.0, std::abs(data.max) * 1e-15) : (data.max / 2 - data.min / 2) * (2 * margin);
     return {std::max(-Largest, data.min - pad), std::min(Largest, data.max + pad), false};
 }

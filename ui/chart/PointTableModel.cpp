@@ -13,8 +13,8 @@ void TPointTableModel::SetTest(const REF_TEST* test)
 
 QStringList TPointTableModel::HeaderTexts()
 {
-    return {QStringLiteral("№"), QStringLiteral("Время"), QStringLiteral("P"), QStringLiteral("T"),
-            QStringLiteral("Te"), QStringLiteral("H")};
+    return {QStringLiteral("№"), QStringLiteral("Время"), QStringLiteral("P"),
+            QStringLiteral("T"), QStringLiteral("Te"),    QStringLiteral("H")};
 }
 
 QString TPointTableModel::CellText(int row, int column) const

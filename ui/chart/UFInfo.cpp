@@ -140,9 +140,9 @@ bool TFormInfo::SaveExport(const QString &fileName, QString *error) const
 
 void TFormInfo::BitBtnExportClick()
 {
-    const QString fileName = ChooseFile(this, "SaveDialog1", QString(), QFileDialog::AcceptSave,
-                                        QStringLiteral("XLS files (*.xlsx)"), QStringLiteral("xlsx"), QString(),
-                                        QFileDialog::DontConfirmOverwrite);
+    const QString fileName =
+        ChooseFile(this, "SaveDialog1", QString(), QFileDialog::AcceptSave, QStringLiteral("XLS files (*.xlsx)"),
+                   QStringLiteral("xlsx"), QString(), QFileDialog::DontConfirmOverwrite);
     if (fileName.isEmpty())
         return;
     QString error;

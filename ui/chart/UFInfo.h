@@ -26,9 +26,8 @@ public:
     REF_TEST Test;   // the facts only: the curve is not copied, its length is in PointCount
     int PointCount = 0;
 
-    QLabel *LabelType, *LabelLen, *LabelSerNum, *LabelCurDataCount, *LabelOperator, *LabelStartTime,
-        *LabelEndTime, *LabelState, *LabelTemperature, *LabelHumidity, *LabelPressure, *LabelAdr,
-        *LabelUserResult;
+    QLabel *LabelType, *LabelLen, *LabelSerNum, *LabelCurDataCount, *LabelOperator, *LabelStartTime, *LabelEndTime,
+        *LabelState, *LabelTemperature, *LabelHumidity, *LabelPressure, *LabelAdr, *LabelUserResult;
     QPushButton *ButtonOk;
     QPushButton *BitBtnExport;
 

@@ -152,8 +152,9 @@ void TFormTable::pmExportClick()
         return;
     if (!ExportTo(file))
         return;
-    if (AskYesNo(this, QStringLiteral("Таблица сохранена в виде файла Microsoft Excel...\n") + file +
-                           QStringLiteral("\nОткрыть сохранённый файл ?"),
+    if (AskYesNo(this,
+                 QStringLiteral("Таблица сохранена в виде файла Microsoft Excel...\n") + file +
+                     QStringLiteral("\nОткрыть сохранённый файл ?"),
                  QStringLiteral("Внимание")))
         OpenWithAssociatedProgram(this, file);
 }

@@ -59,8 +59,8 @@ QColor ChartColor(const QString& key)
     static const struct {
         const char* key;
         int TChartColors::*field;
-    } fields[] = {{"PP", &TChartColors::PP}, {"PLH", &TChartColors::PLH}, {"T", &TChartColors::T},
-                  {"Tenv", &TChartColors::Tenv}, {"H", &TChartColors::H}, {"Penv", &TChartColors::Penv}};
+    } fields[] = {{"PP", &TChartColors::PP},     {"PLH", &TChartColors::PLH}, {"T", &TChartColors::T},
+                  {"Tenv", &TChartColors::Tenv}, {"H", &TChartColors::H},     {"Penv", &TChartColors::Penv}};
     for (const auto& f : fields) {
         if (key == QLatin1String(f.key))
             return ColorFromTColor(ChartColors.*f.field);
@@ -201,8 +201,7 @@ void TFrameChart::BuildMenu()
     pmPoints = PopupMenuChart->addAction(U("Показать точки"));
     pmPoints->setObjectName(QStringLiteral("pmPoints"));
     pmPoints->setCheckable(true);
-    connect(pmPoints, &QAction::triggered, this,
-            [this] { ShowPointMarks(!Chart1->Series(CurveP).pointsVisible); });
+    connect(pmPoints, &QAction::triggered, this, [this] { ShowPointMarks(!Chart1->Series(CurveP).pointsVisible); });
     PopupMenuChart->addSeparator();
     QMenu* add = PopupMenuChart->addMenu(U("Дополнительно"));
     add->menuAction()->setObjectName(QStringLiteral("pmAdd"));
@@ -327,8 +326,8 @@ void TFrameChart::ApplyColors()
         Chart1->SetColor(i, ChartColor(QLatin1String(keys[i])));
     // The tool buttons double as the legend: each in its curve's colour.
     for (int i = 0; i < ChoosableCurves; ++i)
-        Buttons[i]->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; }")
-                                      .arg(Chart1->Series(i).color.name()));
+        Buttons[i]->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-weight: bold; }").arg(Chart1->Series(i).color.name()));
 }
 
 void TFrameChart::LoadGradient()
@@ -516,16 +515,12 @@ void TFrameChart::OnlySeries(int index)
 void TFrameChart::ButtonPClick(int index)
 {
     switch (SeriesClickFor(QApplication::keyboardModifiers())) {
-    case TSeriesClick::ShowAll:
-        CheckAllSeries(true);
-        break;
+    case TSeriesClick::ShowAll: CheckAllSeries(true); break;
     case TSeriesClick::ShowOnly:
         CheckAllSeries(false);
         pmShowItems[index]->setChecked(true);
         break;
-    case TSeriesClick::FollowButton:
-        pmShowItems[index]->setChecked(Buttons[index]->isChecked());
-        break;
+    case TSeriesClick::FollowButton: pmShowItems[index]->setChecked(Buttons[index]->isChecked()); break;
     }
     UpdateSeriesVisibility();
 }

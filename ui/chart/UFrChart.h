@@ -47,8 +47,8 @@ public:
     void EnableSeries(int index, bool on);   // 0 P, 1 T, 2 Te, 3 H
     void ApplyUseTH();
     void ShowPointMarks(bool on);
-    void ShowCursorInfo();                   // at the mouse cursor
-    void ShowCursorInfoAt(QPoint pos);       // pos in Chart1's coordinates
+    void ShowCursorInfo();               // at the mouse cursor
+    void ShowCursorInfoAt(QPoint pos);   // pos in Chart1's coordinates
     void HideCursorInfo();
 
     // The save step of "Сохранить изображение в файл..." for filter 1 BMP, 2 PNG, 3 PDF; false, writing

@@ -45,7 +45,8 @@ TFrameEnvInfo::TFrameEnvInfo(QWidget* owner) : QWidget(owner)
     };
     const QColor headerBack(0xFF, 0xFF, 0xD2);
     for (const Column& c : columns) {
-        QLabel* header = Cell(this, QRect(c.x, 0, c.width, 22), QString::fromUtf8(c.header), c.headerColor, headerBack, true);
+        QLabel* header =
+            Cell(this, QRect(c.x, 0, c.width, 22), QString::fromUtf8(c.header), c.headerColor, headerBack, true);
         if (c.headerLabel)
             *c.headerLabel = header;
         *c.value = Cell(this, QRect(c.x, 21, c.width, 22), QString(), Qt::black, c.valueBack, false);

@@ -78,8 +78,8 @@ void TFrameGraphInfo::paintEvent(QPaintEvent*)
 
 bool FindNearestPoint(const QList<QPointF>& series, double x, int& index)
 {
-    const auto after = std::upper_bound(series.begin(), series.end(), x,
-                                        [](double v, const QPointF& p) { return v < p.x(); });
+    const auto after =
+        std::upper_bound(series.begin(), series.end(), x, [](double v, const QPointF& p) { return v < p.x(); });
     if (after == series.end()) {
         index = -1;
         return false;

@@ -9,10 +9,10 @@ class TFrameInfoParam : public QWidget {
 public:
     explicit TFrameInfoParam(QWidget* owner = nullptr);
 
-    void Clear();                       // both texts empty and black
+    void Clear();   // both texts empty and black
     void SetHeader(const QString& text);
     void SetHeaderColor(const QColor& color);
-    void SetValue(double value);        // "0.0##" with the user's decimal separator
+    void SetValue(double value);   // "0.0##" with the user's decimal separator
     void SetValueColor(const QColor& color);
     void SetEmpty();
 

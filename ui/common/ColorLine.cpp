@@ -76,8 +76,7 @@ void TColorLine::UpdateBounds()
     const int w = FPen.width();
     const int left = std::min(FStart.x(), FEnd.x());
     const int top = std::min(FStart.y(), FEnd.y());
-    setGeometry(left - w, top - w, std::abs(FEnd.x() - FStart.x()) + 2 * w,
-                std::abs(FEnd.y() - FStart.y()) + 2 * w);
+    setGeometry(left - w, top - w, std::abs(FEnd.x() - FStart.x()) + 2 * w, std::abs(FEnd.y() - FStart.y()) + 2 * w);
     update();
 }
 

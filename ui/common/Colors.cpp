@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-QColor ColorFromTColor(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+QColor ColorFromTColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 int TColorFromColor(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
@@ -26,9 +23,12 @@ void ColorToHSL(const QColor &c, double *hue, double *saturation, double *lightn
             h = (r - g) / d + 4;
         h /= 6;
     }
-    if (hue) *hue = h;
-    if (saturation) *saturation = s;
-    if (lightness) *lightness = l;
+    if (hue)
+        *hue = h;
+    if (saturation)
+        *saturation = s;
+    if (lightness)
+        *lightness = l;
 }
 
 bool IsDarkColor(const QColor &c)

@@ -10,13 +10,11 @@ TElidedLabel::TElidedLabel(const QString &text, QWidget *parent) : QLabel(text, 
 QSize TElidedLabel::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(), QLabel::minimumSizeHint().height()};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
 }
 
-bool TElidedLabel::Elided() const
-{
-    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-}
+bool TElidedLabel::Elided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
 
 bool TElidedLabel::event(QEvent *e)
 {

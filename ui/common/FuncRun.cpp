@@ -96,7 +96,7 @@ QStringList ExpandExec(const QString &exec, const QString &document)
     return command;
 }
 
-} // namespace
+}   // namespace
 
 bool RunProcess(const QString &program, const QStringList &arguments, bool wait, int *exitCode,
                 const QString &currentFolder, qint64 *processId)
@@ -104,11 +104,14 @@ bool RunProcess(const QString &program, const QStringList &arguments, bool wait,
     if (!wait) {
         qint64 pid = 0;
         if (!QProcess::startDetached(program, arguments, currentFolder, &pid)) {
-            if (exitCode) *exitCode = StartErrorNumber(program);
+            if (exitCode)
+                *exitCode = StartErrorNumber(program);
             return false;
         }
-        if (exitCode) *exitCode = StillActive;
-        if (processId) *processId = pid;
+        if (exitCode)
+            *exitCode = StillActive;
+        if (processId)
+            *processId = pid;
         return true;
     }
     QProcess process;
@@ -118,12 +121,15 @@ bool RunProcess(const QString &program, const QStringList &arguments, bool wait,
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) {
-        if (exitCode) *exitCode = StartErrorNumber(program);
+        if (exitCode)
+            *exitCode = StartErrorNumber(program);
         return false;
     }
-    if (processId) *processId = process.processId();
+    if (processId)
+        *processId = process.processId();
     process.waitForFinished(-1);
-    if (exitCode) *exitCode = process.exitCode();
+    if (exitCode)
+        *exitCode = process.exitCode();
     return true;
 }
 

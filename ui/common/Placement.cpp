@@ -97,7 +97,7 @@ private:
     bool FRestored = false;
 };
 
-} // namespace
+}   // namespace
 
 void ReadFormPlacement(const TFastIniFile &ini, const QString &section, QWidget *form)
 {

@@ -67,11 +67,13 @@ void TStatusPanels::LayOut()
     for (qsizetype i = 0; i < FPanels.size(); ++i) {
         QLabel *p = FPanels[i];
         QWidget *led = FIndicators[i];
-        FWidths[i] = std::max(FWidths[i], NeededWidth(i));   // panels only grow, so that they do not jump as values change
+        FWidths[i] =
+            std::max(FWidths[i], NeededWidth(i));   // panels only grow, so that they do not jump as values change
         const int w = i + 1 < FPanels.size() ? FWidths[i] : std::max(FWidths[i], width() - x);
         p->setGeometry(x, 1, w, 20);
         if (led)
-            led->move(w - TextMargin - p->frameWidth() - IndicatorGap - led->width(), (p->height() - led->height()) / 2);
+            led->move(w - TextMargin - p->frameWidth() - IndicatorGap - led->width(),
+                      (p->height() - led->height()) / 2);
         x += w;
     }
 }

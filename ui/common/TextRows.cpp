@@ -20,10 +20,7 @@ void TTextRows::Clear()
     endResetModel();
 }
 
-int TTextRows::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(FTexts.size());
-}
+int TTextRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FTexts.size()); }
 
 QVariant TTextRows::data(const QModelIndex& index, int role) const
 {

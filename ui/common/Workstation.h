@@ -23,16 +23,16 @@ struct TChartColors {
     void Load(const TFastIniFile &ini);
 };
 
-extern TTestProfile_LIST TestProfiles;   // "Profiles.ini"
-extern ENVIRONMENT_POINTS_LIST EnvPoints; // today's ambient history, "EnvData.ini"
-extern USER_LIST Users;                   // the operators, section "UserList"
+extern TTestProfile_LIST TestProfiles;      // "Profiles.ini"
+extern ENVIRONMENT_POINTS_LIST EnvPoints;   // today's ambient history, "EnvData.ini"
+extern USER_LIST Users;                     // the operators, section "UserList"
 extern TChartColors ChartColors;
 extern TAmbientRanges AmbientRanges;
 extern int ShowProcent;
-extern bool DorvanDebug;                  // the sensor trace switch
-extern bool ProgramClosing;               // shutdown has begun; never cleared
-extern bool LayoutLoading;                // stands are being created or added
-extern bool UpdateStarted;                // an installer runs: close without asking
+extern bool DorvanDebug;      // the sensor trace switch
+extern bool ProgramClosing;   // shutdown has begun; never cleared
+extern bool LayoutLoading;    // stands are being created or added
+extern bool UpdateStarted;    // an installer runs: close without asking
 
 class TWorkstation : public QObject {
     Q_OBJECT

@@ -80,7 +80,8 @@ bool SaveTextSheet(const QString& fileName, const QString& sheetName, const QLis
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString& text = rows[r][c];
             if (!text.isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(firstRow + r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(firstRow + r), lxw_col_t(c), text.toUtf8().constData(),
+                                       nullptr);
             if (widths.size() <= c)
                 widths.resize(c + 1);
             widths[c] = std::max(widths[c], int(text.size()));

@@ -230,8 +230,8 @@ bool ZipCreateFiles(const QString& zipFile, const QString& baseFolder, const QSt
 {
     if (files.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Нет файлов для записи в ZIP файл в папке \"") + QDir::toNativeSeparators(baseFolder)
-                + QStringLiteral("\".\nZIP файл не записан.");
+            *error = QStringLiteral("Нет файлов для записи в ZIP файл в папке \"") +
+                     QDir::toNativeSeparators(baseFolder) + QStringLiteral("\".\nZIP файл не записан.");
         return false;
     }
     // libzip writes a temporary file beside zipFile and renames it over the old one when closing.
@@ -285,8 +285,8 @@ int ZipFileCount(const QString& zipFile, QString* error)
     return count;
 }
 
-bool ZipExtract(const QString& zipFile, const QString& baseFolder, const QString& mask, QString* error,
-                int* extracted, QStringList* tooLarge, const ZipProgress& progress)
+bool ZipExtract(const QString& zipFile, const QString& baseFolder, const QString& mask, QString* error, int* extracted,
+                QStringList* tooLarge, const ZipProgress& progress)
 {
     if (extracted)
         *extracted = 0;

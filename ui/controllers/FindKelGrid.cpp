@@ -14,7 +14,7 @@ void TFindKelCells::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const bool selected = option.state & QStyle::State_Selected;
     const QRect cell = option.rect;
     QColor brush, font;
-    if (index.column() == 0) {  // the number column looks like a fixed one
+    if (index.column() == 0) {   // the number column looks like a fixed one
         brush = selected ? QColor(0, 0, 255) : QColor(239, 239, 239);
         font = selected ? Qt::white : Qt::black;
     } else {

@@ -54,7 +54,7 @@ QLineEdit *Edit(QWidget *parent, const char *name)
     return edit;
 }
 
-}  // namespace
+}   // namespace
 
 TFormFindKel::TFormFindKel(QWidget *owner) : QDialog(owner, Qt::Window)
 {
@@ -64,10 +64,10 @@ TFormFindKel::TFormFindKel(QWidget *owner) : QDialog(owner, Qt::Window)
     resize(670, 470);
     setMinimumWidth(300);
 
-    StringGrid1 = new QTableWidget(255, 5, this);  // with its header: 256 rows
+    StringGrid1 = new QTableWidget(255, 5, this);   // with its header: 256 rows
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("N"), QStringLiteral("Тип"), QStringLiteral("Текст"), QStringLiteral("MAC"), QStringLiteral("IP")});
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("N"), QStringLiteral("Тип"), QStringLiteral("Текст"),
+                                            QStringLiteral("MAC"), QStringLiteral("IP")});
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(22);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -301,10 +301,7 @@ void TFormFindKel::AddMessage(const QString &text)
     ListBox1->setCurrentRow(ListBox1->count() - 1);
 }
 
-int TFormFindKel::CurrentRow() const
-{
-    return StringGrid1->currentRow() + 1;
-}
+int TFormFindKel::CurrentRow() const { return StringGrid1->currentRow() + 1; }
 
 const NET_DEVICE_INFO *TFormFindKel::SelectedDevice() const
 {
@@ -402,7 +399,9 @@ void TFormFindKel::Timer1Timer()
     FSocket.ReceiveFrom(buffer.data(), n, nullptr, false);
     const int length = FSocket.lastLength;
     if (length != NET_DEVICE_INFO::Size) {
-        AddMessage(QStringLiteral("Ответило неизвестное устройство ...Байтов=%1 Ждали=%2").arg(length).arg(NET_DEVICE_INFO::Size));
+        AddMessage(QStringLiteral("Ответило неизвестное устройство ...Байтов=%1 Ждали=%2")
+                       .arg(length)
+                       .arg(NET_DEVICE_INFO::Size));
         return;
     }
     if (!buffer.startsWith("KEL")) {
@@ -423,9 +422,10 @@ void TFormFindKel::Timer1Timer()
     FRows.push_back({info, FFoundByAddress, false});
     const int count = DeviceCount();
     StatusPanel0->setText(QStringLiteral("Найденo: ") + QString::number(count));
-    if (count >= StringGrid1->rowCount() + 1) {  // the header is the grid's row 0
+    if (count >= StringGrid1->rowCount() + 1) {   // the header is the grid's row 0
         StringGrid1->insertRow(StringGrid1->rowCount());
-        StringGrid1->setItem(StringGrid1->rowCount() - 1, 0, new QTableWidgetItem(QString::number(StringGrid1->rowCount())));
+        StringGrid1->setItem(StringGrid1->rowCount() - 1, 0,
+                             new QTableWidgetItem(QString::number(StringGrid1->rowCount())));
     }
     SetRowCells(count, 1);
     StringGrid1->setCurrentCell(count - 1, StringGrid1->currentColumn() < 0 ? 1 : StringGrid1->currentColumn());
@@ -442,7 +442,4 @@ void TFormFindKel::SetRowCells(int row, int firstColumn)
         StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
 }
 
-void TFormFindKel::mLogClick()
-{
-    PageControl1->setTabVisible(2, mLog->isChecked());
-}
+void TFormFindKel::mLogClick() { PageControl1->setTabVisible(2, mLog->isChecked()); }

@@ -79,7 +79,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    static constexpr IPADR Everyone{{255, 255, 255, 255}};  // the target of a search for every controller
+    static constexpr IPADR Everyone{{255, 255, 255, 255}};   // the target of a search for every controller
 
     struct Row {
         NET_DEVICE_INFO info;
@@ -104,7 +104,7 @@ private:
 
     TUDP FSocket;
     bool FLoading = false;
-    std::vector<Row> FRows;  // data row r is FRows[r - 1]
+    std::vector<Row> FRows;   // data row r is FRows[r - 1]
     bool FSearchStopped = false;
     int FTicks = 0;
     IPADR FSearchAddress;

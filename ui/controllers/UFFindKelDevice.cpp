@@ -27,10 +27,7 @@ IPADR EditAdr(const QLineEdit *edit)
     return adr;
 }
 
-uint8_t EditByte(const QLineEdit *edit)
-{
-    return uint8_t(StrToIntSat(edit->text()) & 0xFF);
-}
+uint8_t EditByte(const QLineEdit *edit) { return uint8_t(StrToIntSat(edit->text()) & 0xFF); }
 
 // The comment as the controller holds it: line breaks as CR LF.
 QString MemoText(const QPlainTextEdit *memo)
@@ -38,7 +35,7 @@ QString MemoText(const QPlainTextEdit *memo)
     return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-}  // namespace
+}   // namespace
 
 void TFormFindKel::StringGrid1Click()
 {
@@ -161,8 +158,8 @@ void TFormFindKel::ButtonWriteSetupClick()
     const NET_DEVICE_INFO *info = SelectedDevice();
     if (!info)
         return;
-    const QByteArray frame = KelSetupFrame(*info, EditByte(EditGroupAdr), EditByte(EditMBAdr), EditName->text(),
-                                           MemoText(MemoComment));
+    const QByteArray frame =
+        KelSetupFrame(*info, EditByte(EditGroupAdr), EditByte(EditMBAdr), EditName->text(), MemoText(MemoComment));
     if (const int row = CheckPassword(); row && !SendCommand(row, frame))
         AddMessage(QStringLiteral("Настройки НЕ ЗАПИСАНЫ! ..."));
 }
@@ -242,6 +239,6 @@ void TFormFindKel::mTestETHERNETClick()
 // Empties the computer's table of IP-to-MAC bindings; what comes of it is not examined.
 void TFormFindKel::mARPdClick()
 {
-    QProcess::startDetached(QStringLiteral("ip"), {QStringLiteral("neigh"), QStringLiteral("flush"), QStringLiteral("all")});
+    QProcess::startDetached(QStringLiteral("ip"),
+                            {QStringLiteral("neigh"), QStringLiteral("flush"), QStringLiteral("all")});
 }
-

@@ -8,11 +8,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QString LastPassword;  // for this run only
+QString LastPassword;   // for this run only
 }
 
-TFormKelPass::TFormKelPass(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFormKelPass::TFormKelPass(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormKelPass"));
     setWindowTitle(QStringLiteral("Пароль доступа"));

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 QString ChooseFile(QWidget *owner, const char *name, const QString &title, QFileDialog::AcceptMode mode,
-                   const QString &filter, const QString &suffix, const QString &proposed,
-                   QFileDialog::Options options, QString *selectedFilter)
+                   const QString &filter, const QString &suffix, const QString &proposed, QFileDialog::Options options,
+                   QString *selectedFilter)
 {
     QFileDialog dialog(owner, title);
     dialog.setObjectName(QLatin1String(name));

@@ -22,8 +22,7 @@ TFormEnvSetup::TFormEnvSetup(QWidget *owner) : TPlacedDialog(owner, QStringLiter
     setWindowTitle(QStringLiteral("Нормальные условия окружающей среды"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto *layout = new QVBoxLayout(this);
-    auto group = [&](const QString &title, const char *minName, const char *maxName, QLineEdit *&min,
-                     QLineEdit *&max) {
+    auto group = [&](const QString &title, const char *minName, const char *maxName, QLineEdit *&min, QLineEdit *&max) {
         auto *box = new QGroupBox(title, this);
         auto *grid = new QGridLayout(box);
         min = new QLineEdit(box);

@@ -30,11 +30,8 @@ void TMessageForm::keyPressEvent(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        done(1);
-        return;
-    default:
-        TPlacedDialog::keyPressEvent(e);
+    case Qt::Key_Escape: done(1); return;
+    default: TPlacedDialog::keyPressEvent(e);
     }
 }
 

@@ -35,10 +35,7 @@ TFOkDialog::TFOkDialog(QWidget *owner) : TPlacedDialog(owner, QStringLiteral("FO
     connect(sBitBtnCancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
-void TFOkDialog::reject()
-{
-    sBitBtnCancel->click();
-}
+void TFOkDialog::reject() { sBitBtnCancel->click(); }
 
 void TFOkDialog::resizeEvent(QResizeEvent *e)
 {

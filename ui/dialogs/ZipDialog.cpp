@@ -16,11 +16,12 @@ QString RunZipDialog(QWidget *owner, const char *name, const QString &title, QFi
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
 
-} // namespace
+}   // namespace
 
 QString ChooseZipToSave(QWidget *owner, const QString &title, const QString &prefix)
 {
-    const QString proposed = prefix + Clock::Now().date().toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".zip");
+    const QString proposed =
+        prefix + Clock::Now().date().toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".zip");
     return RunZipDialog(owner, "SaveDialogZip", title, QFileDialog::AcceptSave, proposed);
 }
 

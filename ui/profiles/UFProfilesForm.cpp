@@ -80,7 +80,7 @@ QLineEdit *AddValueEdit(QFormLayout *form, QWidget *parent, const char *name, co
     return edit;
 }
 
-} // namespace
+}   // namespace
 
 TFormProfiles::TFormProfiles(QWidget *owner, TTestProfile_LIST &types) : QWidget(owner, Qt::Window), FTypes(types)
 {
@@ -381,8 +381,8 @@ void TFormProfiles::pmTypePasteClick()
 {
     if (!CurrentType || !ValidRow() || CopyBuffer.GetName().isEmpty())
         return;
-    const QString text = QStringLiteral("Действительно вставить скопированные данные в проверку ")
-                         + Quoted(CurrentType->GetName()) + LoseWarning;
+    const QString text = QStringLiteral("Действительно вставить скопированные данные в проверку ") +
+                         Quoted(CurrentType->GetName()) + LoseWarning;
     if (AskYesNo(this, text, Attention))
         PutValues(CopyBuffer);
 }
@@ -421,9 +421,9 @@ void TFormProfiles::ImportType(const QString &fileName)
 {
     if (!ValidRow() || !CurrentType)
         return;
-    const QString text = QStringLiteral("Действительно вставить данные проверки\nиз файла ")
-                         + Quoted(QFileInfo(fileName).fileName()) + QStringLiteral(" в тип ")
-                         + Quoted(CurrentType->GetName()) + LoseWarning;
+    const QString text = QStringLiteral("Действительно вставить данные проверки\nиз файла ") +
+                         Quoted(QFileInfo(fileName).fileName()) + QStringLiteral(" в тип ") +
+                         Quoted(CurrentType->GetName()) + LoseWarning;
     if (!AskYesNo(this, text, Attention))
         return;
     TTestProfile read = *CurrentType;   // a value the file lacks stays as it is
@@ -435,7 +435,8 @@ void TFormProfiles::ImportType(const QString &fileName)
 
 void TFormProfiles::pmImportClick()
 {
-    const QString file = ChooseFile(this, "OpenDialog1", QString(), QFileDialog::AcceptOpen, TypeFilter, QStringLiteral("type"));
+    const QString file =
+        ChooseFile(this, "OpenDialog1", QString(), QFileDialog::AcceptOpen, TypeFilter, QStringLiteral("type"));
     if (!file.isEmpty())
         ImportType(file);
 }
@@ -480,9 +481,9 @@ void TFormProfiles::TypesReloaded()
 
 void TFormProfiles::pmProfilesClick()
 {
-    const QString file = ChooseFile(this, "OpenDialog2", QString(), QFileDialog::AcceptOpen,
-                                    QStringLiteral("Набор типов (*.ini)"), QStringLiteral("ini"),
-                                    QStringLiteral("Profiles.ini"));
+    const QString file =
+        ChooseFile(this, "OpenDialog2", QString(), QFileDialog::AcceptOpen, QStringLiteral("Набор типов (*.ini)"),
+                   QStringLiteral("ini"), QStringLiteral("Profiles.ini"));
     if (!file.isEmpty())
         ImportSet(file);
 }

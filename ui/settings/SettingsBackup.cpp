@@ -46,11 +46,12 @@ QString SkippedText(const TZipExtraction &restore)
     return lines.isEmpty() ? QString() : QStringLiteral("\n\nПропущены:\n") + lines.join(u'\n');
 }
 
-} // namespace
+}   // namespace
 
 void BackupSettings(QWidget *owner)
 {
-    const QString zipFile = ChooseZipToSave(owner, QStringLiteral("Экспорт резервной копии"), QStringLiteral("Tamberolin_backup "));
+    const QString zipFile =
+        ChooseZipToSave(owner, QStringLiteral("Экспорт резервной копии"), QStringLiteral("Tamberolin_backup "));
     if (zipFile.isEmpty())
         return;
     QStringList files;
@@ -72,10 +73,10 @@ bool RestoreSettings(QWidget *owner)
     QString error;
     const int count = ZipFileCount(zipFile, &error);
     if (count <= 0) {
-        ShowMessageError(owner,
-                         count < 0 ? error
-                                   : QStringLiteral("Zip архив \"") + zipFile + QStringLiteral("\" не содержит файлы..."),
-                         ErrorCaption);
+        ShowMessageError(
+            owner,
+            count < 0 ? error : QStringLiteral("Zip архив \"") + zipFile + QStringLiteral("\" не содержит файлы..."),
+            ErrorCaption);
         return false;
     }
     // Every file is read and checked before one is replaced: a damaged backup changes nothing.
@@ -92,7 +93,8 @@ bool RestoreSettings(QWidget *owner)
                          ErrorCaption);
         return false;
     }
-    if (!AskYesNo(owner, QStringLiteral("Действительно импортировать\nрезервную копию ?..."), QStringLiteral("Внимание")))
+    if (!AskYesNo(owner, QStringLiteral("Действительно импортировать\nрезервную копию ?..."),
+                  QStringLiteral("Внимание")))
         return false;
     if (RefusedWhileTesting(owner))   // a controller may have started a test meanwhile
         return false;

@@ -25,10 +25,10 @@ const TsSkinManager::TSkinPalette BuiltInPalette = {
 };
 
 // Keys of the [Palette] section of a skin file, in palette order.
-const char *const PaletteKeys[TsSkinManager::PaletteSize] = {"MainColor",  "LabelText", "Text2",
-                                                             "Text3",      "EditText",  "EditBG"};
+const char *const PaletteKeys[TsSkinManager::PaletteSize] = {"MainColor", "LabelText", "Text2",
+                                                             "Text3",     "EditText",  "EditBG"};
 
-} // namespace
+}   // namespace
 
 TsSkinManager::TsSkinManager(QObject *parent) : QObject(parent), FSkinName(BuiltInSkin), FPalette(BuiltInPalette)
 {
@@ -104,7 +104,8 @@ bool TsSkinManager::LoadPalette(TSkinPalette &palette, QString &styleSheet) cons
         return false;
     const TFastIniFile ini(file, false);
     for (int i = 0; i < PaletteSize; ++i) {
-        const QColor c = QColor::fromString(ini.ReadString(QStringLiteral("Palette"), QLatin1String(PaletteKeys[i]), {}));
+        const QColor c =
+            QColor::fromString(ini.ReadString(QStringLiteral("Palette"), QLatin1String(PaletteKeys[i]), {}));
         if (c.isValid())
             palette[i] = c;
     }
@@ -138,7 +139,8 @@ void TsSkinManager::Apply()
     // Greyed texts sit halfway to their background, so that disabled controls read as such on light and
     // dark skins alike.
     const auto greyed = [](const QColor &text, const QColor &back) {
-        return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2, (text.blue() + back.blue()) / 2);
+        return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                      (text.blue() + back.blue()) / 2);
     };
     const QColor main = FPalette[pcMainColor], label = FPalette[pcLabelText];
     const QColor editBG = FPalette[pcEditBG], editText = FPalette[pcEditText];

@@ -18,8 +18,7 @@ TFormSkinSelect *FormSkinSelect = nullptr;
 const QString TFormSkinSelect::FallbackSkinDir = QStringLiteral("/usr/share/tamberolin/skins");
 
 TFormSkinSelect::TFormSkinSelect(QWidget *owner, TsSkinManager *manager)
-    : TPlacedDialog(owner, QStringLiteral("FormSkinSelect")),
-      FManager(manager ? manager : TsSkinManager::Instance())
+    : TPlacedDialog(owner, QStringLiteral("FormSkinSelect")), FManager(manager ? manager : TsSkinManager::Instance())
 {
     FormSkinSelect = this;
     setWindowTitle(QStringLiteral("Выбор цветового оформления программы"));

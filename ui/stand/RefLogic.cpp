@@ -28,14 +28,14 @@ double Now() { return DateTimeToDays(Clock::Now()); }
 constexpr double kSecond = 1.0 / 86400;
 
 // A read-out with the user's decimal separator.
-QString Fixed(double v, int decimals) { return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint()); }
-
-}  // namespace
-
-TRefLogic::TRefLogic(TRefHost &host, const TTestProfile_LIST &types) : FHost(host), FTypes(types)
+QString Fixed(double v, int decimals)
 {
-    Test.Clear();
+    return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint());
 }
+
+}   // namespace
+
+TRefLogic::TRefLogic(TRefHost &host, const TTestProfile_LIST &types) : FHost(host), FTypes(types) { Test.Clear(); }
 
 const TTestProfile *TRefLogic::SelectedProfile() const
 {
@@ -63,7 +63,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
     FPoll = poll;
     if (!poll.inputValid) {
         TextP = TextT = TextTenv = TextH = TextTime = QStringLiteral("-");
-        FStuckSince = -1;  // time without a link does not count against the final download
+        FStuckSince = -1;   // time without a link does not count against the final download
         SetOnline(false);
         return;
     }
@@ -80,7 +80,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
     const int elapsed = poll.input[InputReg::Elapsed];
     TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                                : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
-    if (!FFinalPending)  // a record waiting for its points keeps the values of its end
+    if (!FFinalPending)   // a record waiting for its points keeps the values of its end
         Test.Time = elapsed;
 
     const uint32_t s = poll.input[InputReg::State];
@@ -99,7 +99,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
     if (s == TestState::Preparation) {
         SetState(TestState::Preparation);
     } else if (TestState::IsRunning(s)) {
-        if (FStopHold && same) {  // the stopped test is not restarted by a late report of the old one
+        if (FStopHold && same) {   // the stopped test is not restarted by a late report of the old one
             FHost.Changed();
             return;
         }
@@ -127,7 +127,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
                 FStoredAtEnd = FFetchedBefore = 0;
                 FStuckSince = -1;
                 TakeEndValues();
-                UpdateProgress();  // by the end's values while the points still come
+                UpdateProgress();   // by the end's values while the points still come
             }
         }
     }
@@ -225,7 +225,7 @@ bool TRefLogic::Erroneous() const { return FStopped || Test.State == TestState::
 void TRefLogic::OnTestEnd()
 {
     FDownloadQueued = false;
-    if (!FFinalPending || !FPort)  // a download of a record already completed
+    if (!FFinalPending || !FPort)   // a download of a record already completed
         return;
     const int fetched = FPort->NextPoint();
     if (fetched >= FStoredAtEnd)
@@ -248,7 +248,7 @@ void TRefLogic::CompleteRecord(bool incomplete)
     Average(Test.Ambient.T, env.T, [](double v) { return v > -100; });
     Average(Test.Ambient.H, env.H, [](double v) { return v >= 0 && v <= 100; });
     Average(Test.Ambient.P, env.P, [](double v) { return v >= 0 && v <= 820; });
-    Test.State = int(FEndState);  // the verdict reached, also when the controller was acknowledged first
+    Test.State = int(FEndState);   // the verdict reached, also when the controller was acknowledged first
     Test.Incomplete = incomplete;
     if (incomplete) {
         FMissing = QStringLiteral("точек: %1 из %2").arg(Test.Curve.Count()).arg(FStoredAtEnd);
@@ -336,7 +336,8 @@ void TRefLogic::UpdateNotice()
 {
     Notice = FMissing.isEmpty() ? QString()
                                 : (FMissingOfPrevious ? QStringLiteral("Предыдущая запись неполная, ")
-                                                      : QStringLiteral("Запись неполная, ")) + FMissing;
+                                                      : QStringLiteral("Запись неполная, ")) +
+                                      FMissing;
 }
 
 void TRefLogic::SetOnline(bool on)
@@ -379,7 +380,7 @@ int TRefLogic::LedNow() const
 
 void TRefLogic::BeginNewTest()
 {
-    if (FFinalPending)  // the controller no longer holds the points of the ended test
+    if (FFinalPending)   // the controller no longer holds the points of the ended test
         CompleteRecord(true);
     FMissingOfPrevious = !FMissing.isEmpty();
     FreshRecord();
@@ -480,7 +481,7 @@ void TRefLogic::OkClick()
     FPort->Tasks().AddWriteRegisters(HoldingReg::StopAck, 1, &one);
     if (TestState::IsEnd(FState))
         FAckedState = FState;
-    FMissing.clear();  // seen
+    FMissing.clear();   // seen
     UpdateNotice();
     SetState(TestState::Preparation);
 }
@@ -500,7 +501,7 @@ void TRefLogic::FreshRecord()
 
 void TRefLogic::TypeChosen()
 {
-    if (FFinalPending)  // the ended test's record waits for its points
+    if (FFinalPending)   // the ended test's record waits for its points
         return;
     FreshRecord();
     FHost.ChartReload();

@@ -61,7 +61,7 @@ public:
     void StartClick();
     void StopClick();
     void OkClick();
-    void TypeChosen();  // the type choice changed: the record takes the type and starts afresh
+    void TypeChosen();   // the type choice changed: the record takes the type and starts afresh
 
     // After the state and the record (when there was one) were read from the stand list: the test the
     // record holds, and the end state whose points were still being fetched (0: none).
@@ -100,14 +100,14 @@ public:
     QString TextP = QStringLiteral("---"), TextT = QStringLiteral("---"), TextTenv = QStringLiteral("---"),
             TextH = QStringLiteral("---"), TextTime = QStringLiteral("---");
     QString ProcentText;
-    QString Notice;  // a record archived without all its points, until "OK"
+    QString Notice;   // a record archived without all its points, until "OK"
     int Progress = 0;
     TPanel Panel = StartPanel;
-    int Led = 0;  // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
+    int Led = 0;   // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
 
 private:
     void UpdateLed();
-    int LedNow() const;  // the LED the state and the blink call for
+    int LedNow() const;   // the LED the state and the blink call for
     void UpdateNotice();
     int ControllerStart() const;
     bool SameTest() const;
@@ -128,16 +128,16 @@ private:
     uint32_t FBlink = 0;
     QString FSerNum = QStringLiteral("--------");
     QString FTypeName;
-    bool FFinalPending = false;  // the test ended; its record waits for every stored point
-    bool FDownloadQueued = false;  // a final download is queued or running
-    int FStoredAtEnd = 0;        // points the controller reported holding at the end
-    int FFetchedBefore = 0;      // points fetched by the end of the previous attempt
-    double FStuckSince = -1;     // first attempt without progress since the stand is online; -1 none
-    QString FMissing;            // points an archived record lacks
-    bool FMissingOfPrevious = false;  // ... of the record before the current one
-    int FTestStart = -1;         // the controller's start (second of the day) of the record's test; -1 unknown
-    uint32_t FEndState = 0;      // end state the running record reached
-    uint32_t FAckedState = 0;    // end state acknowledged with "OK", until the controller leaves it
-    bool FStopHold = false;      // "Стоп" given; the controller may still report 2 or 3 for a while
-    bool FStopped = false;       // the record's test was stopped by the operator
+    bool FFinalPending = false;        // the test ended; its record waits for every stored point
+    bool FDownloadQueued = false;      // a final download is queued or running
+    int FStoredAtEnd = 0;              // points the controller reported holding at the end
+    int FFetchedBefore = 0;            // points fetched by the end of the previous attempt
+    double FStuckSince = -1;           // first attempt without progress since the stand is online; -1 none
+    QString FMissing;                  // points an archived record lacks
+    bool FMissingOfPrevious = false;   // ... of the record before the current one
+    int FTestStart = -1;               // the controller's start (second of the day) of the record's test; -1 unknown
+    uint32_t FEndState = 0;            // end state the running record reached
+    uint32_t FAckedState = 0;          // end state acknowledged with "OK", until the controller leaves it
+    bool FStopHold = false;            // "Стоп" given; the controller may still report 2 or 3 for a while
+    bool FStopped = false;             // the record's test was stopped by the operator
 };

@@ -14,13 +14,16 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
         FLayout = new QVBoxLayout(box);
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
-    FLayout->addStretch(1);  // the stands stack from the top; every frame goes before this
+    FLayout->addStretch(1);   // the stands stack from the top; every frame goes before this
     new TFramesInView(box);
 }
 
 TFrameRef_LIST::~TFrameRef_LIST() { Clear(); }
 
-TFrameRef *TFrameRef_LIST::Get(int index) const { return index >= 0 && index < FFrames.size() ? FFrames[index] : nullptr; }
+TFrameRef *TFrameRef_LIST::Get(int index) const
+{
+    return index >= 0 && index < FFrames.size() ? FFrames[index] : nullptr;
+}
 
 int TFrameRef_LIST::IndexOf(const TFrameRef *frame) const { return int(FFrames.indexOf(frame)); }
 
@@ -62,16 +65,13 @@ void TFrameRef_LIST::Delete(int index)
     TFrameRef *frame = Get(index);
     if (!frame)
         return;
-    frame->StopThread();  // still listed meanwhile, so the thread's last calls reach it
+    frame->StopThread();   // still listed meanwhile, so the thread's last calls reach it
     FFrames.removeAt(index);
     delete frame->Splitter;
     delete frame;
 }
 
-void TFrameRef_LIST::DeleteNumber(int number)
-{
-    Delete(IndexOfNumber(uint8_t(number)));
-}
+void TFrameRef_LIST::DeleteNumber(int number) { Delete(IndexOfNumber(uint8_t(number))); }
 
 void TFrameRef_LIST::Clear()
 {

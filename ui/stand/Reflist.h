@@ -16,8 +16,8 @@ class TTestProfile_LIST;
 class TStandOwner {
 public:
     virtual ~TStandOwner() = default;
-    virtual QWidget *OwnerWindow() = 0;           // owner of boxes and chart windows
-    virtual TStandCalls *StandCalls() = 0;        // receiver of the polling threads' calls
+    virtual QWidget *OwnerWindow() = 0;      // owner of boxes and chart windows
+    virtual TStandCalls *StandCalls() = 0;   // receiver of the polling threads' calls
     virtual const TTestProfile_LIST &TestTypes() const = 0;
     virtual QString OperatorName() const = 0;
     virtual ENVIRONMENT_DATA Ambient() const = 0;

@@ -32,7 +32,7 @@ void TSplitBar::mouseMoveEvent(QMouseEvent *e)
     if (FOrientation == Qt::Horizontal) {
         size = std::max(20, FStartSize + g.y() - FStartPos);
         FTarget->setFixedHeight(size);
-    } else {  // the target lies to the right: dragging left widens it
+    } else {   // the target lies to the right: dragging left widens it
         size = std::max(20, FStartSize - (g.x() - FStartPos));
         FTarget->setFixedWidth(size);
     }

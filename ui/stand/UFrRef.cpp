@@ -37,7 +37,7 @@ void SetShapeColor(QFrame *shape, const QColor &c)
     shape->setPalette(pal);
 }
 
-}  // namespace
+}   // namespace
 
 TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
     : QFrame(owner), Logic(*this, stands.TestTypes()), FStands(stands)
@@ -213,7 +213,7 @@ void TFrameRef::StopThread()
 {
     if (!FThread)
         return;
-    FThread->Stop();  // serves this thread's calls while it waits, so the port stays valid meanwhile
+    FThread->Stop();   // serves this thread's calls while it waits, so the port stays valid meanwhile
     FThread.reset();
     Logic.SetPort(nullptr);
 }
@@ -231,7 +231,7 @@ int TFrameRef::ShowProcentMode() const { return FStands.ShowProcentMode(); }
 void TFrameRef::ChartReload()
 {
     ShowChart();
-    FrameChart->repaint();  // no event processing here: this may run inside a thread's call
+    FrameChart->repaint();   // no event processing here: this may run inside a thread's call
 }
 
 QList<TFrameChart *> TFrameRef::Charts() const

@@ -78,7 +78,7 @@ public:
     void ApplyUseTH();
     // The controller menu only for operators with rights; every sign-in applies it anew.
     void ApplyRights();
-    void ShowChart();  // the frame chart shows the record anew
+    void ShowChart();   // the frame chart shows the record anew
 
     void SaveToIni(TFastIniFile &ini) const;
     void LoadFromIni(TFastIniFile &ini);
@@ -101,7 +101,7 @@ public:
     QFrame *ShapeP, *ShapeT, *ShapeTenv, *ShapeH;
     QStatusBar *StatusBar1;
     QList<QLabel *> StatusPanels;
-    QLabel *LabelNotice;  // after the panels: what the operator must know of the stand's records
+    QLabel *LabelNotice;   // after the panels: what the operator must know of the stand's records
     QMenu *PopupMenuFindT;
     QAction *pmStendSetup, *pmChangeNumber, *pmVersion, *pmBrowser, *pmUpdatePo;
 
@@ -167,6 +167,6 @@ private:
         QString Name;
         int Width = -1;
         QFont Font;
-    } FTypeFitted;  // what the type label's text was last fitted to
+    } FTypeFitted;   // what the type label's text was last fitted to
     bool FInSplitter1 = false, FInSplitter2 = false;
 };

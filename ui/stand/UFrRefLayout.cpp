@@ -28,8 +28,16 @@ const QString kNoSerial = QStringLiteral("--------");
 // yellow).
 QList<QPixmap> MakeLeds()
 {
-    const QColor colors[] = {Qt::gray, QColor(0, 200, 0), QColor(220, 0, 0), QColor(240, 200, 0), QColor(40, 90, 220),
-                             QColor(40, 90, 220), QColor(220, 0, 0), Qt::gray, QColor(0, 200, 0), QColor(240, 200, 0)};
+    const QColor colors[] = {Qt::gray,
+                             QColor(0, 200, 0),
+                             QColor(220, 0, 0),
+                             QColor(240, 200, 0),
+                             QColor(40, 90, 220),
+                             QColor(40, 90, 220),
+                             QColor(220, 0, 0),
+                             Qt::gray,
+                             QColor(0, 200, 0),
+                             QColor(240, 200, 0)};
     QList<QPixmap> out;
     for (int i = 0; i < 10; ++i) {
         QPixmap pm(32, 32);
@@ -39,7 +47,7 @@ QList<QPixmap> MakeLeds()
         p.setPen(QPen(Qt::darkGray, 1));
         p.setBrush(colors[i]);
         p.drawEllipse(3, 3, 26, 26);
-        if (i == 5) {  // refresh: a white arc with a head
+        if (i == 5) {   // refresh: a white arc with a head
             p.setPen(QPen(Qt::white, 3));
             p.setBrush(Qt::NoBrush);
             p.drawArc(9, 9, 14, 14, 30 * 16, 280 * 16);
@@ -67,7 +75,7 @@ QFrame *MakeShape(QWidget *parent, const char *name)
     return f;
 }
 
-}  // namespace
+}   // namespace
 
 void TFrameRef::BuildTop()
 {
@@ -181,11 +189,10 @@ void TFrameRef::BuildMain(QWidget *main)
     sv->addWidget(group);
     sv->addStretch(1);
     PanelStart->setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(PanelStart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) {
-                if (FStands.HasRights())   // rights may have gone since the menu was attached
-                    PopupMenuFindT->exec(PanelStart->mapToGlobal(pos));
-            });
+    connect(PanelStart, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (FStands.HasRights())   // rights may have gone since the menu was attached
+            PopupMenuFindT->exec(PanelStart->mapToGlobal(pos));
+    });
 
     PanelTest = makePanel("PanelTest");
     auto *tv = new QVBoxLayout(PanelTest);
@@ -270,8 +277,9 @@ void TFrameRef::BuildMain(QWidget *main)
     // stays put while the values change.
     const QFontMetrics fm(LabelP->font());
     const QMargins m = grid->contentsMargins();
-    const int spacing = grid->horizontalSpacing() >= 0 ? grid->horizontalSpacing() : cur->style()->layoutSpacing(
-                            QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal);
+    const int spacing = grid->horizontalSpacing() >= 0
+                            ? grid->horizontalSpacing()
+                            : cur->style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal);
     const int width = std::max(120, m.left() + m.right() + spacing + fm.horizontalAdvance(QStringLiteral("Время:")) +
                                         fm.horizontalAdvance(QStringLiteral("-999.999 кПа")) + 2);
     cur->setFixedWidth(width);
@@ -298,7 +306,8 @@ void TFrameRef::BuildMenu()
         return a;
     };
     pmStendSetup = add("pmStendSetup", QStringLiteral("Настройка стенда ..."), &TFrameRef::pmStendSetupClick);
-    pmChangeNumber = add("pmChangeNumber", QStringLiteral("Изменить номер стенда ..."), &TFrameRef::pmChangeNumberClick);
+    pmChangeNumber =
+        add("pmChangeNumber", QStringLiteral("Изменить номер стенда ..."), &TFrameRef::pmChangeNumberClick);
     PopupMenuFindT->addSeparator();
     pmVersion = add("pmVersion", QStringLiteral("Версия программы контроллера ..."), &TFrameRef::pmVersionClick);
     pmBrowser = add("pmBrowser", QStringLiteral("Открыть в браузере ..."), &TFrameRef::pmBrowserClick);

@@ -29,7 +29,7 @@ void TFrameRef::pmStendSetupClick()
     SetDebug(dlg.CheckBoxDebug->isChecked());
     const QString adr = dlg.EditAdr->text();
     if (!adr.isEmpty() && adr != Ip()) {
-        StopThread();  // the address changes only while no thread reads it
+        StopThread();   // the address changes only while no thread reads it
         SetIp(adr);
         StartThread();
     }
@@ -46,7 +46,8 @@ void TFrameRef::pmChangeNumberClick()
         return;
     if (FStands.Stands().FindNumber(uint8_t(n))) {
         ShowMessageInfo(FStands.OwnerWindow(),
-                        QStringLiteral("Стенд номер ") + QString::number(n) + QStringLiteral(" уже имеется в списке..."),
+                        QStringLiteral("Стенд номер ") + QString::number(n) +
+                            QStringLiteral(" уже имеется в списке..."),
                         QStringLiteral("Внимание"));
         return;
     }
@@ -59,8 +60,7 @@ void TFrameRef::pmVersionClick()
     uint16_t v;
     if (!FThread || !FThread->FirmwareVersion(v))
         return;
-    ShowMessageInfo(FStands.OwnerWindow(),
-                    QStringLiteral("Версия программы: %1.%2").arg(v >> 8).arg(v & 0xff),
+    ShowMessageInfo(FStands.OwnerWindow(), QStringLiteral("Версия программы: %1.%2").arg(v >> 8).arg(v & 0xff),
                     QStringLiteral("Внимание"));
 }
 

@@ -53,7 +53,7 @@ public:
     void Abort();
 
 signals:
-    void Progress(qint64 received, qint64 total);  // total -1 while unknown
+    void Progress(qint64 received, qint64 total);   // total -1 while unknown
     void Finished(const THttpResult &result);
 
 private:

@@ -32,9 +32,9 @@ constexpr qint64 NotesMaxBytes = 256 << 10;
 QIcon ChangeIcon(int index)
 {
     static const char *marks[] = {"V", "+", "*", "-", "?", "!", ".", "#", "$", "%", "^"};
-    static const QColor colours[] = {QColor(0, 90, 170), QColor(0, 140, 60), QColor(200, 130, 0),
-                                     QColor(190, 30, 30), QColor(110, 110, 110), QColor(220, 60, 0),
-                                     QColor(90, 90, 160), QColor(120, 60, 150), QColor(0, 120, 120),
+    static const QColor colours[] = {QColor(0, 90, 170),   QColor(0, 140, 60),    QColor(200, 130, 0),
+                                     QColor(190, 30, 30),  QColor(110, 110, 110), QColor(220, 60, 0),
+                                     QColor(90, 90, 160),  QColor(120, 60, 150),  QColor(0, 120, 120),
                                      QColor(150, 100, 40), QColor(60, 120, 200)};
     QPixmap pix(16, 16);
     pix.fill(Qt::transparent);
@@ -76,7 +76,7 @@ void NotesArrived(QWidget *owner, const THttpResult &result)
     load->DownloadAndRun();
 }
 
-} // namespace
+}   // namespace
 
 QUrl UpdateNotesUrl() { return QUrl(Settings::UpdateNotesUrl.Read(IniFile).trimmed()); }
 QUrl UpdateFileUrl() { return QUrl(Settings::UpdateFileUrl.Read(IniFile).trimmed()); }
@@ -93,11 +93,14 @@ void CheckForUpdate(QWidget *owner)
     auto *get = new THttpGet(UpdateNotesUrl(), NotesMaxBytes, nullptr, owner);
     RunningCheck = get;
     // Queued, so the boxes and the list's modal run start after the network reply has finished its signal.
-    QObject::connect(get, &THttpGet::Finished, owner, [get, owner](const THttpResult &result) {
-        RunningCheck = nullptr;
-        get->deleteLater();
-        NotesArrived(owner, result);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        get, &THttpGet::Finished, owner,
+        [get, owner](const THttpResult &result) {
+            RunningCheck = nullptr;
+            get->deleteLater();
+            NotesArrived(owner, result);
+        },
+        Qt::QueuedConnection);
 }
 
 TFormUpgrade::TFormUpgrade(QWidget *owner) : QDialog(owner)

@@ -34,8 +34,8 @@ public:
     QPushButton *BitBtnUpgrade;
     QTreeWidget *TreeView1;
 
-    TFileVersion Installed;  // read from the program in the constructor
-    TFileVersion Newest;     // the newest version the notes list
+    TFileVersion Installed;   // read from the program in the constructor
+    TFileVersion Newest;      // the newest version the notes list
 
     // Fills the tree from the release notes' lines; answers how many versions are newer than Installed.
     int ParseReleaseNotes(const QStringList &lines);

@@ -40,7 +40,7 @@ QByteArray ChecksumOf(const QByteArray &text)
     return digest;
 }
 
-} // namespace
+}   // namespace
 
 bool InstallerMayStart(const QUrl &url) { return url.scheme() == QLatin1String("https"); }
 
@@ -84,8 +84,7 @@ TFormUpgradeLoad::~TFormUpgradeLoad()
 QString TFormUpgradeLoad::InstallerFileName()
 {
     const QString name = QFileInfo(UpdateFileUrl().path()).fileName();
-    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("setup")
-                                                                                       : name;
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("setup") : name;
 }
 
 void TFormUpgradeLoad::SetVersionText(const QString &text)
@@ -134,10 +133,7 @@ void TFormUpgradeLoad::IdHTTP1Work(qint64 received)
     LabelProgress->setText(QString::number(received * 100 / total_) + QStringLiteral(" %"));
 }
 
-QString TFormUpgradeLoad::InstallerPath()
-{
-    return DataFolder + QStringLiteral("Update/") + InstallerFileName();
-}
+QString TFormUpgradeLoad::InstallerPath() { return DataFolder + QStringLiteral("Update/") + InstallerFileName(); }
 
 void TFormUpgradeLoad::InstallerArrived(const THttpResult &result)
 {

@@ -36,7 +36,7 @@ public:
 
     // The installer's file name in "Update": the last part of its address.
     static QString InstallerFileName();
-    static QString InstallerPath();  // "Update/<name>" in the data folder
+    static QString InstallerPath();   // "Update/<name>" in the data folder
 
     void SetVersionText(const QString &text);
     // Starts the download; the rest follows as the answers arrive.

@@ -18,7 +18,7 @@ quint16 LeadingNumber(QStringView text)
     return value;
 }
 
-} // namespace
+}   // namespace
 
 QStringList ReleaseNotesLines(const QByteArray &body)
 {

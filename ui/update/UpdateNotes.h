@@ -9,13 +9,13 @@
 #include <QStringList>
 
 struct TReleaseChange {
-    int ImageIndex = 4;  // 1..10 by the kind mark
+    int ImageIndex = 4;   // 1..10 by the kind mark
     QString Text;
 };
 
 struct TReleaseVersion {
     TFileVersion Version;
-    QString Remark;  // "(date)" as the header has it, or empty
+    QString Remark;   // "(date)" as the header has it, or empty
     QList<TReleaseChange> Changes;
 };
 

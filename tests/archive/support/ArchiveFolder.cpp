@@ -28,7 +28,8 @@ QString ArchiveFolder::Root() const { return DataFolder + QStringLiteral("Archiv
 QString ArchiveFolder::Write(const QString &file, const TestRecord &record, const QString &root)
 {
     const QDate d = record.Start.date();
-    const QString folder = (root.isEmpty() ? Root() : root) + QString::asprintf("/%04d/%02d/%02d", d.year(), d.month(), d.day());
+    const QString folder =
+        (root.isEmpty() ? Root() : root) + QString::asprintf("/%04d/%02d/%02d", d.year(), d.month(), d.day());
     QDir().mkpath(folder);
     REF_TEST test;
     test.SerNum = record.SerNum;

@@ -89,7 +89,7 @@ bool ReadFull(int fd, char* buf, int n, const std::atomic<bool>& stop)
     }
     return got == n;
 }
-}  // namespace
+}   // namespace
 
 void ScriptedServer::Serve()
 {

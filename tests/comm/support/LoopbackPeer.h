@@ -11,30 +11,27 @@
 #include <thread>
 
 // A listening socket; the test accepts and drives the connection by hand.
-class LoopbackListener
-{
+class LoopbackListener {
 public:
     LoopbackListener(const char* address, uint16_t port);
     ~LoopbackListener();
     bool IsListening() const { return m_fd >= 0; }
-    int Accept(int timeoutMs = 2000);  // connected fd or -1; the caller closes it
+    int Accept(int timeoutMs = 2000);   // connected fd or -1; the caller closes it
 
 private:
     int m_fd = -1;
 };
 
 // What the scripted server does with one request.
-struct ScriptedReply
-{
-    QByteArray bytes;  // sent as one write
-    int delayMs = 0;   // before sending
-    bool close = false;  // close the connection instead of (after) sending
+struct ScriptedReply {
+    QByteArray bytes;     // sent as one write
+    int delayMs = 0;      // before sending
+    bool close = false;   // close the connection instead of (after) sending
 };
 
 // A Modbus TCP peer whose every answer is chosen by the test: frames requests by their length
 // field, records them, and answers through the handler. Serves one connection at a time.
-class ScriptedServer
-{
+class ScriptedServer {
 public:
     using Handler = std::function<ScriptedReply(const QByteArray& request, int index)>;
     ScriptedServer(const char* address, uint16_t port, Handler handler);

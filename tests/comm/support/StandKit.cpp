@@ -31,8 +31,8 @@ void RecordingStandCalls::StandPolled(TStandFrame* frame, const TStandPoll& poll
         onPolled(static_cast<TestFrame*>(frame), poll);
 }
 
-void RecordingStandCalls::StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure,
-                                     int32_t temperature, uint8_t faultBits)
+void RecordingStandCalls::StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
+                                     uint8_t faultBits)
 {
     frames.push_back(frame);
     points.push_back({index, seconds, pressure, temperature, faultBits});

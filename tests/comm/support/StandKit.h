@@ -12,8 +12,7 @@
 #include <mutex>
 #include <vector>
 
-class TestFrame : public TStandFrame
-{
+class TestFrame : public TStandFrame {
 public:
     explicit TestFrame(const QString& ip = {}, int timeOut = 500, bool debug = true)
     {
@@ -21,15 +20,14 @@ public:
         SetTimeOut(timeOut);
         SetDebug(debug);
     }
-    TThreadMB* thread = nullptr;  // whose point counter the handlers rewind, as the real frame does
+    TThreadMB* thread = nullptr;   // whose point counter the handlers rewind, as the real frame does
 };
 
 // Connects a thread that is not running to its frame's address, for driving exchanges directly.
 bool ConnectForTest(TThreadMB& thread, const QString& address);
 
 // Records every call in the GUI thread; optional hooks act inside a call (as the frame does).
-class RecordingStandCalls : public TStandCalls
-{
+class RecordingStandCalls : public TStandCalls {
 public:
     struct Point {
         int index, seconds;
@@ -55,12 +53,12 @@ public:
     // Runs the GUI side (event loop) until pred holds or ms pass; answers pred().
     bool RunUntil(const std::function<bool()>& pred, int ms);
 
-    std::function<void(TestFrame*, const TStandPoll&)> onPolled;  // e.g. rewind the next-point counter
+    std::function<void(TestFrame*, const TStandPoll&)> onPolled;   // e.g. rewind the next-point counter
     QStringList statusTexts[3];
     std::vector<Poll> polls;
     std::vector<Point> points;
     std::vector<std::pair<bool, MB_TASK>> writes;
     int testEnds = 0;
     int pointsAtTestEnd = -1;
-    std::vector<TStandFrame*> frames;  // of every call, in order
+    std::vector<TStandFrame*> frames;   // of every call, in order
 };

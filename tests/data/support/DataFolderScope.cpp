@@ -5,10 +5,7 @@
 
 #include <csignal>
 
-DataFolderScope::DataFolderScope() : previous_(DataFolder)
-{
-    DataFolder = dir_.path() + QLatin1Char('/');
-}
+DataFolderScope::DataFolderScope() : previous_(DataFolder) { DataFolder = dir_.path() + QLatin1Char('/'); }
 
 DataFolderScope::~DataFolderScope()
 {
@@ -16,10 +13,7 @@ DataFolderScope::~DataFolderScope()
     Clock::Reset();
 }
 
-QString DataFolderScope::Path(const QString& relative) const
-{
-    return DataFolder + relative;
-}
+QString DataFolderScope::Path(const QString& relative) const { return DataFolder + relative; }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {

@@ -4,6 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-QString FixturePath(const QString& name);     // a file under tests/data/fixtures
-QByteArray ReadBytes(const QString& path);    // empty when the file cannot be read
+QString FixturePath(const QString& name);    // a file under tests/data/fixtures
+QByteArray ReadBytes(const QString& path);   // empty when the file cannot be read
 void WriteBytes(const QString& path, const QByteArray& bytes);

@@ -74,7 +74,8 @@ int InkOutside(const TReportPage& page, size_t index)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != qRgb(255, 255, 255) &&
-                (!inside.contains(x, y) || std::any_of(others.begin(), others.end(), [&](const QRect& r) { return r.contains(x, y); })))
+                (!inside.contains(x, y) ||
+                 std::any_of(others.begin(), others.end(), [&](const QRect& r) { return r.contains(x, y); })))
                 ++outside;
     return outside;
 }

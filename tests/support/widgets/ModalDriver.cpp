@@ -29,7 +29,7 @@ void OnNextModalExcept(std::function<void(QWidget *)> action, int timeoutMs, con
     timer->start(10);
 }
 
-} // namespace
+}   // namespace
 
 void OnNextModal(std::function<void(QWidget *)> action, int timeoutMs) { OnNextModalExcept(action, timeoutMs, {}); }
 

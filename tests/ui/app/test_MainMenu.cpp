@@ -63,8 +63,8 @@ protected:
     void Operators()
     {
         USER_LIST users;
-        for (auto [name, password, admin, skin] : {std::tuple{"Иванов", "1234", true, ""},
-                                                   std::tuple{"Петров", "abc", false, "Графит"}}) {
+        for (auto [name, password, admin, skin] :
+             {std::tuple{"Иванов", "1234", true, ""}, std::tuple{"Петров", "abc", false, "Графит"}}) {
             USER *u = users.Add();
             u->Name = QString::fromUtf8(name);
             u->SetPassword(QString::fromUtf8(password));
@@ -107,14 +107,16 @@ protected:
     // Fills the stand link dialog and confirms it.
     std::function<void()> AnswerLink(const QString &address, const QString &timeOut, bool trace)
     {
-        return [=] { OnNextModal([=](QWidget *w) {
-            auto *dialog = qobject_cast<TFormKelSetup *>(w);
-            ASSERT_NE(dialog, nullptr);
-            dialog->EditAdr->setText(address);
-            dialog->EditTimeout->setText(timeOut);
-            dialog->CheckBoxDebug->setChecked(trace);
-            dialog->ButtonOK->click();
-        }); };
+        return [=] {
+            OnNextModal([=](QWidget *w) {
+                auto *dialog = qobject_cast<TFormKelSetup *>(w);
+                ASSERT_NE(dialog, nullptr);
+                dialog->EditAdr->setText(address);
+                dialog->EditTimeout->setText(timeOut);
+                dialog->CheckBoxDebug->setChecked(trace);
+                dialog->ButtonOK->click();
+            });
+        };
     }
     // Picks an operator in the sign-in dialog and types the password; the right one closes the dialog.
     void SignInAs(int index, const QString &password)
@@ -224,7 +226,8 @@ TEST_F(MainMenu, ANameReadBackFromTheSettingsGetsNoRightsOfItsOwn)
 TEST_F(MainMenu, CancelledStartUpSignInWithholdsRightsAndEndsLayoutLoading)
 {
     Operators();
-    Settings({{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
+    Settings(
+        {{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
     ClickInNextModal(QStringLiteral("ButtonCancel"));
     window = std::make_unique<TFormTamberolin>();
     ClickInNextModal(QStringLiteral("sBitBtnCancel"));   // the exit question: "Нет"
@@ -271,7 +274,8 @@ TEST_F(MainMenu, AddIgnoresBadNumbersAndCancelledLinks)
     }
     AnswerNumber(QStringLiteral("5"), [] { OnNextModal([](QWidget *w) { w->close(); }); });
     Item("mAddStend")->trigger();
-    AnswerNumber(QStringLiteral("5"), AnswerLink(QStringLiteral("127.0.8.4"), QStringLiteral("x"), false));   // no time-out
+    AnswerNumber(QStringLiteral("5"),
+                 AnswerLink(QStringLiteral("127.0.8.4"), QStringLiteral("x"), false));   // no time-out
     Item("mAddStend")->trigger();
     EXPECT_EQ(List().Count(), 0);
     EXPECT_FALSE(LayoutLoading);
@@ -307,7 +311,8 @@ TEST_F(MainMenu, DeletingAStandStopsItsThreadAndUpdatesTheCount)
 {
     TFormTamberolin &w = Open();
     for (int n : {4, 2}) {
-        AnswerNumber(QString::number(n), AnswerLink(QStringLiteral("127.0.8.%1").arg(n + 4), QStringLiteral("200"), false));
+        AnswerNumber(QString::number(n),
+                     AnswerLink(QStringLiteral("127.0.8.%1").arg(n + 4), QStringLiteral("200"), false));
         Item("mAddStend")->trigger();
     }
     ASSERT_EQ(List().Count(), 2);
@@ -352,15 +357,15 @@ TEST_F(MainMenu, PollsOnTheirWayWhenAStandIsRemovedAndTheWindowCloses)
     }
     ASSERT_TRUE(online());
 
-    QThread::msleep(2500);  // busy: each thread's polls wait for the window
+    QThread::msleep(2500);   // busy: each thread's polls wait for the window
     AnswerNumber(QStringLiteral("1"));
     Item("mDelStend")->trigger();
     EXPECT_EQ(List().Count(), 1);
     QThread::msleep(2500);
-    UpdateStarted = true;  // close without the exit question
+    UpdateStarted = true;   // close without the exit question
     window->close();
     window.reset();
-    QApplication::processEvents();  // wakes still posted find nothing to run
+    QApplication::processEvents();   // wakes still posted find nothing to run
 }
 
 TEST_F(MainMenu, CtrlF3ArrangesTheStandsByNumber)
@@ -389,7 +394,7 @@ TEST_F(MainMenu, TheTypeEditorIsOpenedOnceAndRefreshesTheStandsWhenClosed)
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Profiles.ini")));
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(MainMenu, LabelAsksTypeAndSerialNumberStoresBothAndOpensTheLabel)
 {

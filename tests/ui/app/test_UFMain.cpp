@@ -81,8 +81,8 @@ protected:
     // Points the sensor at the simulator (or at nothing) on a loopback address.
     void SensorAt(const QString &address, QList<std::pair<QString, QString>> more = {})
     {
-        more << std::pair{QStringLiteral("UseTcp"), QStringLiteral("1")}
-             << std::pair{QStringLiteral("TcpAdr"), address} << std::pair{QStringLiteral("TcpPort"), QStringLiteral("4001")};
+        more << std::pair{QStringLiteral("UseTcp"), QStringLiteral("1")} << std::pair{QStringLiteral("TcpAdr"), address}
+             << std::pair{QStringLiteral("TcpPort"), QStringLiteral("4001")};
         Settings(more);
     }
     QString Path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -145,7 +145,7 @@ private:
     std::thread thread;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(MainWindow, FirstStartOnEmptyFolderWritesSettingsAndDefaultType)
 {
@@ -209,7 +209,8 @@ TEST_F(MainWindow, AnsweringNoKeepsTheProgramRunning)
 
 TEST_F(MainWindow, StartUpOptionsAndHelpFile)
 {
-    Settings({{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
+    Settings(
+        {{QStringLiteral("AuthOnStart"), QStringLiteral("1")}, {QStringLiteral("Operator"), QStringLiteral("Иванов")}});
     QTemporaryDir cwd;
     QFile(cwd.path() + QStringLiteral("/Tamberolin.chm")).open(QIODevice::WriteOnly);
     const QString before = QDir::currentPath();
@@ -241,13 +242,14 @@ TEST_F(MainWindow, ReadingsFillThePanelsAndLightTheIndicators)
     EXPECT_EQ(bar->PanelText(2), QStringLiteral("Влажность: 61") + dp + QStringLiteral("0 %"));
     EXPECT_EQ(bar->PanelText(3), QStringLiteral("Давление: 760 мм рт.ст."));
     EXPECT_TRUE(bar->PanelText(5).startsWith(QStringLiteral("Датчик A=1 Опрос: ")));
-    EXPECT_TRUE(w.LED_T->isHidden());   // 25.0 is the bound itself
-    EXPECT_FALSE(w.LED_H->isHidden());  // 61 > 60
+    EXPECT_TRUE(w.LED_T->isHidden());    // 25.0 is the bound itself
+    EXPECT_FALSE(w.LED_H->isHidden());   // 61 > 60
     EXPECT_TRUE(w.LED_P->isHidden());
     // The LED sits at the right end of its value's panel, beside the text.
     const QLabel *humidity = bar->Panel(2);
     EXPECT_EQ(w.LED_H->parentWidget(), humidity);
-    EXPECT_GE(w.LED_H->x(), humidity->contentsRect().left() + humidity->fontMetrics().horizontalAdvance(humidity->text()));
+    EXPECT_GE(w.LED_H->x(),
+              humidity->contentsRect().left() + humidity->fontMetrics().horizontalAdvance(humidity->text()));
 
     double t, p, h;
     w.GetAmbient(t, p, h);
@@ -392,7 +394,8 @@ TEST_F(MainWindow, ReloadingTheTypesRefillsAnOpenEditor)
         ASSERT_TRUE(restored.Save(Path(QStringLiteral("Profiles.ini"))));
         w.ReloadSettings();
         ASSERT_NE(FormProfiles->CurrentType, nullptr) << r.shown;
-        EXPECT_EQ(TestProfiles.IndexOf(FormProfiles->CurrentType), FormProfiles->StringGridType->currentRow()) << r.shown;
+        EXPECT_EQ(TestProfiles.IndexOf(FormProfiles->CurrentType), FormProfiles->StringGridType->currentRow())
+            << r.shown;
         EXPECT_EQ(FormProfiles->CurrentType->GetName(), QString::fromUtf8(r.shownAfter)) << r.shown;
         EXPECT_EQ(FormProfiles->EditName->text(), QString::fromUtf8(r.shownAfter)) << r.shown;
         EXPECT_EQ(FormProfiles->EditP->text(), QString::number(FormProfiles->CurrentType->Pressure)) << r.shown;
@@ -518,8 +521,9 @@ TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
         std::function<bool()> deliver;
         QString text;
     } rows[] = {
-        {"standard", [] () -> bool { throw std::runtime_error("Сбой обработчика"); }, QStringLiteral("Сбой обработчика")},
-        {"other", [] () -> bool { throw 42; }, QString()},
+        {"standard", []() -> bool { throw std::runtime_error("Сбой обработчика"); },
+         QStringLiteral("Сбой обработчика")},
+        {"other", []() -> bool { throw 42; }, QString()},
     };
     for (const auto &r : rows) {
         QString shown;

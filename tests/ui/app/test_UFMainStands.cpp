@@ -29,7 +29,7 @@ public:
     {
         proc.setProgram(QStringLiteral(TAMBEROLIN_TOOLS "/kelsim"));
         proc.setArguments(args + QStringList{QStringLiteral("--log")});
-        proc.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });  // gone with a crashed test
+        proc.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });   // gone with a crashed test
         proc.start();
         ready = proc.waitForStarted() && WaitFor([this] { return Read().contains(QStringLiteral("ready\n")); });
     }
@@ -139,7 +139,8 @@ TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
     one->BitBtnStart->click();
     ASSERT_TRUE(WaitFor([&] { return a.Logged(QStringLiteral("127.0.4.2 fn=6 start=0 count=1")); }));
     const QString log = a.Read();
-    EXPECT_LT(log.indexOf(QStringLiteral("fn=16 start=2 count=5")), log.indexOf(QStringLiteral("fn=6 start=0 count=1")));
+    EXPECT_LT(log.indexOf(QStringLiteral("fn=16 start=2 count=5")),
+              log.indexOf(QStringLiteral("fn=6 start=0 count=1")));
     b.Command("start");
 
     const QString archive = data.Path(QStringLiteral("Archive"));
@@ -151,7 +152,7 @@ TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
         ASSERT_TRUE(t.LoadFromFile(files[n]));
         EXPECT_EQ(t.SerNum, QStringLiteral("E2E-%1").arg(n));
         EXPECT_EQ(t.State, 5);
-        EXPECT_EQ(t.Profile.Time, 1);     // what the controller ran with
+        EXPECT_EQ(t.Profile.Time, 1);   // what the controller ran with
         EXPECT_EQ(t.Profile.StabTime, 5);
         EXPECT_GE(t.Time, 60);
         ExpectCompleteCurve(t, n == 1 ? 21.5 : 19.9);
@@ -164,7 +165,7 @@ TEST_F(StandsEndToEnd, StartAtTheWorkstationAndAtTheController)
     EXPECT_TRUE(WaitFor([&] { return a.Logged(QStringLiteral("127.0.4.2 fn=6 start=1 count=1")); }));
     EXPECT_TRUE(WaitFor([&] { return one->Logic.State() == 1; }));
     Close();
-    EXPECT_EQ(ArchivedByStand(archive).size(), 2);  // no second record after "OK"
+    EXPECT_EQ(ArchivedByStand(archive).size(), 2);   // no second record after "OK"
 }
 
 TEST_F(StandsEndToEnd, EightStandsAtOnce)
@@ -173,8 +174,9 @@ TEST_F(StandsEndToEnd, EightStandsAtOnce)
     QByteArray stends;
     for (int k = 0; k < 8; ++k) {
         const QString adr = QStringLiteral("127.0.4.%1").arg(10 + k);
-        sims.push_back(std::make_unique<Kelsim>(QStringList{"--addr", adr, "--speed", "10", "--temperature",
-                                                            QString::number(2000 + 10 * k), "--params", "1,22,50,2,1"}));
+        sims.push_back(
+            std::make_unique<Kelsim>(QStringList{"--addr", adr, "--speed", "10", "--temperature",
+                                                 QString::number(2000 + 10 * k), "--params", "1,22,50,2,1"}));
         ASSERT_TRUE(sims.back()->ready);
         stends += QStringLiteral("[%1]\r\nNumber=%2\r\nIp=%3\r\n").arg(k).arg(k + 1).arg(adr).toUtf8();
     }
@@ -233,7 +235,7 @@ TEST_F(StandsEndToEnd, FinalDownloadCutShortIsCompletedOnTheNextCycles)
 // stand says so.
 TEST_F(StandsEndToEnd, FinalDownloadWithoutProgressIsArchivedIncompleteAndTold)
 {
-    std::atomic<int> offset{0};  // seconds the workstation's clock is moved on
+    std::atomic<int> offset{0};   // seconds the workstation's clock is moved on
     Clock::SetSource([&] { return QDateTime::currentDateTime().addSecs(offset); });
     Kelsim sim(QStringList{"--addr", "127.0.4.6", "--fault", "silent,reg=1340"} + kOneMinute);
     ASSERT_TRUE(sim.ready);
@@ -275,7 +277,7 @@ TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
     QProcess first;
     ASSERT_TRUE(start(first));
     ASSERT_TRUE(WaitFor([&] { return sim.Logged(QStringLiteral("127.0.4.7 fn=4 start=140 count=2")); }, 60000));
-    first.kill();  // SIGKILL while the reply is late
+    first.kill();   // SIGKILL while the reply is late
     first.waitForFinished();
 
     QProcess second;
@@ -283,7 +285,7 @@ TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
     const QString archive = data.Path(QStringLiteral("Archive"));
     ASSERT_TRUE(WaitFor([&] { return !ArchivedByStand(archive).isEmpty(); }, 30000));
     const int polls = sim.Read().count(QStringLiteral("fn=3 start=0"));
-    WaitFor([&] { return sim.Read().count(QStringLiteral("fn=3 start=0")) >= polls + 3; });  // a few more cycles
+    WaitFor([&] { return sim.Read().count(QStringLiteral("fn=3 start=0")) >= polls + 3; });   // a few more cycles
     second.kill();
     second.waitForFinished();
     QStringList files;
@@ -298,4 +300,4 @@ TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
     ExpectCompleteCurve(t, 21.5);
 }
 
-}  // namespace
+}   // namespace

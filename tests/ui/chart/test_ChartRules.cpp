@@ -78,10 +78,15 @@ TEST(ChartRules, PictureNameGetsTheFilterExtension)
         int filter;
         const char* file;
     } rows[] = {
-        {"chart.png", 1, "chart.png.bmp"}, {"chart.BMP", 1, "chart.BMP"}, {"chart", 2, "chart.png"},
-        {"chart.Png", 2, "chart.Png"},     {"chart", 3, "chart.pdf"},     {"chart", 0, ""},
+        {"chart.png", 1, "chart.png.bmp"},
+        {"chart.BMP", 1, "chart.BMP"},
+        {"chart", 2, "chart.png"},
+        {"chart.Png", 2, "chart.Png"},
+        {"chart", 3, "chart.pdf"},
+        {"chart", 0, ""},
         {"chart", 4, ""},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(PictureFileName(QString::fromUtf8(r.name), r.filter), QString::fromUtf8(r.file)) << r.name << r.filter;
+        EXPECT_EQ(PictureFileName(QString::fromUtf8(r.name), r.filter), QString::fromUtf8(r.file))
+            << r.name << r.filter;
 }

@@ -37,7 +37,8 @@ TEST(ChartScale, TimeTicksFallOnWholeStepsWhateverTheTimeZone)
         EXPECT_EQ(Texts(TimeAxisTicks(0, 30 * 60 * Sec, 8)),
                   QStringList({"00:00", "05:00", "10:00", "15:00", "20:00", "25:00", "30:00"}))
             << tz;
-        EXPECT_EQ(Texts(TimeAxisTicks(3 * Sec, 11.5 * Sec, 5)), QStringList({"00:04", "00:06", "00:08", "00:10"})) << tz;
+        EXPECT_EQ(Texts(TimeAxisTicks(3 * Sec, 11.5 * Sec, 5)), QStringList({"00:04", "00:06", "00:08", "00:10"}))
+            << tz;
     }
     oldTz.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldTz);
     tzset();
@@ -53,8 +54,16 @@ TEST(ChartScale, DateTimeTicksShowTheTimeOfDayOrTheDate)
         int maxTicks;
         QStringList texts;
     } cases[] = {
-        {"hours of one day", day + 8.0 / 24, day + 12.0 / 24, 4, {"8:00:00", "9:00:00", "10:00:00", "11:00:00", "12:00:00"}},
-        {"seconds across midnight", day + 1 - 20 * Sec, day + 1 + 10 * Sec, 4, {"23:59:40", "23:59:50", "0:00:00", "0:00:10"}},
+        {"hours of one day",
+         day + 8.0 / 24,
+         day + 12.0 / 24,
+         4,
+         {"8:00:00", "9:00:00", "10:00:00", "11:00:00", "12:00:00"}},
+        {"seconds across midnight",
+         day + 1 - 20 * Sec,
+         day + 1 + 10 * Sec,
+         4,
+         {"23:59:40", "23:59:50", "0:00:00", "0:00:10"}},
         {"several days", day, day + 3, 4, {"12/12", "13/12", "14/12", "15/12"}},
     };
     for (const auto& c : cases)
@@ -96,7 +105,9 @@ TEST(ChartScale, RangesAtTheLimitsOfADoubleStayFinite)
     const struct {
         const char* name;
         double low, high;
-    } rows[] = {{"both ends", -top, top}, {"flat at the top", top, top}, {"one end", 22, top},
+    } rows[] = {{"both ends", -top, top},
+                {"flat at the top", top, top},
+                {"one end", 22, top},
                 {"almost flat", -1.7e308, -1.7e308 * (1 - 1e-15)}};
     for (const auto& r : rows) {
         TValueRange data;

@@ -21,13 +21,12 @@ namespace {
 // filled one, cells joined by "|" (None for an empty cell).
 QString ReadWorkbook(const QString& file)
 {
-    const char* script =
-        "import sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "ws = wb.worksheets[0]\n"
-        "print(ws.title)\n"
-        "for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=6, values_only=True):\n"
-        "    print('|'.join('None' if v is None else str(v) for v in row))\n";
+    const char* script = "import sys, openpyxl\n"
+                         "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                         "ws = wb.worksheets[0]\n"
+                         "print(ws.title)\n"
+                         "for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=6, values_only=True):\n"
+                         "    print('|'.join('None' if v is None else str(v) for v in row))\n";
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
     if (!py.waitForFinished(30000) || py.exitCode() != 0)
@@ -51,7 +50,8 @@ struct OnePointTable : ::testing::Test {
 TEST(PointTable, MissingValuesAreEmptyAndMarked)
 {
     REF_TEST test;
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}, {3725, 2, 22.0, 21.37, 23.5, -1}, {7, 1, 21.9, 21.2, -100, 40.0}});
+    FillRecord(test,
+               {{0, 0, 22.1, 21.0, 23.4, 41.0}, {3725, 2, 22.0, 21.37, 23.5, -1}, {7, 1, 21.9, 21.2, -100, 40.0}});
     TPointTableModel model;
     model.SetTest(&test);
     ASSERT_EQ(model.rowCount(), 3);
@@ -77,7 +77,8 @@ TEST(PointTable, ExportReadsBackWithSheetNameHeaderAndValues)
 {
     TempDataFolder folder;
     REF_TEST test;
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.4, 41.0}, {10, 2, 22.0, 21.37, 23.5, -1}, {20, 0, 21.95, 21.2, 23.45, 40.5}});
+    FillRecord(test,
+               {{0, 0, 22.1, 21.0, 23.4, 41.0}, {10, 2, 22.0, 21.37, 23.5, -1}, {20, 0, 21.95, 21.2, 23.45, 40.5}});
     TFormTable table;
     table.ShowTest(&test, QStringLiteral("/data/Archive/123 10-00.ini"));
     EXPECT_EQ(table.windowTitle(), QStringLiteral("Таблица текущих данных  S/N: 123"));
@@ -103,8 +104,9 @@ TEST_F(OnePointTable, ExportStaysReadableUnderACommaLocale)
         oldLocPath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", oldLocPath);
     });
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"),
-                                                        QStringLiteral("UTF-8"), folder.Path(QStringLiteral("ru_RU.UTF-8"))});
+        QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           folder.Path(QStringLiteral("ru_RU.UTF-8"))});
         qputenv("LOCPATH", folder.Path().toLocal8Bit());
         if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
             GTEST_SKIP() << "no comma-decimal locale here";

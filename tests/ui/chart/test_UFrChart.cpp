@@ -38,8 +38,8 @@ struct ChartFixture : ::testing::Test {
     const QList<QPointF>& Points(int series) const { return chart.Chart1->Series(series).points; }
     std::array<bool, 4> Checked() const
     {
-        return {chart.pmShowItems[0]->isChecked(), chart.pmShowItems[1]->isChecked(),
-                chart.pmShowItems[2]->isChecked(), chart.pmShowItems[3]->isChecked()};
+        return {chart.pmShowItems[0]->isChecked(), chart.pmShowItems[1]->isChecked(), chart.pmShowItems[2]->isChecked(),
+                chart.pmShowItems[3]->isChecked()};
     }
 };
 
@@ -174,7 +174,8 @@ TEST_F(ChartFixture, NowLineWaitsForTwoPressurePoints)
 
 TEST_F(ChartFixture, ClicksOnACurveActOnlyInTheChartWindow)
 {
-    FillRecord(test, {{0, 0, 22.05, 21.0, -100, -1}, {600, 0, 22.05, 21.0, -100, -1}, {1200, 0, 22.05, 21.0, -100, -1}});
+    FillRecord(test,
+               {{0, 0, 22.05, 21.0, -100, -1}, {600, 0, 22.05, 21.0, -100, -1}, {1200, 0, 22.05, 21.0, -100, -1}});
     chart.LoadTest(&test, QString());
     chart.CheckAllSeries(false);
     chart.pmShowItems[CurveP]->setChecked(true);
@@ -209,7 +210,8 @@ TEST_F(ChartFixture, CursorReadOutShowsTheNearestPoint)
     chart.ShowCursorInfoAt(QPoint(300, 200));   // nothing to read
     EXPECT_FALSE(chart.FrameGraphInfo->isVisible());
 
-    FillRecord(test, {{0, 0, 22.1, 21.0, 23.0, 40.0}, {60, 1, 22.0, 21.5, 23.5, 41.0}, {120, 0, 21.9, 22.0, 24.0, 42.0}});
+    FillRecord(test,
+               {{0, 0, 22.1, 21.0, 23.0, 40.0}, {60, 1, 22.0, 21.5, 23.5, 41.0}, {120, 0, 21.9, 22.0, 24.0, 42.0}});
     chart.LoadTest(&test, QString());
     const int x = int(chart.Chart1->XToPixel(50 / 86400.0));
     chart.ShowCursorInfoAt(QPoint(x, 10));
@@ -325,7 +327,9 @@ TEST_F(ChartFixture, PictureShowsCurvesThresholdsAndAxes)
 TEST_F(ChartFixture, PressuresAtTheLimitsOfADoubleLeaveTheAxesAndTheOtherCurvesDrawn)
 {
     const double top = std::numeric_limits<double>::max();
-    FillRecord(test, {{0, 0, top, 21.3, 0, 0}, {600, 0, -top, 21.4, 0, 0}, {1200, 0, 22, 21.5, 0, 0},
+    FillRecord(test, {{0, 0, top, 21.3, 0, 0},
+                      {600, 0, -top, 21.4, 0, 0},
+                      {1200, 0, 22, 21.5, 0, 0},
                       {1800, 0, -1.7e308, 21.6, 0, 0}});
     chart.LoadTest(&test, QString());
     chart.CheckAllSeries(false);
@@ -385,6 +389,7 @@ TEST_F(ChartFixture, PressureCurveVisibleOnADarkSkin)
         const QImage img = chart.Chart1->grab().toImage();
         const QColor top(img.pixel(2, 2));
         EXPECT_GE(top.lightness(), TChartPlot::MinGradientLightness - 2) << skin.name().toStdString();
-        EXPECT_GT(std::abs(top.lightness() - ChartColor(QStringLiteral("PP")).lightness()), 100) << skin.name().toStdString();
+        EXPECT_GT(std::abs(top.lightness() - ChartColor(QStringLiteral("PP")).lightness()), 100)
+            << skin.name().toStdString();
     }
 }

@@ -14,7 +14,7 @@ TEST(FindNearestPoint, TiesGoToTheLaterPointAndNothingLiesAfterTheLast)
         double x;
         bool found;
         int index;
-    } rows[] = {{4, true, 0}, {5, true, 1}, {6, true, 1}, {-3, true, 0}, {0, true, 0},
+    } rows[] = {{4, true, 0},  {5, true, 1},    {6, true, 1},  {-3, true, 0},   {0, true, 0},
                 {10, true, 1}, {14.9, true, 1}, {15, true, 2}, {20, false, -1}, {25, false, -1}};
     for (const auto& r : rows) {
         int index = 99;
@@ -36,7 +36,8 @@ TEST(FrameGraphInfo, RowsShowOnlyExactTimesAndTheBoxFitsItsRows)
     box.SetRow(9, QStringLiteral("x"), Qt::red, 0.002, &series);   // outside the nine cells: ignored
     EXPECT_EQ(box.FrameInfoParam[0]->LabelHdr->text(), QStringLiteral("P,кПа"));
     EXPECT_EQ(box.FrameInfoParam[0]->LabelHdr->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(box.FrameInfoParam[0]->LabelVal->text(), QStringLiteral("1") + QLocale::system().decimalPoint() + QStringLiteral("235"));
+    EXPECT_EQ(box.FrameInfoParam[0]->LabelVal->text(),
+              QStringLiteral("1") + QLocale::system().decimalPoint() + QStringLiteral("235"));
     EXPECT_TRUE(box.FrameInfoParam[1]->LabelVal->text().isEmpty());
     EXPECT_TRUE(box.FrameInfoParam[2]->LabelVal->text().isEmpty());
 

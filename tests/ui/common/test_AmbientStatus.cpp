@@ -38,7 +38,7 @@ TEST(AmbientStatus, ClickZonesPickTheSeries)
         int x;
         TAmbientFlags series;
     } rows[] = {
-        {0, {true, true, true}},     {219, {true, true, true}},  {220, {true, false, false}},
+        {0, {true, true, true}},     {219, {true, true, true}},   {220, {true, false, false}},
         {369, {true, false, false}}, {370, {false, true, false}}, {519, {false, true, false}},
         {520, {false, false, true}}, {669, {false, false, true}}, {670, {true, true, true}},
         {675, {true, true, true}},   {900, {true, true, true}},
@@ -50,8 +50,8 @@ TEST(AmbientStatus, ClickZonesPickTheSeries)
 TEST(AmbientStatus, HumidityFaultKeepsTheOtherValues)
 {
     DORVAND_DATA data;
-    data.regs[3] = 20 * 16;       // 20 °C
-    data.regs[4] = 10133;         // 1013.3 hPa
+    data.regs[3] = 20 * 16;   // 20 °C
+    data.regs[4] = 10133;     // 1013.3 hPa
     data.regs[6] = 0xFFFF;
     ASSERT_TRUE(data.HumidityIsError());
     const TAmbientReading r = DecodeAmbientReading(data);

@@ -79,7 +79,7 @@ TEST(LED, FillFollowsStateAndColours)
     EXPECT_EQ(led.FillColor(), QColor(255, 0, 0));
     led.SetState(true);
     EXPECT_EQ(led.FillColor(), QColor(Qt::yellow));
-    led.SetOffColor(Qt::blue);    // on: the on fill stays
+    led.SetOffColor(Qt::blue);   // on: the on fill stays
     EXPECT_EQ(led.FillColor(), QColor(Qt::yellow));
     led.SetState(false);
     EXPECT_EQ(led.FillColor(), QColor(Qt::blue));

@@ -35,8 +35,10 @@ protected:
         qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
         recorder = root + "/record.sh";
         record = root + "/args.txt";
-        WriteText(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record.toUtf8() + ".tmp\"\n"
-                            "mv \"" + record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n");
+        WriteText(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record.toUtf8() +
+                                ".tmp\"\n"
+                                "mv \"" +
+                                record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n");
         QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         WriteText(root + "/config/mimeapps.list", "[Default Applications]\ntext/plain=viewer.desktop;\n");
         WriteText(root + "/data/applications/viewer.desktop",
@@ -57,7 +59,7 @@ protected:
     QString recorder, record;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Association, DocumentWithBlanksArrivesAsOneArgument)
 {

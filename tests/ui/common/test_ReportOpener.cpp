@@ -27,6 +27,6 @@ TEST(OpenLabelDesigner, TakesTheLastLabelElseTheSamples)
     Settings::BarType.Write(*IniFile, QStringLiteral("Тип Б"));
     Settings::BarSerNum.Write(*IniFile, QStringLiteral("S-9"));
     OpenLabelDesigner(nullptr);
-    EXPECT_EQ(opened, QStringList({QStringLiteral("123456789|Стандарт|design"), QStringLiteral("123456789|Тип А|design"),
-                                   QStringLiteral("S-9|Тип Б|design")}));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("123456789|Стандарт|design"),
+                                   QStringLiteral("123456789|Тип А|design"), QStringLiteral("S-9|Тип Б|design")}));
 }

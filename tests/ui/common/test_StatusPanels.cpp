@@ -9,7 +9,7 @@ namespace {
 // The panel's text runs from its contents' left edge; nothing may cover or cut it.
 int TextRight(const QLabel *p) { return p->contentsRect().left() + p->fontMetrics().horizontalAdvance(p->text()); }
 
-} // namespace
+}   // namespace
 
 TEST(StatusPanels, TextsAreNeverCutNorCoveredByTheirIndicator)
 {

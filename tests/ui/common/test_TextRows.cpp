@@ -47,4 +47,4 @@ TEST(TextRows, BatchesAddUpAndAnEmptiedListFillsAgain)
     EXPECT_EQ(kept.last(), QStringLiteral("hit 49999"));
 }
 
-} // namespace
+}   // namespace

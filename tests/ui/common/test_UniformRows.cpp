@@ -54,7 +54,8 @@ TEST(UniformRows, EveryRowIsAsWideAsTheWidestText)
 // rounded the other way, was a pixel short, and the list cut the text's last word into "...".
 TEST(UniformRows, TheWidestTextFitsWholeWhateverTheSampleRowRoundsTo)
 {
-    const QString wide = QStringLiteral("15/03/2024   ") + QString(60, QLatin1Char('1')) + QStringLiteral("W 10-00 [Тип]  s0");
+    const QString wide =
+        QStringLiteral("15/03/2024   ") + QString(60, QLatin1Char('1')) + QStringLiteral("W 10-00 [Тип]  s0");
     for (int length = 1; length <= 24; ++length) {
         QListWidget list;
         QFont font = list.font();
@@ -71,4 +72,4 @@ TEST(UniformRows, TheWidestTextFitsWholeWhateverTheSampleRowRoundsTo)
     }
 }
 
-} // namespace
+}   // namespace

@@ -69,7 +69,8 @@ protected:
     {
         address = QString::fromLatin1(ip);
         TFormFindKel::BroadcastAddress =
-            everyone ? QString::fromLatin1(everyone) : QStringLiteral("127.0.9.%1").arg(address.section(QLatin1Char('.'), 3).toInt() + 100);
+            everyone ? QString::fromLatin1(everyone)
+                     : QStringLiteral("127.0.9.%1").arg(address.section(QLatin1Char('.'), 3).toInt() + 100);
         SetLocalNetInterface(QStringLiteral("0.0.0.0"));
         peer = std::make_unique<KelResponder>(address, mac);
         ASSERT_TRUE(peer->Listening());
@@ -80,9 +81,15 @@ protected:
         TypeInNextModal(text);
         form->pmFindByIPClick();
     }
-    bool WaitDevices(int n) { return WaitFor([&] { return form->DeviceCount() == n; }, 3000); }
+    bool WaitDevices(int n)
+    {
+        return WaitFor([&] { return form->DeviceCount() == n; }, 3000);
+    }
     // The peer's answers are in our socket's queue.
-    bool WaitWaiting(int bytes) { return WaitFor([&] { return form->Socket().Available() >= bytes; }, 3000); }
+    bool WaitWaiting(int bytes)
+    {
+        return WaitFor([&] { return form->Socket().Available() >= bytes; }, 3000);
+    }
 };
 
 TEST_F(FindKel, SearchByAddressListsControllerOnce)
@@ -91,7 +98,7 @@ TEST_F(FindKel, SearchByAddressListsControllerOnce)
     EXPECT_TRUE(HasMessage(*form, QStringLiteral("Локальный сетевой интерфейс: 0.0.0.0")));
     EXPECT_FALSE(form->ButtonOK->isEnabled());
 
-    FindByIp(QStringLiteral("0.1.2.3"));  // first number 0: nothing happens
+    FindByIp(QStringLiteral("0.1.2.3"));   // first number 0: nothing happens
     EXPECT_FALSE(HasMessage(*form, QStringLiteral("Доступ к КЕЛ-500 по IP адресу: 0.1.2.3")));
 
     FindByIp(address);
@@ -102,7 +109,7 @@ TEST_F(FindKel, SearchByAddressListsControllerOnce)
     EXPECT_EQ(form->StatusPanel0->text(), QStringLiteral("Найденo: 1"));
     EXPECT_EQ(Cell(*form, 1, 0), QStringLiteral("1"));
     EXPECT_EQ(Cell(*form, 1, 1), QStringLiteral("KEL-500"));
-    EXPECT_EQ(Cell(*form, 1, 2), QString());  // name never set
+    EXPECT_EQ(Cell(*form, 1, 2), QString());   // name never set
     EXPECT_EQ(Cell(*form, 1, 3), QStringLiteral("00-1A-2B-3C-4D-10"));
     EXPECT_EQ(Cell(*form, 1, 4), QStringLiteral("127.0.9.10"));
     EXPECT_EQ(form->EditMask->text(), QStringLiteral("255.255.255.0"));
@@ -115,9 +122,10 @@ TEST_F(FindKel, SearchByAddressListsControllerOnce)
     EXPECT_EQ(IpAdrToStr(form->SelectedAddress()), address);
 
     // Searching again keeps the row; the answer rewrites it.
-    peer->Patch(104, QByteArray("\x7F\x00\x09\x63", 4));  // a new current address (DHCP)
+    peer->Patch(104, QByteArray("\x7F\x00\x09\x63", 4));   // a new current address (DHCP)
     FindByIp(address);
-    ASSERT_TRUE(WaitFor([&] { return HasMessage(*form, QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-10 ...")); }, 3000));
+    ASSERT_TRUE(
+        WaitFor([&] { return HasMessage(*form, QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-10 ...")); }, 3000));
     EXPECT_EQ(form->DeviceCount(), 1);
     EXPECT_EQ(Cell(*form, 1, 4), QStringLiteral("127.0.9.99"));
     EXPECT_EQ(form->LabelCurIP->text(), QStringLiteral("127.0.9.99"));
@@ -156,7 +164,7 @@ TEST_F(FindKel, OneDatagramPerTickAndStrangersReported)
     FindByIp(address);
     ASSERT_TRUE(WaitWaiting(130));
     QByteArray second = peer->Description();
-    second[13] = 0x12;  // another MAC
+    second[13] = 0x12;   // another MAC
     peer->SendToLast(second);
     peer->SendToLast(QByteArray(20, 'x'));
     peer->SendToLast(QByteArray(130, 'x'));
@@ -166,9 +174,11 @@ TEST_F(FindKel, OneDatagramPerTickAndStrangersReported)
     form->Timer1Timer();
     EXPECT_EQ(form->DeviceCount(), 2);
     form->Timer1Timer();
-    EXPECT_EQ(form->ListBox1->currentItem()->text(), QStringLiteral("Ответило неизвестное устройство ...Байтов=20 Ждали=130"));
+    EXPECT_EQ(form->ListBox1->currentItem()->text(),
+              QStringLiteral("Ответило неизвестное устройство ...Байтов=20 Ждали=130"));
     form->Timer1Timer();
-    EXPECT_EQ(form->ListBox1->currentItem()->text(), QStringLiteral("Данные непонятного содержания ... (не КЕЛ-xxx) ..."));
+    EXPECT_EQ(form->ListBox1->currentItem()->text(),
+              QStringLiteral("Данные непонятного содержания ... (не КЕЛ-xxx) ..."));
     EXPECT_EQ(form->DeviceCount(), 2);
 }
 
@@ -205,7 +215,7 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     ASSERT_TRUE(WaitDevices(1));
 
     form->EditMask->setText(QStringLiteral("255.0.0.0"));
-    form->EditDNS->setText(QStringLiteral("no address"));  // written as 0.0.0.0
+    form->EditDNS->setText(QStringLiteral("no address"));   // written as 0.0.0.0
     EXPECT_TRUE(form->ButtonSaveNet->isEnabled());
 
     // A wrong or cancelled password writes nothing and says nothing.
@@ -226,8 +236,12 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     });
     form->ButtonSaveNet->click();
     ASSERT_EQ(peer->Received('W'), 1);
-    EXPECT_EQ(peer->LastFrame().mid(9, 18), QByteArray::fromHex("7f00090d" "ff000000" "7f0009fe" "00000000" "0000"));
-    EXPECT_EQ(form->EditMask->text(), QStringLiteral("255.0.0.0"));  // what the controller answered
+    EXPECT_EQ(peer->LastFrame().mid(9, 18), QByteArray::fromHex("7f00090d"
+                                                                "ff000000"
+                                                                "7f0009fe"
+                                                                "00000000"
+                                                                "0000"));
+    EXPECT_EQ(form->EditMask->text(), QStringLiteral("255.0.0.0"));   // what the controller answered
     EXPECT_EQ(form->EditDNS->text(), QStringLiteral("0.0.0.0"));
     EXPECT_FALSE(form->ButtonSaveNet->isEnabled());
     EXPECT_FALSE(form->Socket().IsOpen());
@@ -240,11 +254,13 @@ TEST_F(FindKel, WritesAskForThePasswordOnce)
     EXPECT_EQ(form->EditGroupAdr->text(), QStringLiteral("300"));
     EXPECT_EQ(form->EditMBAdr->text(), QStringLiteral("12"));
     form->EditName->setText(QStringLiteral("Стенд 4"));
-    form->MemoComment->setPlainText(QString(40, QLatin1Char('a')) + QStringLiteral("\n") + QString(20, QLatin1Char('b')));
-    EXPECT_EQ(form->MemoComment->toPlainText(), QString(40, QLatin1Char('a')) + QStringLiteral("\nbbbbbb"));  // 48 with CR LF
+    form->MemoComment->setPlainText(QString(40, QLatin1Char('a')) + QStringLiteral("\n") +
+                                    QString(20, QLatin1Char('b')));
+    EXPECT_EQ(form->MemoComment->toPlainText(),
+              QString(40, QLatin1Char('a')) + QStringLiteral("\nbbbbbb"));   // 48 with CR LF
     form->MemoComment->setPlainText(QStringLiteral("цех 2\nлиния 3"));
     EXPECT_TRUE(form->ButtonWriteSetup->isEnabled());
-    form->ButtonWriteSetup->click();  // no second question
+    form->ButtonWriteSetup->click();   // no second question
     ASSERT_EQ(peer->Received('W'), 2);
     const QByteArray desc = peer->Description();
     EXPECT_EQ(uint8_t(desc[38]), 44);
@@ -297,7 +313,8 @@ TEST_F(FindKel, WriteGoesOnlyToTheControllerChosenBeforeThePasswordBox)
     });
     form->ButtonSaveNet->click();
     EXPECT_EQ(peer->Received('W'), 0);
-    EXPECT_EQ(form->ListBox1->currentItem()->text(), QStringLiteral("00-1A-2B-3C-4D-18: данные КЕЛ-500 изменились, запись отменена ..."));
+    EXPECT_EQ(form->ListBox1->currentItem()->text(),
+              QStringLiteral("00-1A-2B-3C-4D-18: данные КЕЛ-500 изменились, запись отменена ..."));
     EXPECT_EQ(form->StatusPanel0->text(), QStringLiteral("Запись отменена..."));
 
     // Other controllers answering a running search while the box is open.
@@ -344,7 +361,7 @@ TEST_F(FindKel, ClosingStoresTheSearchAddressAndReturnsOnlyWithOk)
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(IniFile->ReadString(QStringLiteral("FormFindKel"), QStringLiteral("IP"), {}), address);
 
-    TFormFindKel again(nullptr);  // starts with the stored search address offered
+    TFormFindKel again(nullptr);   // starts with the stored search address offered
     OnNextModal([&](QWidget *w) {
         EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), address);
         w->findChild<QAbstractButton *>(QStringLiteral("sBitBtn"))->click();
@@ -392,11 +409,12 @@ TEST_F(FindKel, SearchForEveryoneAtOnce)
 
     // Searching again keeps the row: the controller answers as a repeated answer.
     form->pmStartFind->trigger();
-    ASSERT_TRUE(WaitFor([&] { return HasMessage(*form, QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-17 ...")); }, 3000));
+    ASSERT_TRUE(
+        WaitFor([&] { return HasMessage(*form, QStringLiteral("Повторный ответ от 00-1A-2B-3C-4D-17 ...")); }, 3000));
     EXPECT_EQ(form->DeviceCount(), 1);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FindKel, AddressColumnsStayWholeInANarrowWindow)
 {

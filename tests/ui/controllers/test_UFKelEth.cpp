@@ -17,7 +17,10 @@
 
 namespace {
 
-QString Percent(const char *whole) { return QString::fromLatin1(whole) + QLocale::system().decimalPoint() + QStringLiteral("0 %"); }
+QString Percent(const char *whole)
+{
+    return QString::fromLatin1(whole) + QLocale::system().decimalPoint() + QStringLiteral("0 %");
+}
 
 // The link test ticked by hand against a controller on loopback; each test on its own address.
 class KelEth : public ::testing::Test {
@@ -48,7 +51,7 @@ TEST_F(KelEth, AnsweredEchoesKeepFullQuality)
 {
     Start("127.0.9.30");
     KelResponder &peer = *owned;
-    dlg.Timer1Timer();  // the first tick only sends
+    dlg.Timer1Timer();   // the first tick only sends
     EXPECT_EQ(dlg.LabelS->text(), QStringLiteral("---"));
     EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("Получено данных: 0"));
     for (int i = 1; i <= 3; ++i) {
@@ -68,11 +71,11 @@ TEST_F(KelEth, LateOrDisplacedAnswersCountAsLost)
     peer.SetEchoDelay(50);
     dlg.Timer1Timer();
     ASSERT_TRUE(WaitFor([&] { return peer.Received('L') == 1; }, 1000));
-    peer.SendToLast(QByteArray("stray"));  // ahead of the answer, so looked at instead of it
+    peer.SendToLast(QByteArray("stray"));   // ahead of the answer, so looked at instead of it
     ASSERT_TRUE(WaitFor([&] { return socket.Available() >= 5 + 67; }, 1000));
     dlg.Timer1Timer();
     EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
-    dlg.Timer1Timer();  // the real answer, one request too late
+    dlg.Timer1Timer();   // the real answer, one request too late
     EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
     EXPECT_EQ(dlg.LabelQ->text(), Percent("0"));
 
@@ -89,7 +92,7 @@ TEST_F(KelEth, PeriodFollowsTheOperatorsSlider)
 {
     Start("127.0.9.32");
     EXPECT_EQ(dlg.Timer1->interval(), 100);
-    dlg.TrackBar1->setValue(200);  // set by the program: no change
+    dlg.TrackBar1->setValue(200);   // set by the program: no change
     EXPECT_EQ(dlg.Timer1->interval(), 100);
     dlg.show();
     QApplication::setActiveWindow(&dlg);
@@ -98,8 +101,8 @@ TEST_F(KelEth, PeriodFollowsTheOperatorsSlider)
     dlg.TrackBar1->setValue(40);
     EXPECT_EQ(dlg.Timer1->interval(), 40);
     EXPECT_EQ(dlg.TrackBar1->toolTip(), QStringLiteral("40 мс"));
-    QTest::keyClick(&dlg, Qt::Key_Escape);  // closes with OK
+    QTest::keyClick(&dlg, Qt::Key_Escape);   // closes with OK
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
-}  // namespace
+}   // namespace

@@ -34,7 +34,7 @@ void CloseNextModal()
     OnNextModal([](QWidget *w) { w->close(); });
 }
 
-} // namespace
+}   // namespace
 
 TEST(MessageBox, ButtonTextsAndOwnership)
 {
@@ -58,7 +58,8 @@ TEST(MessageBox, ButtonTextsAndOwnership)
     ShowMessageError(nullptr, QStringLiteral("x"), QStringLiteral("Ошибка"));
     EXPECT_EQ(MessageForm, nullptr);
 
-    EXPECT_EQ(info, QString::fromUtf8("  \xD0\x9E" "K"));   // Cyrillic О, Latin K
+    EXPECT_EQ(info, QString::fromUtf8("  \xD0\x9E"
+                                      "K"));   // Cyrillic О, Latin K
     EXPECT_EQ(error, QStringLiteral("  Закрыть"));
     EXPECT_TRUE(ownedInfo);
     EXPECT_FALSE(ownedError);   // no owner: a top-level window with its own task-bar button
@@ -73,8 +74,10 @@ TEST(MessageBox, TextsAreShownAsTheyAreNeverAsMarkup)
         std::function<void()> show;
         std::function<QLabel *()> panel;
     } rows[] = {
-        {"information", [&] { ShowMessageInfo(nullptr, text, QStringLiteral("Внимание")); }, [] { return MessageForm->Panel1; }},
-        {"error", [&] { ShowMessageError(nullptr, text, QStringLiteral("Ошибка")); }, [] { return MessageForm->Panel1; }},
+        {"information", [&] { ShowMessageInfo(nullptr, text, QStringLiteral("Внимание")); },
+         [] { return MessageForm->Panel1; }},
+        {"error", [&] { ShowMessageError(nullptr, text, QStringLiteral("Ошибка")); },
+         [] { return MessageForm->Panel1; }},
         {"question", [&] { AskYesNo(nullptr, text, QStringLiteral("Внимание")); }, [] { return FOkDialog->sPanel1; }},
     };
     for (const auto &r : rows) {
@@ -83,7 +86,8 @@ TEST(MessageBox, TextsAreShownAsTheyAreNeverAsMarkup)
             QLabel *panel = r.panel();
             const QFontMetrics fm(panel->font());
             // Drawn as plain text the markup shows as typed and the line break starts a second line.
-            width = panel->sizeHint().width() - fm.horizontalAdvance(QStringLiteral("Удалить проверку \"<b>Альфа</b>\"?"));
+            width =
+                panel->sizeHint().width() - fm.horizontalAdvance(QStringLiteral("Удалить проверку \"<b>Альфа</b>\"?"));
             lines = panel->heightForWidth(fm.horizontalAdvance(text) * 2) / fm.lineSpacing();
             w->close();
         });

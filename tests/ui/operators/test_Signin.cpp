@@ -41,14 +41,19 @@ protected:
 TEST_F(Operators, RightsRule)
 {
     USER_LIST none;
-    struct Row { const char *name; bool signedIn; const USER_LIST *list; bool rights; } rows[] = {
+    struct Row {
+        const char *name;
+        bool signedIn;
+        const USER_LIST *list;
+        bool rights;
+    } rows[] = {
         {"Иванов", false, &users, true},
         {"Петров", false, &users, false},
-        {"", false, &none, true},                 // nobody defined: everybody may
+        {"", false, &none, true},   // nobody defined: everybody may
         {"Кто-то", false, &none, true},
-        {"", false, &users, false},               // no name while operators exist
-        {"Уволен", false, &users, false},         // a name removed from the list
-        {"Superviser", false, &users, false},     // read back from the settings, not signed in
+        {"", false, &users, false},             // no name while operators exist
+        {"Уволен", false, &users, false},       // a name removed from the list
+        {"Superviser", false, &users, false},   // read back from the settings, not signed in
     };
     for (const Row &r : rows) {
         TOperatorSession s;
@@ -60,13 +65,13 @@ TEST_F(Operators, RightsRule)
 TEST_F(Operators, CheckTakesTheSupervisorWordOnlyAsNameAndPassword)
 {
     const TFastIniFile &ini = *IniFile;
-    struct Row { const char *name, *password; TResult result; } rows[] = {
-        {"Иванов", "1234", TResult::Operator},
-        {"Иванов", "123", TResult::Refused},
-        {"Иванов", "kolbix", TResult::Refused},
-        {"kolbix", "kolbix", TResult::Supervisor},
-        {"kolbix", "другой", TResult::Operator},
-        {"Нет такого", "", TResult::Refused},
+    struct Row {
+        const char *name, *password;
+        TResult result;
+    } rows[] = {
+        {"Иванов", "1234", TResult::Operator},   {"Иванов", "123", TResult::Refused},
+        {"Иванов", "kolbix", TResult::Refused},  {"kolbix", "kolbix", TResult::Supervisor},
+        {"kolbix", "другой", TResult::Operator}, {"Нет такого", "", TResult::Refused},
     };
     for (const Row &r : rows)
         EXPECT_EQ(TOperatorSession::Check(users, ini, QString::fromUtf8(r.name), QString::fromUtf8(r.password)),
@@ -149,4 +154,4 @@ TEST_F(Operators, SupervisorWordSignsInThroughTheOperatorOfThatName)
     EXPECT_TRUE(session.HasRights(users));
 }
 
-} // namespace
+}   // namespace

@@ -42,10 +42,7 @@ protected:
         const QTableWidgetItem *item = form->StringGridType->item(row, 1);
         return item ? item->text() : QString();
     }
-    void Select(const char *name)
-    {
-        form->SelectRow(types.IndexOf(types.FindByName(QString::fromUtf8(name))));
-    }
+    void Select(const char *name) { form->SelectRow(types.IndexOf(types.FindByName(QString::fromUtf8(name)))); }
     static void Type(QLineEdit *edit, const QString &text)
     {
         edit->setFocus();
@@ -68,7 +65,10 @@ protected:
 
 TEST(TimeTexts, SplitAndFormat)
 {
-    struct Row { int seconds; const char *text; } rows[] = {
+    struct Row {
+        int seconds;
+        const char *text;
+    } rows[] = {
         {0, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"}, {86399, "23:59:59"}, {360000, "100:00:00"},
     };
     for (const Row &r : rows)
@@ -81,7 +81,12 @@ TEST(TimeTexts, SplitAndFormat)
 TEST_F(Editor, ValueEditsClampWhatIsTyped)
 {
     Open({"Проверка"});
-    struct Row { QLineEdit *edit; const char *typed; int TTestProfile::*field; int stored; } rows[] = {
+    struct Row {
+        QLineEdit *edit;
+        const char *typed;
+        int TTestProfile::*field;
+        int stored;
+    } rows[] = {
         {form->EditP, "3000000000", &TTestProfile::Pressure, 65},   // saturates, never wraps to a small number
         {form->EditMin, "4294967297", &TTestProfile::Time, 60},
         {form->EditPD, "-3000000000", &TTestProfile::PressureDrop, 10},
@@ -134,7 +139,10 @@ TEST_F(Editor, ALongNameIsNeverCutByEditing)
     } rows[] = {
         {"long name, last character removed", longName, {Qt::Key_End, Qt::Key_Backspace}, {}, QString(99, QChar(u'Ж'))},
         {"long name, a letter added is refused", otherLongName, {Qt::Key_Home}, QStringLiteral("Я"), otherLongName},
-        {"short name, typing stops at 32", QStringLiteral("Тип"), {Qt::Key_End}, QString(40, QChar(u'x')),
+        {"short name, typing stops at 32",
+         QStringLiteral("Тип"),
+         {Qt::Key_End},
+         QString(40, QChar(u'x')),
          QStringLiteral("Тип") + QString(29, QChar(u'x'))},
     };
     for (const auto &r : rows) {
@@ -340,9 +348,9 @@ TEST_F(Editor, SetImportRenamesDuplicatesAndReportsTheCount)
     EXPECT_EQ(report, QStringLiteral("Импортировано 3 проверок ..."));
     QStringList names;
     types.GetNames(names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Быстрая"), QStringLiteral("Быстрая_1"), QStringLiteral("Стандарт"),
-                                  QStringLiteral("Стандарт_1"), QStringLiteral("Стандарт_2"),
-                                  QStringLiteral("Стандарт_3")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Быстрая"), QStringLiteral("Быстрая_1"), QStringLiteral("Стандарт"),
+                           QStringLiteral("Стандарт_1"), QStringLiteral("Стандарт_2"), QStringLiteral("Стандарт_3")}));
     EXPECT_EQ(types.FindByName(QStringLiteral("Стандарт_3"))->Pressure, 12);
     EXPECT_EQ(form->CurrentType->GetName(), QStringLiteral("Быстрая"));   // the selection stays
 }
@@ -352,7 +360,8 @@ TEST_F(Editor, ImportsAndPasteClampTheValues)
     Open({"Цель", "Источник"});
     const QString typeFile = data.Path(QStringLiteral("вне пределов.type"));
     const QString setFile = data.Path(QStringLiteral("вне пределов.ini"));
-    for (const auto &[file, section] : {std::pair{typeFile, QStringLiteral("DATA")}, std::pair{setFile, QStringLiteral("0")}}) {
+    for (const auto &[file, section] :
+         {std::pair{typeFile, QStringLiteral("DATA")}, std::pair{setFile, QStringLiteral("0")}}) {
         TFastIniFile ini(file, true);
         ini.CurrentSection = section;
         ini.WriteString(QStringLiteral("Name"), QStringLiteral("Цель"));
@@ -366,9 +375,21 @@ TEST_F(Editor, ImportsAndPasteClampTheValues)
         std::function<void()> act;
         const char *type;
     } rows[] = {
-        {"type file", [&] { Select("Цель"); ClickInNextModal(QStringLiteral("sBitBtnOk")); form->ImportType(typeFile); }, "Цель"},
-        {"set of types", [&] { ClickInNextModal(QStringLiteral("sBitBtn")); form->ImportSet(setFile); }, "Цель_1"},
-        {"paste", [&] {
+        {"type file",
+         [&] {
+             Select("Цель");
+             ClickInNextModal(QStringLiteral("sBitBtnOk"));
+             form->ImportType(typeFile);
+         },
+         "Цель"},
+        {"set of types",
+         [&] {
+             ClickInNextModal(QStringLiteral("sBitBtn"));
+             form->ImportSet(setFile);
+         },
+         "Цель_1"},
+        {"paste",
+         [&] {
              TTestProfile *source = types.FindByName(QStringLiteral("Источник"));
              source->Pressure = 65536, source->PressureDrop = 70000, source->Time = -1, source->StabTime = 4;
              Select("Источник");
@@ -376,13 +397,15 @@ TEST_F(Editor, ImportsAndPasteClampTheValues)
              Select("Цель");
              ClickInNextModal(QStringLiteral("sBitBtnOk"));
              form->pmTypePasteClick();
-         }, "Цель"},
+         },
+         "Цель"},
     };
     for (const auto &r : rows) {
         r.act();
         const TTestProfile *t = types.FindByName(QString::fromUtf8(r.type));
         ASSERT_NE(t, nullptr) << r.path;
-        EXPECT_EQ((std::array{t->Pressure, t->PressureDrop, t->Time, t->StabTime}), (std::array{65, 999, 1, 5})) << r.path;
+        EXPECT_EQ((std::array{t->Pressure, t->PressureDrop, t->Time, t->StabTime}), (std::array{65, 999, 1, 5}))
+            << r.path;
     }
 }
 
@@ -399,4 +422,4 @@ TEST_F(Editor, ClosingSavesTheTypes)
     EXPECT_EQ(stored.Get(0)->Pressure, 44);
 }
 
-} // namespace
+}   // namespace

@@ -121,8 +121,7 @@ TEST_F(SettingsBackup, BackupHoldsTheExistingConfigurationFilesInTheirOrder)
     ChooseFile(zipFile, &proposed);
     BackupSettings(&w);
     EXPECT_EQ(proposed, QStringLiteral("Tamberolin_backup 03_05_2026.zip"));
-    EXPECT_EQ(EntryNames(zipFile),
-              (QList<QByteArray>{"Tamberolin.ini", "Profiles.ini", "Stends.ini", "Barcode.fr3"}));
+    EXPECT_EQ(EntryNames(zipFile), (QList<QByteArray>{"Tamberolin.ini", "Profiles.ini", "Stends.ini", "Barcode.fr3"}));
     UpdateStarted = true;
     w.close();
 }
@@ -318,4 +317,4 @@ TEST_F(SettingsBackup, RestoreRefusesAnArchiveWithoutFiles)
     w.close();
 }
 
-} // namespace
+}   // namespace

@@ -290,7 +290,8 @@ TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
     main = std::make_unique<TFormTamberolin>();
     TestProfiles.Add()->SetName(QStringLiteral("Быстрый"));
     main->Stands->List.AddNumber(7)->SetIp(QStringLiteral("127.0.0.1"));
-    const QString zipFile = QDir::tempPath() + QStringLiteral("/settings-window-backup-%1.zip").arg(QCoreApplication::applicationPid());
+    const QString zipFile =
+        QDir::tempPath() + QStringLiteral("/settings-window-backup-%1.zip").arg(QCoreApplication::applicationPid());
     QFile::remove(zipFile);
     OnNextModal([&](QWidget *w) {
         auto *form = qobject_cast<TFormSetup *>(w);
@@ -463,4 +464,4 @@ TEST_F(SettingsWindow, SkinSwitchesActOnAClickOnly)
     EXPECT_FALSE(skins.AutoScale);
 }
 
-} // namespace
+}   // namespace

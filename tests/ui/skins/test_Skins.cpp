@@ -64,7 +64,7 @@ protected:
     TsSkinManager manager;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(SkinFolder, PaletteFromSkinFileAndBuiltIn)
 {
@@ -95,7 +95,8 @@ TEST_F(SkinFolder, ListsFilesByShortNameWithCurrentSelected)
         names << dlg.ListBoxSkins->item(i)->text();
     // Sorted as the user's language sorts: where Cyrillic falls among Latin names depends on it.
     QStringList expected{"Графит", "Night", "Aqua"};
-    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(names, expected);
     ASSERT_NE(dlg.ListBoxSkins->currentItem(), nullptr);
     EXPECT_EQ(dlg.ListBoxSkins->currentItem()->text(), QStringLiteral("Графит"));

@@ -62,7 +62,7 @@ struct FakeHost : TRefHost {
     ENVIRONMENT_DATA env;
     int mode = 1;
     bool answer = true;
-    std::function<void()> whileAsking;  // polls that go on while the question is open
+    std::function<void()> whileAsking;   // polls that go on while the question is open
     QStringList errors, posted, questions;
     int reloads = 0;
     int changes = 0, ledChanges = 0;
@@ -157,7 +157,7 @@ TEST_F(RefLogicTest, RoadOfOneTestFromStartToArchivedRecord)
 {
     IniFile->WriteInteger(QStringLiteral("SETUP"), QStringLiteral("ShowProcent"), 1);
     port.hold[2] = 1, port.hold[3] = 22, port.hold[4] = 50, port.hold[5] = 20, port.hold[6] = 1;
-    port.in[7] = 0x5f10, port.in[8] = 0;  // start pressure 24336 Pa
+    port.in[7] = 0x5f10, port.in[8] = 0;   // start pressure 24336 Pa
     port.in[3] = 22000 & 0xffff, port.in[5] = 2137;
     SetControllerStart(13, 58, 58);
 
@@ -171,18 +171,22 @@ TEST_F(RefLogicTest, RoadOfOneTestFromStartToArchivedRecord)
     };
     const Row rows[] = {
         {"preparation", [&] { Poll(1, 0); }, "", "Подготовка проверки", 3, TRefLogic::StartPanel, ""},
-        {"start", [&] { logic.StartClick(); }, "W2:1,22,50,20,1 W0:1", "Подготовка проверки", 3,
-         TRefLogic::StartPanel, ""},
+        {"start", [&] { logic.StartClick(); }, "W2:1,22,50,20,1 W0:1", "Подготовка проверки", 3, TRefLogic::StartPanel,
+         ""},
         {"starting", [&] { Poll(2, 0); }, "", "Запуск проверки", 5, TRefLogic::TestPanel, "0%"},
         {"testing, blink even", [&] { Poll(3, 10); }, "", "Проверка...Норма", 3, TRefLogic::TestPanel, "00:50"},
         {"blink odd", [&] { logic.BlinkTick(); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:50"},
-        {"points", [&] { Point(0), Point(10), Point(10, 1, 1), Point(20, 21990, 2140); }, "", "Проверка...Норма",
-         1, TRefLogic::TestPanel, "00:50"},
+        {"points", [&] { Point(0), Point(10), Point(10, 1, 1), Point(20, 21990, 2140); }, "", "Проверка...Норма", 1,
+         TRefLogic::TestPanel, "00:50"},
         {"over time", [&] { Poll(3, 62); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:00"},
         {"sound", [&] { Poll(5, 62); }, "R", "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
         {"sound again", [&] { Poll(5, 62); }, "", "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
-        {"download done", [&] { host.env.T = 22.0, host.env.H = 44; logic.OnTestEnd(); }, "",
-         "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
+        {"download done",
+         [&] {
+             host.env.T = 22.0, host.env.H = 44;
+             logic.OnTestEnd();
+         },
+         "", "Установка исправна...", 1, TRefLogic::EndPanel, "00:00"},
         {"ok", [&] { logic.OkClick(); }, "W1:1", "Подготовка проверки", 3, TRefLogic::StartPanel, "00:00"},
         {"end not yet acknowledged", [&] { Poll(5, 62); }, "", "Подготовка проверки", 3, TRefLogic::StartPanel,
          "00:00"},
@@ -237,7 +241,7 @@ TEST_F(RefLogicTest, RestartInTheMiddleOfATest)
     } rows[] = {{"same test", 13, 59, 20, 3, 0}, {"controller restarted the test", 13, 59, 50, 1, 1}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
-        logic.SetState(3);  // as restored from the stand list
+        logic.SetState(3);   // as restored from the stand list
         logic.Test.StartTime = DateTimeToDays(kNow.addSecs(-40));
         logic.Test.Curve.Clear();
         logic.Restored(true, 0);
@@ -310,9 +314,9 @@ TEST_F(RefLogicTest, EndStatesQueueOneFinalDownload)
     EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
     EXPECT_FALSE(logic.OkEnabled());
     EXPECT_FALSE(logic.StartEnabled());
-    Poll(6, 10);  // a different end state before the download ended: still one download
+    Poll(6, 10);   // a different end state before the download ended: still one download
     EXPECT_EQ(port.TakeJobs(), QString());
-    logic.OkClick();  // refused while the record is being completed
+    logic.OkClick();   // refused while the record is being completed
     EXPECT_EQ(port.TakeJobs(), QString());
     logic.OnTestEnd();
     EXPECT_TRUE(logic.OkEnabled());
@@ -352,7 +356,7 @@ TEST_F(RefLogicTest, FinalDownloadCutShortIsRetriedUntilEveryPointArrived)
         }
         Poll(5, 60);
         Poll(5, 60);
-        EXPECT_EQ(port.TakeJobs(), t.jobs);  // one download at a time
+        EXPECT_EQ(port.TakeJobs(), t.jobs);   // one download at a time
     }
     port.next = 45;
     logic.OnTestEnd();
@@ -383,8 +387,8 @@ TEST_F(RefLogicTest, StuckFinalDownloadIsGivenUpAfterAMinuteOnline)
         int atSecond, fetched;
         bool offlineBefore, givenUp;
     } tries[] = {
-        {0, 40, false, false},  {59, 40, false, false}, {61, 44, false, false},  // progress restarts the wait
-        {100, 44, true, false},                                                 // so does a lost link
+        {0, 40, false, false},   {59, 40, false, false}, {61, 44, false, false},   // progress restarts the wait
+        {100, 44, true, false},                                                    // so does a lost link
         {140, 44, false, false}, {160, 44, false, true},
     };
     for (const auto &t : tries) {
@@ -500,7 +504,7 @@ TEST_F(RefLogicTest, NewTestWhileTheFinalDownloadWaitsArchivesTheOldOneIncomplet
     EXPECT_EQ(logic.Notice, QStringLiteral("Предыдущая запись неполная, точек: 2 из 3"));
     EXPECT_EQ(logic.Test.Curve.Count(), 0);
     EXPECT_FALSE(logic.Test.Incomplete);
-    logic.OnTestEnd();  // the old download's end arrives late: nothing more is archived
+    logic.OnTestEnd();   // the old download's end arrives late: nothing more is archived
     EXPECT_EQ(Archived().size(), 1);
     EXPECT_EQ(logic.State(), 3u);
 }
@@ -524,7 +528,7 @@ TEST_F(RefLogicTest, StopAnsweredAfterTheEndDoesNothing)
         port.TakeJobs();
         host.whileAsking = r.meanwhile;
         logic.StopClick();
-        EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));  // no acknowledgement written
+        EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));   // no acknowledgement written
         EXPECT_EQ(logic.State(), 5u);
         EXPECT_EQ(logic.InfoText, QStringLiteral("Установка исправна..."));
         if (logic.FinalPending())
@@ -550,7 +554,7 @@ TEST_F(RefLogicTest, FailedOkWriteKeepsTheEndState)
     EXPECT_EQ(logic.Panel, TRefLogic::EndPanel);
     EXPECT_TRUE(logic.OkEnabled());
     EXPECT_FALSE(logic.StartEnabled());
-    Poll(5, 40);  // the controller still holds the end: no second record
+    Poll(5, 40);   // the controller still holds the end: no second record
     EXPECT_EQ(port.TakeJobs(), QString());
     logic.OkClick();
     logic.ShowWriteResult(true, ack);
@@ -568,21 +572,19 @@ TEST_F(RefLogicTest, LatePointTakesItsPlaceInTime)
     for (int i = 0; i < logic.Test.Curve.Count(); ++i)
         times << logic.Test.Curve.Get(i)->M;
     EXPECT_EQ(times, (QList<int>{0, 10, 20, 30}));
-    EXPECT_EQ(host.reloads, 2);  // at the beginning, and for the late point
+    EXPECT_EQ(host.reloads, 2);   // at the beginning, and for the late point
 }
 
 TEST_F(RefLogicTest, StopThenControllerEndStates)
 {
     const struct {
         const char *name;
-        std::vector<int> after;  // controller states polled after "Стоп"
+        std::vector<int> after;   // controller states polled after "Стоп"
         QString jobs;
         uint32_t state;
     } rows[] = {
-        {"controller follows with 4", {4}, "W1:1", 4},
-        {"controller reports 5", {5}, "W1:1 R", 5},
-        {"controller reports 6", {6}, "W1:1 R", 6},
-        {"late 3 does not restart", {3, 2, 3}, "W1:1", 4},
+        {"controller follows with 4", {4}, "W1:1", 4}, {"controller reports 5", {5}, "W1:1 R", 5},
+        {"controller reports 6", {6}, "W1:1 R", 6},    {"late 3 does not restart", {3, 2, 3}, "W1:1", 4},
         {"late 3, then 1", {3, 1}, "W1:1", 1},
     };
     for (const auto &r : rows) {
@@ -596,7 +598,7 @@ TEST_F(RefLogicTest, StopThenControllerEndStates)
             Poll(s, 25);
         EXPECT_EQ(port.TakeJobs(), r.jobs);
         EXPECT_EQ(logic.State(), r.state);
-        EXPECT_EQ(logic.Test.Curve.Count(), 1);  // the stopped record is kept
+        EXPECT_EQ(logic.Test.Curve.Count(), 1);   // the stopped record is kept
         if (logic.FinalPending())
             logic.OnTestEnd();
     }
@@ -622,7 +624,7 @@ TEST_F(RefLogicTest, DeclinedStopAndCommandsWithoutThreadDoNothing)
 TEST_F(RefLogicTest, EndStateReachedFromPreparationBeginsANewRecord)
 {
     Poll(1, 0);
-    logic.Test.Curve.Add()->M = 500;  // left from an earlier test
+    logic.Test.Curve.Add()->M = 500;   // left from an earlier test
     Poll(5, 45);
     EXPECT_EQ(logic.Test.Curve.Count(), 0);
     EXPECT_EQ(port.TakeJobs(), QStringLiteral("R"));
@@ -632,7 +634,7 @@ TEST_F(RefLogicTest, StatesZeroAndAboveSixChangeNothingButReadouts)
 {
     Poll(3, 10);
     for (int s : {0, 7, 100}) {
-        port.in[5] = uint16_t(-250);  // -2.50 °C
+        port.in[5] = uint16_t(-250);   // -2.50 °C
         port.in[6] = 0xffff;
         Poll(s, 11);
         EXPECT_EQ(logic.State(), 3u);
@@ -649,14 +651,11 @@ TEST_F(RefLogicTest, BlinkTicksShowOnlyABlinkingLed)
     const struct {
         int state;
         bool online;
-        QList<int> leds;  // after each of three ticks
-        int shown;        // LED changes handed to the host
+        QList<int> leds;   // after each of three ticks
+        int shown;         // LED changes handed to the host
     } rows[] = {
-        {1, true, {3, 3, 3}, 0},
-        {2, true, {5, 5, 5}, 0},
-        {3, true, {1, 3, 1}, 3},
-        {5, true, {1, 1, 1}, 0},
-        {3, false, {0, 0, 0}, 0},
+        {1, true, {3, 3, 3}, 0}, {2, true, {5, 5, 5}, 0},  {3, true, {1, 3, 1}, 3},
+        {5, true, {1, 1, 1}, 0}, {3, false, {0, 0, 0}, 0},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.state);
@@ -670,7 +669,7 @@ TEST_F(RefLogicTest, BlinkTicksShowOnlyABlinkingLed)
         }
         EXPECT_EQ(leds, r.leds);
         EXPECT_EQ(host.ledChanges, r.shown);
-        EXPECT_EQ(host.changes, 0);  // nothing else is drawn anew
+        EXPECT_EQ(host.changes, 0);   // nothing else is drawn anew
     }
 }
 
@@ -690,7 +689,7 @@ TEST_F(RefLogicTest, InvalidInputBlockMakesTheStandOffline)
 
 TEST_F(RefLogicTest, ReadoutsAndFaultBits)
 {
-    port.in[3] = 0x86a0, port.in[4] = 0x0001;  // 100000 Pa
+    port.in[3] = 0x86a0, port.in[4] = 0x0001;   // 100000 Pa
     port.in[5] = 2137;
     port.in[13] = 3725;
     const struct {
@@ -759,7 +758,7 @@ TEST_F(RefLogicTest, StartTakesTheTypeByNameAfterTheListWasResorted)
     TTestProfile *a = types.Add();
     a->SetName(QStringLiteral("Альфа"));
     a->Time = 7;
-    types.Sort();  // "Альфа" now stands where "Минута" stood
+    types.Sort();   // "Альфа" now stands where "Минута" stood
     Poll(1, 0);
     logic.StartClick();
     EXPECT_EQ(port.TakeJobs(), QStringLiteral("W2:1,22,50,20,1 W0:1"));
@@ -777,8 +776,8 @@ TEST_F(RefLogicTest, StartTimeFromTheControllersClock)
         {"same day", kNow, 600, 13, 50, 0, QDateTime(QDate(2026, 3, 7), QTime(13, 50, 0))},
         {"across midnight", QDateTime(QDate(2026, 3, 8), QTime(0, 5, 0)), 600, 23, 55, 0,
          QDateTime(QDate(2026, 3, 7), QTime(23, 55, 0))},
-        {"controller clock a little ahead over midnight", QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0)), 60, 0, 0,
-         30, QDateTime(QDate(2026, 3, 8), QTime(0, 0, 30))},
+        {"controller clock a little ahead over midnight", QDateTime(QDate(2026, 3, 7), QTime(23, 59, 0)), 60, 0, 0, 30,
+         QDateTime(QDate(2026, 3, 8), QTime(0, 0, 30))},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -905,7 +904,7 @@ TEST_F(RefLogicTest, FailedWritesAndFilesReportAfterTheCall)
     RunTest(40);
     ASSERT_EQ(host.posted.size(), 1);
     EXPECT_TRUE(host.posted[0].startsWith(QStringLiteral("Не удалось создать файл:\n")));
-    EXPECT_EQ(logic.Test.Curve.Count(), 1);  // the record stays in the frame
+    EXPECT_EQ(logic.Test.Curve.Count(), 1);   // the record stays in the frame
 }
 
-}  // namespace
+}   // namespace

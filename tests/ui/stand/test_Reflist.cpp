@@ -59,7 +59,9 @@ TEST_F(ReflistTest, LoadTakesSectionsUpToTheFirstGapAndSkipsBadNumbers)
     } rows[] = {
         {"gap ends the list", "[0]\r\nNumber=2\r\n[1]\r\nNumber=1\r\n[3]\r\nNumber=3\r\n", {1, 2}},
         {"257 is stand 1, 256 and 0 skipped", "[0]\r\nNumber=257\r\n[1]\r\nNumber=256\r\n[2]\r\nNumber=0\r\n", {1}},
-        {"first of two equal numbers wins", "[0]\r\nNumber=4\r\nIp=127.0.4.2\r\n[1]\r\nNumber=4\r\nIp=127.0.4.3\r\n", {4}},
+        {"first of two equal numbers wins",
+         "[0]\r\nNumber=4\r\nIp=127.0.4.2\r\n[1]\r\nNumber=4\r\nIp=127.0.4.3\r\n",
+         {4}},
         {"missing file", "", {}},
     };
     for (const auto &r : rows) {
@@ -88,7 +90,7 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
         f->SetState(5);
         f->SetCompact(n == 2);
         f->Test().Curve.Add()->M = 10 * n;
-        f->Logic.Restored(true, n == 5 ? 5 : 0);  // stand 5's record still waits for its points
+        f->Logic.Restored(true, n == 5 ? 5 : 0);   // stand 5's record still waits for its points
     }
     owner.List->Arrange();
     const QString name = data.Path(QStringLiteral("Stends.ini"));
@@ -96,7 +98,7 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
 
     {
         const TFastIniFile ini(name);
-        EXPECT_EQ(ini.ReadInteger(QStringLiteral("0"), QStringLiteral("Number"), 0), 2);  // renumbered in order
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("0"), QStringLiteral("Number"), 0), 2);   // renumbered in order
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("1"), QStringLiteral("Number"), 0), 5);
         EXPECT_TRUE(ini.SectionExists(QStringLiteral("1_CURDATA")));
     }
@@ -119,7 +121,7 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
         EXPECT_EQ(f->Test().Curve.Get(0)->M, 10 * n);
     }
 
-    owner.List->Clear();  // an empty list leaves an empty file, not the old stands
+    owner.List->Clear();   // an empty list leaves an empty file, not the old stands
     ASSERT_TRUE(owner.List->Save(name));
     owner.List->Load(name);
     EXPECT_EQ(owner.List->Count(), 0);
@@ -129,7 +131,7 @@ TEST_F(ReflistTest, DeleteArrangeAndComponentNames)
 {
     for (int n : {3, 1, 2})
         owner.List->AddNumber(n);
-    EXPECT_EQ(owner.List->AddNumber(2), owner.List->Get(2));  // an existing number creates nothing
+    EXPECT_EQ(owner.List->AddNumber(2), owner.List->Get(2));   // an existing number creates nothing
     owner.List->Arrange();
     EXPECT_EQ(Stack(), (QStringList{"F1", "S", "F2", "S", "F3", "S"}));
 
@@ -190,4 +192,4 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
     EXPECT_TRUE(inView[2]);
 }
 
-}  // namespace
+}   // namespace

@@ -39,15 +39,14 @@ TEST(KelSetup, SubnetKeepsTheNumbersUnderTheMask)
     const struct {
         const char *adr, *mask, *text;
     } rows[] = {
-        {"192.168.1.5", "255.255.255.0", "192.168.1.x"},
-        {"10.20.30.40", "255.0.0.0", "10.x.x.x"},
-        {"172.16.5.9", "255.255.0.0", "172.16.x.x"},
-        {"192.168.1.5", "255.255.255.255", "192.168.1.5"},
+        {"192.168.1.5", "255.255.255.0", "192.168.1.x"}, {"10.20.30.40", "255.0.0.0", "10.x.x.x"},
+        {"172.16.5.9", "255.255.0.0", "172.16.x.x"},     {"192.168.1.5", "255.255.255.255", "192.168.1.5"},
         {"192.168.1.5", "0.0.0.0", "x.x.x.x"},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(TFormKelSetup::SubnetText(StrToIpAdr(QString::fromLatin1(r.adr)), StrToIpAdr(QString::fromLatin1(r.mask))),
-                  QString::fromLatin1(r.text))
+        EXPECT_EQ(
+            TFormKelSetup::SubnetText(StrToIpAdr(QString::fromLatin1(r.adr)), StrToIpAdr(QString::fromLatin1(r.mask))),
+            QString::fromLatin1(r.text))
             << r.adr << " " << r.mask;
 }
 
@@ -85,4 +84,4 @@ TEST(KelSetup, ButtonsStayCentred)
     }
 }
 
-}  // namespace
+}   // namespace

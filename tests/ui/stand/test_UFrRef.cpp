@@ -175,7 +175,7 @@ TEST_F(FrameTest, Renumbering)
         EXPECT_EQ(message, r.message ? QStringLiteral("Стенд номер 3 уже имеется в списке...") : QString());
     }
     EXPECT_EQ(frame->LabelNumber->text(), QStringLiteral("5"));
-    EXPECT_EQ(owner.List->Get(1), frame);  // re-arranged after stand 3
+    EXPECT_EQ(owner.List->Get(1), frame);   // re-arranged after stand 3
 }
 
 TEST_F(FrameTest, ChoosingATypeClearsTheCurveAndKeepsSerialAndStartPressure)
@@ -203,7 +203,7 @@ TEST_F(FrameTest, ChartWindowFollowsTheSerialAndClosesWithItsStand)
     QPointer<TFormChart> window = frame->ChartWindow;
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" S/N: --------")));
-    frame->FrameChartpmShowGraphClick();  // shown again, not a second window
+    frame->FrameChartpmShowGraphClick();   // shown again, not a second window
     EXPECT_EQ(frame->ChartWindow, window);
 
     AnswerInput(QStringLiteral("B-2"));
@@ -214,7 +214,7 @@ TEST_F(FrameTest, ChartWindowFollowsTheSerialAndClosesWithItsStand)
     EXPECT_TRUE(window.isNull());
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
 {
@@ -229,7 +229,8 @@ TEST_F(FrameTest, LongestReadoutsFitTheirLabels)
     for (const auto &r : rows) {
         r.label->setText(r.text);
         QApplication::processEvents();
-        EXPECT_GE(r.label->contentsRect().width(), r.label->fontMetrics().horizontalAdvance(r.text)) << r.text.toStdString();
+        EXPECT_GE(r.label->contentsRect().width(), r.label->fontMetrics().horizontalAdvance(r.text))
+            << r.text.toStdString();
         EXPECT_LE(r.label->mapTo(frame, QPoint(r.label->width(), 0)).x(), frame->width()) << r.text.toStdString();
     }
 }
@@ -295,7 +296,7 @@ TEST_F(FrameTest, PollsRelayNothingOut)
     EventCounter requests(QEvent::LayoutRequest);
     frame->Logic.SetOnline(true);
     frame->SetProcentWidth(250);   // the percentage's label follows its panel
-    for (int i = 0; i < 5; ++i)   // a layout pass may post the next one
+    for (int i = 0; i < 5; ++i)    // a layout pass may post the next one
         QApplication::processEvents();
     EXPECT_EQ(frame->LabelProcent->geometry(), QRect(2, 2, 246, 22));
     for (QWidget *w :

@@ -81,7 +81,8 @@ protected:
         WriteBytes(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\"\nmv \"" +
                                  record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n");
         QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        WriteBytes(desk + "/config/mimeapps.list", "[Default Applications]\napplication/octet-stream=installer.desktop;\n");
+        WriteBytes(desk + "/config/mimeapps.list",
+                   "[Default Applications]\napplication/octet-stream=installer.desktop;\n");
         WriteBytes(desk + "/data/applications/installer.desktop",
                    "[Desktop Entry]\nType=Application\nName=Installer\nExec=\"" + recorder.toUtf8() + "\" %f\n");
     }
@@ -139,12 +140,14 @@ protected:
     {
         QString text;
         bool shown = false;
-        OnNextModal([&](QWidget *w) {
-            if (auto *label = w->findChild<QLabel *>(QStringLiteral("Panel1")))
-                text = label->text();
-            shown = true;
-            w->close();
-        }, 15000);
+        OnNextModal(
+            [&](QWidget *w) {
+                if (auto *label = w->findChild<QLabel *>(QStringLiteral("Panel1")))
+                    text = label->text();
+                shown = true;
+                w->close();
+            },
+            15000);
         CheckForUpdate(&main);
         EXPECT_FALSE(UpdateCheckAvailable()) << "one check at a time";
         WaitFor([&] { return shown; }, 15000);
@@ -152,7 +155,10 @@ protected:
         return text;
     }
     QString Installed() const { return QStringLiteral(TAMBEROLIN_VERSION); }
-    QByteArray NotesWithNewer() const { return "9.0.0.0 (01.01.2030)\r\n+ new report\r\n" + Installed().toLatin1() + "\r\n"; }
+    QByteArray NotesWithNewer() const
+    {
+        return "9.0.0.0 (01.01.2030)\r\n+ new report\r\n" + Installed().toLatin1() + "\r\n";
+    }
 
     QTemporaryDir files, desktop;
     TempDataFolder data;
@@ -223,8 +229,11 @@ TEST_F(UpdateCheck, AvailableOnlyWithTwoHttpAddresses)
     const struct {
         const char *notes, *file;
         bool available;
-    } rows[] = {{"", "http://h/s", false}, {"http://h/n", "", false}, {"ftp://h/n", "http://h/s", false},
-                {"file:///etc/passwd", "http://h/s", false}, {"http://h/n", "https://h/s", true}};
+    } rows[] = {{"", "http://h/s", false},
+                {"http://h/n", "", false},
+                {"ftp://h/n", "http://h/s", false},
+                {"file:///etc/passwd", "http://h/s", false},
+                {"http://h/n", "https://h/s", true}};
     for (const auto &row : rows) {
         SetUrls(row.notes, row.file);
         EXPECT_EQ(UpdateCheckAvailable(), row.available) << row.notes << " " << row.file;
@@ -235,14 +244,17 @@ TEST_F(UpdateCheck, AvailableOnlyWithTwoHttpAddresses)
 // handed to then: it is waited for from the moment of the click, since a quick answer can show it at once.
 void AcceptTheList(QString *listed, std::function<void(QWidget *)> then = {})
 {
-    OnNextModal([listed, then](QWidget *w) {
-        auto *list = qobject_cast<TFormUpgrade *>(w);
-        ASSERT_NE(list, nullptr);
-        *listed = list->TreeView1->topLevelItem(0)->text(0) + "/" + list->TreeView1->topLevelItem(0)->child(0)->text(0);
-        if (then)   // comes after the whole download, which a busy machine slows a lot
-            OnNextModal(then, 120000);
-        list->BitBtnUpgrade->click();
-    }, 15000);
+    OnNextModal(
+        [listed, then](QWidget *w) {
+            auto *list = qobject_cast<TFormUpgrade *>(w);
+            ASSERT_NE(list, nullptr);
+            *listed =
+                list->TreeView1->topLevelItem(0)->text(0) + "/" + list->TreeView1->topLevelItem(0)->child(0)->text(0);
+            if (then)   // comes after the whole download, which a busy machine slows a lot
+                OnNextModal(then, 120000);
+            list->BitBtnUpgrade->click();
+        },
+        15000);
 }
 
 // Only the checked installer, under its own name, stays in "Update".
@@ -554,4 +566,4 @@ TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
     EXPECT_LT(longest, 3000) << "download took " << to - from << " ms";
 }
 
-} // namespace
+}   // namespace

@@ -46,9 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 0, 0, 0},
                   {{"1.4.0.0|", "5:fix"}}},
         NotesCase{"numbers_compare_as_numbers", {"1.10.0.0 (a)", "1.9.9.9 (b)"}, {1, 9, 9, 9}, {{"1.10.0.0|(a)"}}},
-        NotesCase{"tab_after_the_mark", {"1.1.0.0", "+\tword", "z other", "^ up", "x"}, {1, 0, 0, 0},
+        NotesCase{"tab_after_the_mark",
+                  {"1.1.0.0", "+\tword", "z other", "^ up", "x"},
+                  {1, 0, 0, 0},
                   {{"1.1.0.0|", "1:   word", "4:other", "10:up"}}},
-        NotesCase{"numbers_modulo_65536_text_before_remark_dropped", {"65537.2x.3.4 beta (07.07.2027) "}, {1, 0, 0, 0},
+        NotesCase{"numbers_modulo_65536_text_before_remark_dropped",
+                  {"65537.2x.3.4 beta (07.07.2027) "},
+                  {1, 0, 0, 0},
                   {{"1.2.3.4|(07.07.2027)"}}},
         NotesCase{"header_read_to_63_characters", {LongHeader}, {1, 0, 0, 0}, {{"2.0.0.0|"}}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -61,4 +65,4 @@ TEST(ReleaseNotes, EveryKindMarkHasItsImage)
     EXPECT_EQ(ChangeImageIndex(QLatin1Char('z')), 4);
 }
 
-} // namespace
+}   // namespace
