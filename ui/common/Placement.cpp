@@ -37,6 +37,10 @@ public:
         if (e->type() == QEvent::Hide || (framed && (e->type() == QEvent::Move || e->type() == QEvent::Resize))) {
             form->removeEventFilter(this);
             deleteLater();
+            // A resize that crossed the window manager's answer may still have put the client area at the
+            // frame's place: now that the frame is known, put the frame there once.
+            if (framed && form->frameGeometry().topLeft() != FFrame)
+                form->move(FFrame);
         } else if (e->type() == QEvent::Resize && !framed) {
             if (QWindow *w = form->windowHandle())
                 w->setFramePosition(FFrame);
