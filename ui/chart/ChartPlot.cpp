@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -246,43 +245,41 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
     const QFontMetrics fm(font());
     const QPen gridPen(QColor(160, 160, 160), 1, Qt::DotLine);
     const QPen axisPen(Qt::black, 1);
-    p.setPen(axisPen);
-    p.drawRect(plot);
+    FPaint.Begin(p);
+    FPaint.Frame(p, plot, axisPen);
+    p.setPen(axisPen);   // of the texts
 
     const auto yTicks = ValueAxisTicks(ym.min, ym.max, std::max(2, plot.height() / (fm.height() * 2)));
     for (const TAxisTick& t : yTicks) {
         const int y = int(std::lround(ym.ToPixel(t.value)));
-        p.setPen(gridPen);
-        p.drawLine(plot.left() + 1, y, plot.right() - 1, y);
-        p.setPen(axisPen);
-        p.drawLine(plot.left() - 4, y, plot.left(), y);
+        FPaint.Line(p, QLine(plot.left() + 1, y, plot.right() - 1, y), gridPen);
+        FPaint.Line(p, QLine(plot.left() - 4, y, plot.left(), y), axisPen);
         const QRect box(0, y - fm.height() / 2, plot.left() - 7, fm.height());
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, t.text);
+        FPaint.Text(p, box, Qt::AlignRight | Qt::AlignVCenter, t.text);
     }
     const int labelWidth = fm.horizontalAdvance(widestTimeLabel_) + 16;
     const auto xTicks = timeTicks_(xm.min, xm.max, std::max(2, plot.width() / labelWidth));
     for (const TAxisTick& t : xTicks) {
         const int x = int(std::lround(xm.ToPixel(t.value)));
-        p.setPen(gridPen);
-        p.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
-        p.setPen(axisPen);
-        p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
+        FPaint.Line(p, QLine(x, plot.top() + 1, x, plot.bottom() - 1), gridPen);
+        FPaint.Line(p, QLine(x, plot.bottom(), x, plot.bottom() + 4), axisPen);
         QRect box(x - labelWidth / 2, plot.bottom() + 5, labelWidth, fm.height());
         if (box.right() >= width())
             box.moveRight(width() - 1);   // the last label stays whole at the edge
-        p.drawText(box, Qt::AlignCenter, t.text);
+        FPaint.Text(p, box, Qt::AlignCenter, t.text);
     }
     if (!bottomTitle_.isEmpty()) {
-        p.drawText(QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2), Qt::AlignCenter,
-                   bottomTitle_);
+        FPaint.Text(p, QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2),
+                    Qt::AlignCenter, bottomTitle_);
     }
     if (!leftTitle_.isEmpty()) {
         p.save();
         p.translate(4, plot.center().y());
         p.rotate(-90);
-        p.drawText(QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter, leftTitle_);
+        FPaint.Text(p, QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter, leftTitle_);
         p.restore();
     }
+    FPaint.End();
 }
 
 // The thin lines side by side are the same thin line moved by whole pixels: drawn once into a picture
@@ -294,11 +291,7 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
 bool TChartPlot::DrawWideFromPicture(QPainter& p, const QPolygonF& line, const TChartSeries& s) const
 {
     constexpr int PixelsPerPoint = 32;
-    const QTransform& t = p.transform();
-    if (s.width < 2 || s.color.alpha() != 255 || p.paintEngine()->type() != QPaintEngine::Raster ||
-        t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
-        p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        p.testRenderHint(QPainter::Antialiasing))
+    if (s.width < 2 || s.color.alpha() != 255 || !TChartPaint::WholePixels(p))
         return false;
     const QRect bounds = line.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
     if (!rect().contains(bounds) || qint64(bounds.width()) * bounds.height() > qint64(PixelsPerPoint) * line.size())
@@ -331,9 +324,10 @@ void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& 
 
     QPolygonF line;
     if (last - first + 1 <= 4 * columns) {
-        line.reserve(last - first + 1);
+        line.resize(last - first + 1);
+        QPointF* out = line.data();
         for (int i = first; i <= last; ++i)
-            line.append(QPointF(xm.ToPixel(pts[i].x()), ym.ToPixel(pts[i].y())));
+            *out++ = QPointF(xm.ToPixel(pts[i].x()), ym.ToPixel(pts[i].y()));
     } else {
         // Many points share a pixel column: its first, lowest, highest and last value draw the same picture.
         line.reserve(4 * columns + 8);

@@ -4,6 +4,7 @@
 // with the middle button, point markers and value marks. It draws only what falls on each pixel
 // column, so a 50,000-point record paints as fast as a short one.
 
+#include "ui/chart/ChartPaint.h"
 #include "ui/chart/ChartScale.h"
 
 #include <QColor>
@@ -97,4 +98,5 @@ private:
     enum class Drag { None, Zoom, Scroll, Click } drag_ = Drag::None;
     QPoint dragStart_, dragNow_;
     mutable QSize FLabelRoom;   // left of and below the plot: the value labels, the times and the titles
+    mutable TChartPaint FPaint;
 };

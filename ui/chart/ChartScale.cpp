@@ -9,19 +9,8 @@
 namespace {
 constexpr double SecondsPerDay = 86400.0;
 constexpr double Largest = std::numeric_limits<double>::max();
-// A value this many axis lengths off the axis is drawn there: the painter's coordinates stay small.
-constexpr double FarOff = 1000;
 // Beyond this many days from the epoch a time axis gets no ticks (their seconds would not fit a 64-bit count).
 constexpr double LastDay = 1e12;
-}
-
-// Halves keep every difference finite, even between the two ends of the range of a double.
-double TAxisMap::ToPixel(double v) const
-{
-    if (max == min)
-        return p0;
-    const double f = (v / 2 - min / 2) / (max / 2 - min / 2);
-    return p0 + std::clamp(f, -FarOff, FarOff) * (p1 - p0);
 }
 
 double TAxisMap::FromPixel(double p) const

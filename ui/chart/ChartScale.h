@@ -12,9 +12,20 @@
 // A linear map between an axis range and a pixel span; p0 is the pixel of `min`, p1 that of `max`
 // (p1 < p0 for a vertical axis, which grows upwards).
 struct TAxisMap {
+    // A value this many axis lengths off the axis is drawn there: the painter's coordinates stay small.
+    static constexpr double FarOff = 1000;
+
     double min = 0, max = 1;
     double p0 = 0, p1 = 1;
-    double ToPixel(double v) const;
+    // Halves keep every difference finite, even between the two ends of the range of a double. Inline:
+    // every point of a curve passes through it at each paint.
+    double ToPixel(double v) const
+    {
+        if (max == min)
+            return p0;
+        const double f = (v / 2 - min / 2) / (max / 2 - min / 2);
+        return p0 + std::clamp(f, -FarOff, FarOff) * (p1 - p0);
+    }
     double FromPixel(double p) const;
 };
 
