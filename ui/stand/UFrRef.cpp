@@ -18,6 +18,7 @@
 #include "data/SettingKeys.h"
 #include "ui/chart/UFChart.h"
 #include "ui/chart/UFrChart.h"
+#include "ui/common/PlainFill.h"
 #include "ui/common/ReportOpener.h"
 #include "ui/dialogs/UFInpText.h"
 #include "ui/dialogs/UFMessage.h"
@@ -117,6 +118,35 @@ bool TFrameRef::eventFilter(QObject *watched, QEvent *e)
 }
 
 // ---- display
+
+bool TFrameRef::event(QEvent *e)
+{
+    // Checked once every widget has taken its style and its place: a style sheet may give a panel a
+    // background of its own, and a frame made compact shows its panels over each other.
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::Polish || t == QEvent::StyleChange || t == QEvent::PaletteChange || t == QEvent::Resize ||
+         t == QEvent::LayoutRequest) &&
+        !FFillQueued) {
+        FFillQueued = true;
+        QMetaObject::invokeMethod(this, &TFrameRef::FillPolledLabels, Qt::QueuedConnection);
+    }
+    return QFrame::event(e);
+}
+
+QList<QWidget *> TFrameRef::PolledLabels() const
+{
+    QList<QWidget *> out{ImageLed, LabelInfo, LabelProcent, LabelP, LabelT, LabelTenv, LabelH, LabelTime};
+    for (QLabel *l : StatusPanels)
+        out << l;
+    return out;
+}
+
+void TFrameRef::FillPolledLabels()
+{
+    FFillQueued = false;
+    for (QWidget *w : PolledLabels())
+        FillOwnBackground(w);
+}
 
 void TFrameRef::ShowStartPanel()
 {

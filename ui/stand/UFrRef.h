@@ -128,6 +128,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void BuildTop();
@@ -136,6 +137,9 @@ private:
     void Render();
     void ShowStartPanel();
     void FitProcentLabel();
+    // What polls and blinks change fills its own background: a new value repaints the label alone.
+    QList<QWidget *> PolledLabels() const;
+    void FillPolledLabels();
     // The frame chart and, when open, the chart window's chart.
     QList<TFrameChart *> Charts() const;
 
@@ -169,4 +173,5 @@ private:
         QFont Font;
     } FTypeFitted;   // what the type label's text was last fitted to
     bool FInSplitter1 = false, FInSplitter2 = false;
+    bool FFillQueued = false;
 };

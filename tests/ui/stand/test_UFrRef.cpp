@@ -317,3 +317,45 @@ TEST_F(FrameTest, PollsRelayNothingOut)
     }
     EXPECT_EQ(requests.count, 0);
 }
+
+// The labels a poll rewrites fill their own background, so that a new value repaints them alone; the frame
+// looks the same as with them see-through, also where panels lie over each other (compact) or a style sheet
+// gives a panel its own background.
+TEST_F(FrameTest, LabelsThatFillTheirBackgroundLookAsSeeThrough)
+{
+    QList<QWidget *> labels{frame->ImageLed, frame->LabelInfo, frame->LabelProcent, frame->LabelP,
+                            frame->LabelT,   frame->LabelTenv, frame->LabelH,       frame->LabelTime};
+    for (QLabel *l : frame->StatusPanels)
+        labels << l;
+    frame->SetState(TestState::Testing);
+    frame->Logic.TextP = QStringLiteral("21.999 кПа");
+    frame->Logic.ProcentText = QStringLiteral("42%");
+    frame->SetStatusText(1, QStringLiteral("Опросов: 17"));
+    frame->SetOnline(true);
+    const struct {
+        const char *view;
+        bool compact;
+        QString styleSheet;
+        bool filled;
+    } views[] = {{"plain", false, {}, true},
+                 {"compact", true, {}, false},
+                 {"styled panel", false, QStringLiteral("QFrame#PanelTop { background: #2a4d69; }"), false}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view);
+        qApp->setStyleSheet(v.styleSheet);
+        frame->SetCompact(v.compact);
+        for (int i = 0; i < 5; ++i)   // the fill is settled once the frame has its style and its place
+            QApplication::processEvents();
+        EXPECT_EQ(frame->LabelInfo->autoFillBackground(), v.filled);
+        const QImage shown = frame->grab().toImage();
+        QList<bool> fills;
+        for (QWidget *l : labels) {
+            fills << l->autoFillBackground();
+            l->setAutoFillBackground(false);
+        }
+        EXPECT_TRUE(frame->grab().toImage() == shown) << "the filled labels change the frame's pixels";
+        for (int i = 0; i < labels.size(); ++i)
+            labels[i]->setAutoFillBackground(fills[i]);
+    }
+    qApp->setStyleSheet({});
+}
