@@ -61,8 +61,11 @@ public:
     // Synchronous (the thread waits), except the poll's own count text on panel 2.
     virtual void StandStatusText(TStandFrame* frame, int panel, const QString& text) = 0;
     // Not waited for: the thread has gone on with its next exchanges. A rewind of its next-point
-    // counter is a request it takes up before it next fetches points.
+    // counter is a request it takes up before it next fetches points; the thread waits for the polls
+    // on their way before it fetches only after a poll that shows another test (state or start) than
+    // the one before, so a rewind is asked for at such a poll.
     virtual void StandPolled(TStandFrame* frame, const TStandPoll& poll) = 0;
+    // Not waited for; points come in order, each once unless rewound.
     virtual void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
                             uint8_t faultBits) = 0;
     virtual void StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task) = 0;

@@ -3,6 +3,9 @@
 #include "data/TestState.h"
 #include "data/Ticks.h"
 
+#include <iterator>
+#include <vector>
+
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
     : TThread(calls ? calls->SyncHub() : nullptr), m_frame(frame), m_calls(calls)
 {
@@ -47,6 +50,7 @@ bool TThreadMB::ConnectPhase()
     Status(1, address);
     m_pollCount = 0;
     Status(2, QString());
+    m_testUnsettled = true;
 
     for (;;) {
         if (Terminated())
@@ -77,6 +81,7 @@ void TThreadMB::PollCycle()
     m_poll.holdingValid = ReadHoldingRegisters(0, HoldingReg::Count, m_poll.holding);
     m_poll.inputValid = ReadInputRegisters(0, InputReg::Count, m_poll.input);
     m_firmware.store(m_poll.inputValid ? 0x10000u | m_poll.input[InputReg::Firmware] : 0u);
+    m_testUnsettled = !SameTestAsLastPoll() || m_testUnsettled;
     // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2. One wake
     // of the GUI per poll, and none of this thread's.
     Post([calls = m_calls, frame = m_frame, poll = m_poll,
@@ -105,36 +110,64 @@ void TThreadMB::TakeRewind()
         m_nextPoint.store(0);
 }
 
+// Whether this poll shows the test the last one showed (state and start); not after a failed poll.
+bool TThreadMB::SameTestAsLastPoll()
+{
+    static constexpr uint16_t Tells[] = {InputReg::State, InputReg::StartHour, InputReg::StartMinute,
+                                         InputReg::StartSecond};
+    static_assert(std::size(Tells) == std::size(decltype(m_lastTest){}));
+    bool same = m_poll.inputValid;
+    for (size_t i = 0; i < std::size(Tells); ++i) {
+        const int now = m_poll.inputValid ? m_poll.input[Tells[i]] : -1;
+        same = same && m_lastTest[i] == now;
+        m_lastTest[i] = now;
+    }
+    return same;
+}
+
 void TThreadMB::FetchPoints()
 {
     const int stored = m_poll.StoredPoints();
     TakeRewind();
     if (m_nextPoint >= stored)
         return;   // a rewind the GUI asks for meanwhile is taken up by the next fetch
-    // The GUI may rewind the counter when it takes a poll: those on their way are taken first, so
-    // no point goes out by a counter it has reset.
-    Settle();
-    TakeRewind();
+    // The GUI rewinds the counter when a poll shows it another test: after such a poll, those on their
+    // way are taken first, so no point goes out by a counter it has reset.
+    if (m_testUnsettled) {
+        Settle();
+        TakeRewind();
+        m_testUnsettled = false;
+    }
+    // The points go over without waiting, a batch at most TSyncHub::BatchMs apart; each is counted
+    // fetched once read, as the GUI takes them in order before any later call of this thread.
+    std::vector<Point> points;
+    uint32_t handed = TickCount();
+    const auto handOver = [&] {
+        if (!points.empty())
+            Post([calls = m_calls, frame = m_frame, points = std::move(points)] {
+                for (const Point& p : points)
+                    calls->StandPoint(frame, p.index, p.seconds, p.pressure, p.temperature, p.faults);
+            });
+        points.clear();
+        handed = TickCount();
+    };
     while (m_nextPoint < stored) {
         const uint16_t n = m_nextPoint;
         uint16_t w[2];
         if (!ReadInputRegisters(InputReg::PointPressure(n), 2, w))
-            return;
+            break;
         const uint32_t pressure = Join32(w[0], w[1]);
         if (!ReadInputRegisters(InputReg::PointTemperature(n), 2, w))
-            return;
-        m_pointIndex = n;
-        m_pointTime = n * m_poll.input[InputReg::PointInterval];
-        m_pointPressure = pressure;
-        m_pointTemperature = int32_t(Join32(w[0], w[1]));
-        m_pointFaults = uint8_t(m_poll.input[InputReg::Faults] & 0xFF);
-        Synchronize([&] {
-            m_calls->StandPoint(m_frame, m_pointIndex, m_pointTime, m_pointPressure, m_pointTemperature, m_pointFaults);
-        });
+            break;
+        points.push_back({n, n * m_poll.input[InputReg::PointInterval], pressure, int32_t(Join32(w[0], w[1])),
+                          uint8_t(m_poll.input[InputReg::Faults] & 0xFF)});
         ++m_nextPoint;
         if (Terminated())
-            return;
+            break;
+        if (TickCount() - handed >= uint32_t(TSyncHub::BatchMs))
+            handOver();
     }
+    handOver();
 }
 
 bool TThreadMB::RunTask()

@@ -13,7 +13,7 @@
 // The polling thread of one stand: keeps the Modbus TCP link to its controller up, polls holding
 // registers 0-6 and input registers 0-15 about once a second, downloads the stored curve points
 // while a test runs, runs the frame's queued jobs, and hands every result to the main window: each
-// poll's copy without waiting, the rest by synchronous calls. Created suspended; the frame resumes
+// poll's copy and the curve points without waiting, the rest by synchronous calls. Created suspended; the frame resumes
 // it and stops it with Stop().
 class TThreadMB : public TThread {
 public:
@@ -70,6 +70,7 @@ private:
     void PollCycle();
     void FetchPoints();
     void TakeRewind();
+    bool SameTestAsLastPoll();
     bool RunTask();   // false when no job was queued
     void Status(int panel, const QString& text);
 
@@ -89,11 +90,12 @@ private:
     QString m_statusText;
     MB_TASK m_task;
     bool m_taskResult = false;
-    int m_pointIndex = 0;
-    int m_pointTime = 0;
-    uint32_t m_pointPressure = 0;
-    int32_t m_pointTemperature = 0;
-    uint8_t m_pointFaults = 0;
+    struct Point {
+        int index, seconds;
+        uint32_t pressure;
+        int32_t temperature;
+        uint8_t faults;
+    };
     TTCPClient m_client;
     const uint8_t m_unit = 1;
     int m_linkState = 0;
@@ -101,7 +103,9 @@ private:
     uint16_t m_transaction = 0;
     MB_TASK_LIST m_tasks;
     int m_pollCount = 0;
-    TStandPoll m_poll;   // this thread's own; the GUI gets a copy of each
+    TStandPoll m_poll;                      // this thread's own; the GUI gets a copy of each
+    int m_lastTest[4] = {-1, -1, -1, -1};   // state and start of the last poll; -1 after a failed one
+    bool m_testUnsettled = true;            // a poll since the last settle may have shown another test
     std::atomic<uint16_t> m_nextPoint{0};
     std::atomic<bool> m_rewind{false};
     std::atomic<uint32_t> m_firmware{0};   // bit 16: valid; low 16 bits: input register 0

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <set>
 
-// Addresses: 127.0.1.40 to 127.0.1.48, one per test; port 502.
+// Addresses: 127.0.1.40 to 127.0.1.49, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -196,6 +196,25 @@ TEST(TThreadMB, ANewTestTakenLateByTheGuiIsFetchedFromItsFirstPointEachOnce)
     ASSERT_EQ(size_t(counts.size()), s.calls.polls.size() + 1);
     for (int i = 1; i < counts.size(); ++i)
         EXPECT_EQ(counts[i], QStringLiteral("Опросов: %1").arg(i));
+}
+
+// Once the GUI has taken a test's first polls, the thread fetches that test's new points without
+// waiting for the GUI: a GUI busy for a while finds them all fetched, and then gets each once, in order.
+TEST(TThreadMB, ARunningTestsPointsAreFetchedWhileTheGuiIsBusy)
+{
+    KelsimProcess sim({"--addr", "127.0.1.49", "--speed", "10", "--stab-seconds", "0", "--test-seconds", "600"});
+    ASSERT_TRUE(sim.Ready());
+    Stand s("127.0.1.49");
+    ASSERT_TRUE(StartTestAsTheFrame(s, sim));
+    ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= 15; }, 10000));
+    const int before = s.thread.NextPoint();
+    SleepMs(2500);   // the GUI busy: a poll or two come meanwhile
+    const int during = s.thread.NextPoint();
+    ASSERT_TRUE(s.calls.RunUntil([&] { return int(s.calls.points.size()) >= during + 10; }, 10000));
+    s.thread.Stop();
+
+    EXPECT_GE(during, before + 5);
+    ExpectWholeCurve(s.calls.points, 1);
 }
 
 TEST(TThreadMB, RunsWriteJobsInQueueOrder)
