@@ -98,6 +98,15 @@ void TLocalTimeRun::ToDateAndTime(double days, QDate& date, QTime& time)
     }
 }
 
+QDate TLocalTimeRun::Date(int year, int month, int day)
+{
+    if (dateFields_ != std::array<int, 3>{year, month, day}) {
+        dateFields_ = {year, month, day};
+        date_ = QDate(year, month, day);
+    }
+    return date_;
+}
+
 bool TLocalTimeRun::Even(QDate date, int hour)
 {
     if (date != day_) {

@@ -35,6 +35,8 @@ public:
     double ToDays(QDate date, QTime time);   // DateTimeToDays(QDateTime(date, time))
     // DaysToDateTime(days).date() and .time(), both invalid for a missing date.
     void ToDateAndTime(double days, QDate& date, QTime& time);
+    // QDate(year, month, day); the samples of a run mostly share their day, so the last one is kept.
+    QDate Date(int year, int month, int day);
 
 private:
     // The offset from UTC at the start of a local hour; Missing when that moment does not exist.
@@ -44,5 +46,7 @@ private:
 
     QDate day_;
     std::array<int, 25> starts_{};
-    bool evenDay_ = false;   // day_ starts and ends at the same offset
+    bool evenDay_ = false;                     // day_ starts and ends at the same offset
+    std::array<int, 3> dateFields_{0, 0, 0};   // of date_
+    QDate date_;
 };

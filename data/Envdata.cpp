@@ -3,13 +3,14 @@
 #include "data/Clock.h"
 #include "data/Fastini.h"
 #include "data/Func.h"
+#include "data/Numtext.h"
 #include "data/Rewrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -68,9 +69,32 @@ std::array<qsizetype, 5> TagValues(QStringView line)
     return at;
 }
 
-// The layout every sample is written in; '#' stands for a digit.
-constexpr char16_t FixedLayout[] = u"DA=##/##/####,TM=##:##:##:####,";
-constexpr qsizetype FixedLength = qsizetype(std::size(FixedLayout)) - 1;
+// The layout every sample is written in: "DA=dd/mm/yyyy,TM=hh:nn:ss:zzzz,".
+constexpr qsizetype FixedLength = 31;
+
+// Whether text at c begins with the literal s; unrolled, as it runs for every sample.
+template <size_t N>
+bool StartsWith(const char16_t* c, const char16_t (&s)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (c[i] != s[i])
+            return false;
+    return true;
+}
+
+// The n-digit number at c, or -1 when a character there is no digit.
+template <int N>
+int Digits(const char16_t* c)
+{
+    int value = 0;
+    for (int i = 0; i < N; ++i) {
+        const char16_t digit = char16_t(c[i] - u'0');
+        if (digit > 9)
+            return -1;
+        value = value * 10 + digit;
+    }
+    return value;
+}
 
 // The date and time fields of a line that begins in that layout: day, month, year, hour, minute,
 // second, millisecond, as the tag search would read them there. False for any other line.
@@ -78,20 +102,52 @@ bool FixedDateTime(QStringView line, std::array<int, 7>& fields)
 {
     if (line.size() < FixedLength)
         return false;
-    size_t k = 0;
-    int value = 0;
-    for (qsizetype i = 0; i < FixedLength; ++i) {
-        const char16_t c = line[i].unicode();
-        if (FixedLayout[i] == u'#') {
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        } else if (c != FixedLayout[i]) {
-            return false;
-        } else if (i > 0 && FixedLayout[i - 1] == u'#') {
-            fields[k++] = std::exchange(value, 0);
-        }
-    }
+    const char16_t* c = line.utf16();
+    fields = {Digits<2>(c + 3),  Digits<2>(c + 6),  Digits<4>(c + 9), Digits<2>(c + 17),
+              Digits<2>(c + 20), Digits<2>(c + 23), Digits<4>(c + 26)};
+    return StartsWith(c, u"DA=") && c[5] == u'/' && c[8] == u'/' && StartsWith(c + 13, u",TM=") && c[19] == u':' &&
+           c[22] == u':' && c[25] == u':' && c[30] == u',' &&
+           std::all_of(fields.begin(), fields.end(), [](int field) { return field >= 0; });
+}
+
+// A value as the samples are written: an optional minus, digits, a dot and digits, no more digits
+// than a double holds exactly; read as StrToFloatDot reads it. Past it, or nullptr for any other text.
+const char16_t* WrittenValue(const char16_t* c, const char16_t* end, double& value)
+{
+    const bool negative = c < end && *c == u'-';
+    c += negative;
+    const char16_t* start = c;
+    uint64_t mantissa = 0;
+    for (; c < end && char16_t(*c - u'0') <= 9; ++c)
+        mantissa = mantissa * 10 + (*c - u'0');
+    if (c == start || c == end || *c != u'.')
+        return nullptr;
+    const char16_t* point = c++;
+    for (; c < end && char16_t(*c - u'0') <= 9; ++c)
+        mantissa = mantissa * 10 + (*c - u'0');
+    const int decimals = int(c - point - 1);
+    if (decimals < 1 || c - start - 1 > MaxExactDigits)
+        return nullptr;
+    value = negative ? -ExactDecimal(mantissa, decimals) : ExactDecimal(mantissa, decimals);
+    return c;
+}
+
+// "T=<value>,P=<value>,H=<value>" to the end of the text, as written after the date and time; false
+// for any other text, which leaves the values to the tag search.
+bool WrittenValues(QStringView text, ENVIRONMENT_DATA& values)
+{
+    double read[3];
+    const char16_t* c = text.utf16();
+    const char16_t* end = c + text.size();
+    if (end - c < 2 || !StartsWith(c, u"T=") || !(c = WrittenValue(c + 2, end, read[0])))
+        return false;
+    if (end - c < 3 || !StartsWith(c, u",P=") || !(c = WrittenValue(c + 3, end, read[1])))
+        return false;
+    if (end - c < 3 || !StartsWith(c, u",H=") || WrittenValue(c + 3, end, read[2]) != end)
+        return false;
+    values.T = read[0];
+    values.P = read[1];
+    values.H = read[2];
     return true;
 }
 
@@ -145,17 +201,20 @@ void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
     // are those fields, so the tags are searched for only after them.
     std::array<int, 7> fixed;
     const qsizetype skip = FixedDateTime(line, fixed) ? FixedLength : 0;
-    auto at = TagValues(line.mid(skip));
+    // The values as written are read in place too; anything else by their tags.
+    const bool writtenValues = skip && WrittenValues(line.sliced(skip), *this);
+    auto at = writtenValues ? std::array<qsizetype, 5>{-1, -1, -1, -1, -1} : TagValues(line.mid(skip));
     for (qsizetype& value : at)
         value = value < 0 ? value : value + skip;
     QDate date;
     int year = 0;
-    QTime timeOfDay(0, 0);
+    QTime timeOfDay;
     if (skip) {
         year = fixed[2];
-        date = QDate(year, fixed[1], fixed[0]);
+        date = run.Date(year, fixed[1], fixed[0]);
         timeOfDay = QTime(fixed[3], fixed[4], fixed[5], fixed[6]);
     } else {
+        timeOfDay = QTime(0, 0);
         if (at[0] >= 0) {
             const QStringView v = line.mid(at[0], 31);
             year = IntAt(v, 6);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +85,45 @@ TEST(ENVIRONMENT_POINT, FromStringTreatsImpossibleDatesAsNoTime)
         EXPECT_DOUBLE_EQ(sample.T, c.t) << c.name;
         EXPECT_DOUBLE_EQ(sample.P, c.p) << c.name;
         EXPECT_DOUBLE_EQ(sample.H, c.h) << c.name;
+    }
+}
+
+// Lines in the written layout have their values read in place; whatever the values' text, they read as
+// the tag search reads the same line (a leading blank sends the line there).
+TEST(ENVIRONMENT_POINT, WrittenLayoutReadsAsTheTagSearch)
+{
+    const char* values[] = {
+        "T=21.5,P=745.2,H=38.0",
+        "T=-0.0,P=0.001,H=-5.25",
+        "T=00021.50,P=747.20,H=100.0",
+        "T=12345678901.2345,P=1.0,H=1.0",           // 15 digits
+        "T=1234567890123456789012.5,P=1.0,H=1.0",   // 23
+        "T=1e5,P=1.5,H=2.5",
+        "T=23.,P=1.5,H=2.5",
+        "T=.5,P=1.5,H=2.5",
+        "T=21,5,P=1.5,H=2.5",
+        "T=nan,P=1.5,H=2.5",
+        "T=-,P=1.5,H=2.5",
+        "T=,P=1.5,H=2.5",
+        "T=+7.5,P=1.5,H=2.5",
+        "T=7.5x,P=1.5,H=2.5",
+        "T=1.5,P=2.5",
+        "T=1.5,P=2.5,H=3.5,T=9.5",
+        "T=1.5,P=2.5,H=3.5 ",
+        "P=2.5,T=1.5,H=3.5",
+        "T=1.5,T=2.5,P=3.5,H=4.5",
+        "T=1.5,P=2.5,H=3.5.5",
+    };
+    const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
+    for (const char* v : values) {
+        const QString line = QStringLiteral("DA=05/03/2026,TM=10:20:30:0004,") + QLatin1String(v);
+        ENVIRONMENT_POINT inPlace, byTags;
+        inPlace.FromString(line);
+        byTags.FromString(u' ' + line);
+        EXPECT_EQ(bits(inPlace.Time), bits(byTags.Time)) << v;
+        EXPECT_EQ(bits(inPlace.T), bits(byTags.T)) << v;
+        EXPECT_EQ(bits(inPlace.P), bits(byTags.P)) << v;
+        EXPECT_EQ(bits(inPlace.H), bits(byTags.H)) << v;
     }
 }
 
