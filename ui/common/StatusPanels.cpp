@@ -35,7 +35,9 @@ QString TStatusPanels::PanelText(int index) const
 
 void TStatusPanels::SetPanelText(int index, const QString &text)
 {
-    if (QLabel *p = FPanels.value(index)) {
+    QLabel *p = FPanels.value(index);
+    // A text that stays as it was has been measured already: shaping it again is most of the cost.
+    if (p && p->text() != text) {
         p->setText(text);
         // Panels only grow, so a text that fits its panel leaves every geometry as it is.
         if (NeededWidth(index) > FWidths[index])
