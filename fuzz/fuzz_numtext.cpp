@@ -1,9 +1,10 @@
 // Number and date texts against references: decimal texts against the C library's strtod (the
 // nearest finite value outside the range of doubles), integers against 64-bit arithmetic wrapped to
-// 32 bits, curve point lines read in one pass against the general reader, day counts against the
-// calendar.
+// 32 bits, curve point and ambient sample lines read in one pass against the general reader, day
+// counts against the calendar.
 #include "data/Clock.h"
 #include "data/Curdata.h"
+#include "data/Envdata.h"
 #include "data/Numtext.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -79,6 +80,26 @@ void CheckPointLine(const std::string &text)
     }
 }
 
+// An ambient sample line in its written form has its values read in place, any other line by the tag
+// search (a leading blank sends it there): the text in each value's place reads the same bits both ways.
+void CheckAmbientLine(const std::string &text)
+{
+    const QString x = QString::fromLatin1(text);
+    const QString written[3] = {QStringLiteral("21.5"), QStringLiteral("745.2"), QStringLiteral("38.0")};
+    for (int k = 0; k < 3; ++k) {
+        QString line = QStringLiteral("DA=05/03/2026,TM=10:20:30:0004");
+        for (int i = 0; i < 3; ++i)
+            line += QStringLiteral(",%1=").arg(QLatin1Char("TPH"[i])) + (i == k ? x : written[i]);
+        ENVIRONMENT_POINT inPlace, byTags;
+        inPlace.FromString(line);
+        byTags.FromString(u' ' + line);
+        FUZZ_CHECK(std::memcmp(&inPlace.Time, &byTags.Time, sizeof inPlace.Time) == 0);
+        FUZZ_CHECK(std::memcmp(&inPlace.T, &byTags.T, sizeof inPlace.T) == 0);
+        FUZZ_CHECK(std::memcmp(&inPlace.P, &byTags.P, sizeof inPlace.P) == 0);
+        FUZZ_CHECK(std::memcmp(&inPlace.H, &byTags.H, sizeof inPlace.H) == 0);
+    }
+}
+
 void CheckDays(const uint8_t *data, size_t size)
 {
     if (size < sizeof(double))
@@ -113,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckDecimal(text);
     CheckInteger(text);
     CheckPointLine(text);
+    CheckAmbientLine(text);
     CheckDays(data, size);
     return 0;
 }
