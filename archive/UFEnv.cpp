@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <utility>
 
 TFormEnv *FormEnv = nullptr;
 
@@ -252,21 +253,26 @@ void TFormEnv::ShowPoints(ENVIRONMENT_POINTS_LIST &&list)
 
 void TFormEnv::ShowCurves()
 {
-    QList<QPointF> t, h, p;
-    for (QList<QPointF> *curve : {&t, &h, &p})
-        curve->reserve(FPoints.Count());
-    for (int i = 0; i < FPoints.Count(); ++i) {
+    // Filled through pointers and cut to length after: appending point by point costs more than the
+    // rest of the hand-over.
+    const int count = FPoints.Count();
+    QList<QPointF> t(count), h(count), p(count);
+    QPointF *tEnd = t.data(), *hEnd = h.data(), *pEnd = p.data();
+    for (int i = 0; i < count; ++i) {
         const ENVIRONMENT_POINT *s = FPoints.Get(i);
         if (s->T > ENVIRONMENT_DATA::NoTemperature)
-            t.append({s->Time, s->T});
+            *tEnd++ = {s->Time, s->T};
         if (s->H >= 0 && s->H <= 100)
-            h.append({s->Time, s->H});
+            *hEnd++ = {s->Time, s->H};
         if (s->P >= 0 && s->P <= 820)
-            p.append({s->Time, s->P});
+            *pEnd++ = {s->Time, s->P};
     }
-    Chart1->Replace(ST, t);
-    Chart1->Replace(SH, h);
-    Chart1->Replace(SP, p);
+    t.resize(tEnd - t.data());
+    h.resize(hEnd - h.data());
+    p.resize(pEnd - p.data());
+    Chart1->Replace(ST, std::move(t));
+    Chart1->Replace(SH, std::move(h));
+    Chart1->Replace(SP, std::move(p));
     SyncSeries();
     ShowMarks(Settings::EnvShowPoints.Read(IniFile));
     StatusBar1->SetPanelText(0, QStringLiteral("Дата: ") + FPoints.LastDateText());
