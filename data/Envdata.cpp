@@ -332,8 +332,6 @@ int ENVIRONMENT_POINTS_LIST::LoadFromFile(const QString& fileName)
 {
     Clear();
     const QString name = fileName.isEmpty() ? DefaultHistoryFile() : fileName;
-    if (!QFile::exists(name))
-        return 0;
     std::vector<TIniLine> lines;   // the samples parsed as they stand, with no settings entry made for each
     TFastIniFile ini(name, HistorySection, lines);
     Load(lines);

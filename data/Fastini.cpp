@@ -26,8 +26,8 @@ TFastIniFile::~TFastIniFile()
 
 void TFastIniFile::Load(const QString* listSection, std::vector<TIniLine>* lines)
 {
-    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_ALWAYS,
-               FILE_SHARE_READ);
+    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+               listSection ? OPEN_EXISTING : OPEN_ALWAYS, FILE_SHARE_READ);
     QByteArray bytes;
     if (!file.IsOpen() || !file.ReadAll(bytes))
         error_ = true;

@@ -63,7 +63,7 @@ public:
     explicit TFastIniFile(const QString& fileName, bool skipLoad = false);
     // Loads the file, but the entries of the first section named `listSection` go to `lines` instead
     // (the section stays, empty): a long list is read without an entry kept per line. The lines
-    // point into this object's text.
+    // point into this object's text. A missing file is not made: it reads as empty, with Error().
     TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines);
     // Holds content already read (a file's bytes, or the part of them wanted) as if loaded from fileName.
     TFastIniFile(const QString& fileName, const QByteArray& content);

@@ -190,20 +190,27 @@ bool TFile::ReadAll(QByteArray& out)
         error_ = true;
         return false;
     }
+    // Read in place into room for the whole file and one byte more, so that the end is found by the
+    // next read instead of the whole being read in pieces and copied; a file that grows gets more room.
     struct stat st;
-    if (::fstat(fd_, &st) == 0 && st.st_size > 0)
-        out.reserve(qsizetype(st.st_size));   // one allocation for a whole file, not one per doubling
-    char chunk[65536];
+    const qsizetype expected = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? qsizetype(st.st_size) : 0;
+    out.resize(expected > 0 ? expected + 1 : 65536);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (size == out.size())
+            out.resize(2 * size);
+        const ssize_t got = ::read(fd_, out.data() + size, size_t(out.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            out.resize(size);
             return Fail();
+        }
         if (got == 0)
             break;
-        out.append(chunk, got);
+        size += got;
     }
+    out.resize(size);
     error_ = false;
     return true;
 }
