@@ -132,20 +132,26 @@ QString RoundHalfAway(double v, int decimals)
         return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
     // 15 significant digits first, as the display patterns take them; then round that decimal text.
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string sci(buf, res.ptr);
-    const auto ePos = sci.find('e');
-    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2);
-    int pointPos = std::stoi(sci.substr(ePos + 1)) + 1;   // digits before the decimal point
+    // Read-outs are formatted for every stand at every poll: plain buffers, no allocation but the result's.
+    char sci[32];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    char digits[17];   // a carry may add a leading digit
+    int count = 0;
+    digits[count++] = sci[0];
+    for (const char* c = sci + 2; c < e; ++c)
+        digits[count++] = *c;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+    int pointPos = exponent + 1;   // digits before the decimal point
 
     const int keep = pointPos + decimals;
     if (keep < 0) {
-        digits = "0";
-        pointPos = 1;
-    } else if (keep < int(digits.size())) {
+        digits[0] = '0';
+        count = pointPos = 1;
+    } else if (keep < count) {
         const bool up = digits[keep] >= '5';
-        digits.resize(keep);
+        count = keep;
         if (up) {
             int i = keep - 1;
             while (i >= 0 && digits[i] == '9')
@@ -153,28 +159,34 @@ QString RoundHalfAway(double v, int decimals)
             if (i >= 0) {
                 ++digits[i];
             } else {
-                digits.insert(digits.begin(), '1');
+                std::copy_backward(digits, digits + count, digits + count + 1);
+                digits[0] = '1';
+                ++count;
                 ++pointPos;
             }
         }
     }
+    const auto digitAt = [&](int i) { return i >= 0 && i < count ? digits[i] : '0'; };
 
-    std::string intPart, fracPart;
-    for (int i = 0; i < pointPos; ++i)
-        intPart += i < int(digits.size()) ? digits[i] : '0';
-    for (int i = 0; i < decimals; ++i) {
-        const int d = pointPos + i;
-        fracPart += d >= 0 && d < int(digits.size()) ? digits[d] : '0';
+    int first = 0;   // leading zeros of the integer part are left out
+    while (first < pointPos && digitAt(first) == '0')
+        ++first;
+    bool nonZero = first < pointPos;
+    for (int i = 0; i < decimals && !nonZero; ++i)
+        nonZero = digitAt(pointPos + i) != '0';
+    QVarLengthArray<char, 64> out;
+    if (v < 0 && nonZero)
+        out.append('-');
+    if (first >= pointPos)
+        out.append('0');
+    for (int i = first; i < pointPos; ++i)
+        out.append(digitAt(i));
+    if (decimals > 0) {
+        out.append('.');
+        for (int i = 0; i < decimals; ++i)
+            out.append(digitAt(pointPos + i));
     }
-    const auto nonZero = [](const std::string& s) { return s.find_first_not_of('0') != std::string::npos; };
-    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
-    const bool negative = v < 0 && (nonZero(intPart) || nonZero(fracPart));
-    if (intPart.empty())
-        intPart = "0";
-    std::string out = (negative ? "-" : "") + intPart;
-    if (decimals > 0)
-        out += "." + fracPart;
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(out.data(), out.size());
 }
 
 QString FloatToText(double v)
@@ -190,9 +202,11 @@ QString FloatToText(double v)
     return text;
 }
 
-QString FloatToText1(double v)
+QString FloatToText1(double v) { return DisplayFixed(v, 1); }
+
+QString DisplayFixed(double v, int decimals)
 {
-    QString text = RoundHalfAway(v, 1);
+    QString text = RoundHalfAway(v, decimals);
     return text.replace(u'.', QLocale::system().decimalPoint());
 }
 

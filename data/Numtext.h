@@ -1,6 +1,6 @@
 #pragma once
 // Number texts. Texts for files never follow the user's locale (always a dot); only the display
-// texts (FloatToText1) use QLocale::system() and never go into files.
+// texts (FloatToText1, DisplayFixed) use QLocale::system() and never go into files.
 
 #include <QString>
 #include <QStringView>
@@ -10,9 +10,10 @@
 // 15 significant digits (as the display patterns "0.0##", "0.0" and "0" round); always a dot.
 QString RoundHalfAway(double v, int decimals);
 
-QString FloatToText(double v);    // "0.0##": 22 -> "22.0", 1.23456 -> "1.235"
-QString FloatToText1(double v);   // "0.0" with the user's decimal separator (display only)
-QString FloatToFixed(double v);   // "%f": 22 -> "22.000000", never an exponent
+QString FloatToText(double v);                  // "0.0##": 22 -> "22.0", 1.23456 -> "1.235"
+QString FloatToText1(double v);                 // "0.0" with the user's decimal separator (display only)
+QString DisplayFixed(double v, int decimals);   // RoundHalfAway with the user's decimal separator (display only)
+QString FloatToFixed(double v);                 // "%f": 22 -> "22.000000", never an exponent
 QString IntToText(int v);
 
 // Leading white space, optional sign, decimal digits up to the first other character, in a

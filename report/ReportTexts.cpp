@@ -1,10 +1,10 @@
 #include "report/ReportTexts.h"
 
 #include "data/Mstruct.h"
+#include "data/Numtext.h"
 #include "report/ReportModel.h"
 #include "ui/common/TimeText.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -33,11 +33,6 @@ double StartPa(const REF_TEST& test)
     return test.StartPressure != 0 ? test.StartPressure : first ? Pa(first->P) : 0;
 }
 
-QString DisplayDecimals(double v, int decimals)
-{
-    return RoundHalfAway(v, decimals).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-
 QString Duration(const REF_TEST& test) { return HourMinuteText(test.EndTime - test.StartTime); }
 
 }
@@ -55,7 +50,7 @@ QList<std::pair<QString, QString>> ReportMemoTexts(const REF_TEST& test, const T
     // Without a valid pressure there is no drop to state.
     add("_MemoPD",
         HasValidPressure(curve) ? DropText(StartPa(test), test.MinPressure()) + QStringLiteral(" Па") : QString());
-    add("_MemoP", test.StartPressure != 0 ? DisplayDecimals(test.StartPressure * 0.001, 3) + QStringLiteral(" кПа")
+    add("_MemoP", test.StartPressure != 0 ? DisplayFixed(test.StartPressure * 0.001, 3) + QStringLiteral(" кПа")
                                           : IntToText(test.Profile.Pressure) + QStringLiteral(" кПа"));
     if (curve.Count() > 0)
         add("_MemoPReal", curve.Get(0)->PressureText() + QStringLiteral(" кПа"));
@@ -115,7 +110,7 @@ QString ReportVariableText(const REF_TEST* test, const QString& name, const TRep
     if (is("Рабочее давление"))
         return last ? last->PressureText() + QStringLiteral(" кПа") : QString();
     if (is("Давление Min"))
-        return DisplayDecimals(test->Profile.Pressure, 1) + QStringLiteral(" кПа");
+        return DisplayFixed(test->Profile.Pressure, 1) + QStringLiteral(" кПа");
     if (is("Снижение давления")) {
         // Between the first and the last point that carry a pressure at all.
         const CURDATA_POINT* first = FirstValidPressure(curve, false);

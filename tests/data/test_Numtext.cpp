@@ -32,11 +32,55 @@ TEST(Numtext, FloatToTextRoundsHalvesAwayFromZero)
     for (const auto& row : rows)
         EXPECT_EQ(FloatToText(row.v), row.text) << row.v;
 
-    EXPECT_EQ(RoundHalfAway(2.5, 0), "3");
-    EXPECT_EQ(RoundHalfAway(-2.5, 0), "-3");
-    EXPECT_EQ(RoundHalfAway(0.15, 1), "0.2");
-    EXPECT_EQ(RoundHalfAway(9.96, 1), "10.0");
     EXPECT_EQ(FloatToText(std::nan("")), "NAN");
+}
+
+TEST(Numtext, RoundHalfAwayAtItsEdges)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        int decimals;
+        const char* text;
+    } rows[] = {
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.15, 1, "0.2"},
+        {9.96, 1, "10.0"},
+        {0.5, 0, "1"},
+        {0.49, 0, "0"},
+        {-0.5, 0, "-1"},
+        {-0.49, 0, "0"},
+        {0, 2, "0.00"},
+        {-0.0, 2, "0.00"},
+        {-0.004, 2, "0.00"},
+        {-0.005, 2, "-0.01"},
+        {99.995, 2, "100.00"},
+        {-99.995, 2, "-100.00"},
+        {21.375, 2, "21.38"},
+        {100.0005, 3, "100.001"},
+        {0.0005, 3, "0.001"},
+        {0.0004999, 3, "0.000"},
+        {5e-324, 3, "0.000"},
+        {-5e-324, 0, "0"},
+        {4294967.295, 3, "4294967.295"},
+        {-21474836.48, 2, "-21474836.48"},
+        {123456789012345.67, 1, "123456789012346.0"},
+        {1e20, 0, "100000000000000000000"},
+        {std::nan(""), 2, "NAN"},
+        {inf, 3, "INF"},
+        {-inf, 0, "-INF"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RoundHalfAway(row.v, row.decimals), row.text) << row.v << " " << row.decimals;
+    const QString largest = RoundHalfAway(std::numeric_limits<double>::max(), 1);
+    EXPECT_EQ(largest, QStringLiteral("179769313486232") + QString(294, u'0') + QStringLiteral(".0"));
+    EXPECT_EQ(RoundHalfAway(-1e300, 0), QStringLiteral("-1") + QString(300, u'0'));
+    // The display form differs only in the user's separator.
+    const QString dp = QLocale::system().decimalPoint();
+    EXPECT_EQ(DisplayFixed(-21.375, 2), QStringLiteral("-21") + dp + QStringLiteral("38"));
+    EXPECT_EQ(DisplayFixed(7, 0), QStringLiteral("7"));
+    EXPECT_EQ(FloatToText1(40), QStringLiteral("40") + dp + QStringLiteral("0"));
 }
 
 TEST(Numtext, FixedAndIntegerTexts)
