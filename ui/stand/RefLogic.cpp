@@ -1,7 +1,7 @@
 #include "ui/stand/RefLogic.h"
 
 #include <QFileInfo>
-#include <QLocale>
+#include <bit>
 #include <cmath>
 
 #include "comm/Mbtask.h"
@@ -27,11 +27,20 @@ double Now() { return DateTimeToDays(Clock::Now()); }
 
 constexpr double kSecond = 1.0 / 86400;
 
-// A read-out with the user's decimal separator.
-QString Fixed(double v, int decimals)
+// A read-out's text is made anew only when what it shows changed: every stand formats its read-outs at
+// every poll, and most of them stay as they were.
+template <class Format>
+void Reformat(QString &text, std::optional<int64_t> &madeOf, int64_t value, Format format)
 {
-    return RoundHalfAway(v, decimals).replace(u'.', QLocale::system().decimalPoint());
+    if (madeOf == value)
+        return;
+    madeOf = value;
+    text = format();
 }
+
+int64_t Bits(double v) { return std::bit_cast<int64_t>(v); }
+
+constexpr int64_t kFaulty = int64_t(1) << 40;   // outside the 32-bit readings
 
 }   // namespace
 
@@ -47,7 +56,7 @@ void TRefLogic::SetSerNum(const QString &s)
 {
     FSerNum = s;
     Test.SerNum = s;
-    FHost.Changed();
+    Changed();
 }
 
 bool TRefLogic::StartEnabled() const
@@ -60,9 +69,29 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
 {
     if (!FPort)
         return;
+    // A poll may change the display several times over; it is drawn once, at the end.
+    FInPoll = true;
+    FChangedInPoll = false;
+    TakePoll(poll);
+    FInPoll = false;
+    if (FChangedInPoll)
+        FHost.Changed();
+}
+
+void TRefLogic::Changed()
+{
+    if (FInPoll)
+        FChangedInPoll = true;
+    else
+        FHost.Changed();
+}
+
+void TRefLogic::TakePoll(const TStandPoll &poll)
+{
     FPoll = poll;
     if (!poll.inputValid) {
         TextP = TextT = TextTenv = TextH = TextTime = QStringLiteral("-");
+        FTextOf = {};
         FStuckSince = -1;   // time without a link does not count against the final download
         SetOnline(false);
         return;
@@ -70,16 +99,19 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
     SetOnline(true);
 
     const uint16_t faults = poll.input[InputReg::Faults];
-    TextT = (faults & 1) ? QStringLiteral("-")
-                         : Fixed(int32_t(poll.Input32(InputReg::Temperature)) * 0.01, 2) + QStringLiteral("  °C");
-    TextP = (faults & 6) ? QStringLiteral("-")
-                         : Fixed(poll.Input32(InputReg::Pressure) * 0.001, 3) + QStringLiteral(" кПа");
+    const int32_t t = int32_t(poll.Input32(InputReg::Temperature));
+    Reformat(TextT, FTextOf.T, (faults & 1) ? kFaulty : t,
+             [&] { return (faults & 1) ? QStringLiteral("-") : DisplayFixed(t * 0.01, 2) + QStringLiteral("  °C"); });
+    const uint32_t p = poll.Input32(InputReg::Pressure);
+    Reformat(TextP, FTextOf.P, (faults & 6) ? kFaulty : p,
+             [&] { return (faults & 6) ? QStringLiteral("-") : DisplayFixed(p * 0.001, 3) + QStringLiteral(" кПа"); });
     const ENVIRONMENT_DATA env = FHost.Ambient();
-    TextTenv = env.T > -100 ? env.TemperatureText() : QStringLiteral("-");
-    TextH = (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-");
+    Reformat(TextTenv, FTextOf.Tenv, Bits(env.T),
+             [&] { return env.T > -100 ? env.TemperatureText() : QStringLiteral("-"); });
+    Reformat(TextH, FTextOf.H, Bits(env.H),
+             [&] { return (env.H >= 0 && env.H <= 100) ? env.HumidityText() : QStringLiteral("-"); });
     const int elapsed = poll.input[InputReg::Elapsed];
-    TextTime = elapsed >= 3600 ? QString::asprintf("%02d:%02d:%02d", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
-                               : QString::asprintf("%02d:%02d", elapsed / 60, elapsed % 60);
+    Reformat(TextTime, FTextOf.Time, elapsed, [&] { return SecondsToText(elapsed); });
     if (!FFinalPending)   // a record waiting for its points keeps the values of its end
         Test.Time = elapsed;
 
@@ -88,7 +120,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
     if (s >= TestState::Preparation && s <= TestState::Ended) {
         // After "OK" the controller may report the acknowledged end state until it has taken the write.
         if (FAckedState && s == FAckedState && same) {
-            FHost.Changed();
+            Changed();
             return;
         }
         FAckedState = 0;
@@ -100,7 +132,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
         SetState(TestState::Preparation);
     } else if (TestState::IsRunning(s)) {
         if (FStopHold && same) {   // the stopped test is not restarted by a late report of the old one
-            FHost.Changed();
+            Changed();
             return;
         }
         FStopHold = false;
@@ -138,7 +170,7 @@ void TRefLogic::OnPoll(const TStandPoll &poll)
             FPort->Tasks().AddReadPoints();
         }
     }
-    FHost.Changed();
+    Changed();
 }
 
 void TRefLogic::OnPoint(int, int seconds, int rawPressure, int rawTemperature, int bits)
@@ -256,7 +288,7 @@ void TRefLogic::CompleteRecord(bool incomplete)
     }
     UpdateNotice();
     UpdateProgress();
-    FHost.Changed();
+    Changed();
 
     if (Settings::NoErrorInArchive.Read(*IniFile) != 0 && Erroneous())
         return;
@@ -274,7 +306,7 @@ void TRefLogic::Restored(bool hasRecord, uint32_t pendingEnd)
         FStoredAtEnd = FFetchedBefore = 0;
         FStuckSince = -1;
     }
-    FHost.Changed();
+    Changed();
 }
 
 bool TRefLogic::SaveToArchive()
@@ -361,7 +393,7 @@ void TRefLogic::BlinkTick()
 void TRefLogic::UpdateLed()
 {
     Led = LedNow();
-    FHost.Changed();
+    Changed();
 }
 
 int TRefLogic::LedNow() const
@@ -401,7 +433,7 @@ void TRefLogic::BeginNewTest()
     FHost.ChartNowLine(true, 0);
     ProcentText = QStringLiteral("0%");
     Progress = 0;
-    FHost.Changed();
+    Changed();
 }
 
 void TRefLogic::UpdateProgress()
@@ -417,7 +449,7 @@ void TRefLogic::UpdateProgress()
     case 2: ProcentText = SecondsToText(Test.Time); break;
     default: ProcentText = QString::number(percent) + QLatin1Char('%'); break;
     }
-    FHost.Changed();
+    Changed();
 }
 
 void TRefLogic::StartClick()
@@ -445,7 +477,7 @@ void TRefLogic::StartClick()
     Test.SerNum = FSerNum;
     Test.Adr = Number;
     Test.Profile.Assign(*t);
-    FHost.Changed();
+    Changed();
     if (!FPort)
         return;
     const uint16_t words[5] = {uint16_t(t->Time), uint16_t(t->Pressure), uint16_t(t->PressureDrop),
@@ -506,5 +538,5 @@ void TRefLogic::TypeChosen()
     FreshRecord();
     FHost.ChartReload();
     FHost.ChartNowLine(false, 0);
-    FHost.Changed();
+    Changed();
 }

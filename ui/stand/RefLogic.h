@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "comm/StandCalls.h"
 #include "data/Mstruct.h"
@@ -106,6 +107,8 @@ public:
     int Led = 0;   // image of the LED list: 0 gray, 1 green, 2 red, 3 yellow, 5 refresh
 
 private:
+    void TakePoll(const TStandPoll &poll);
+    void Changed();   // the host draws the display values anew; during a poll, once at its end
     void UpdateLed();
     int LedNow() const;   // the LED the state and the blink call for
     void UpdateNotice();
@@ -140,4 +143,9 @@ private:
     uint32_t FAckedState = 0;          // end state acknowledged with "OK", until the controller leaves it
     bool FStopHold = false;            // "Стоп" given; the controller may still report 2 or 3 for a while
     bool FStopped = false;             // the record's test was stopped by the operator
+    bool FInPoll = false, FChangedInPoll = false;
+    // What each read-out's text was made of; nothing once it was set otherwise.
+    struct {
+        std::optional<int64_t> T, P, Tenv, H, Time;
+    } FTextOf;
 };

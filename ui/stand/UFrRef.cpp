@@ -38,6 +38,13 @@ void SetShapeColor(QFrame *shape, const QColor &c)
     shape->setPalette(pal);
 }
 
+// Set only on a change: setEnabled asks the parents each time, and every poll renders.
+void SetEnabled(QWidget *w, bool on)
+{
+    if (w->testAttribute(Qt::WA_ForceDisabled) == on)
+        w->setEnabled(on);
+}
+
 }   // namespace
 
 TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
@@ -186,8 +193,8 @@ void TFrameRef::Render()
     LabelProcent->setText(Logic.ProcentText);
     LabelNotice->setText(Logic.Notice);
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
-    BitBtnStart->setEnabled(Logic.StartEnabled());
-    BitBtnOk->setEnabled(Logic.OkEnabled());
+    SetEnabled(BitBtnStart, Logic.StartEnabled());
+    SetEnabled(BitBtnOk, Logic.OkEnabled());
     PanelSerNum->setText(Logic.SerNum());
     UpdateTypeLabel();
 }

@@ -685,6 +685,31 @@ TEST_F(RefLogicTest, InvalidInputBlockMakesTheStandOffline)
     EXPECT_FALSE(logic.StartEnabled());
     for (const QString *t : {&logic.TextP, &logic.TextT, &logic.TextTenv, &logic.TextH, &logic.TextTime})
         EXPECT_EQ(*t, QStringLiteral("-"));
+    // The link back with the very values of before: the read-outs show them again.
+    port.inputValid = true;
+    Poll(1, 0);
+    EXPECT_EQ(logic.TextP, Display("0.000 кПа"));
+    EXPECT_EQ(logic.TextT, Display("0.00  °C"));
+    EXPECT_EQ(logic.TextTenv, Display("20.0 °C"));
+    EXPECT_EQ(logic.TextH, Display("40.0 %"));
+    EXPECT_EQ(logic.TextTime, QStringLiteral("00:00"));
+}
+
+// However many display values a poll changes (link, state, read-outs, progress), the host draws once.
+TEST_F(RefLogicTest, EachPollIsDrawnOnce)
+{
+    const struct {
+        bool link;
+        int state, elapsed;
+    } rows[] = {{true, 1, 0}, {true, 1, 0},  {true, 2, 0}, {true, 3, 5},
+                {true, 3, 6}, {false, 3, 7}, {true, 3, 8}, {true, 5, 60}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.state * 1000 + r.elapsed);
+        port.inputValid = r.link;
+        host.changes = 0;
+        Poll(r.state, r.elapsed);
+        EXPECT_EQ(host.changes, 1);
+    }
 }
 
 TEST_F(RefLogicTest, ReadoutsAndFaultBits)
@@ -882,9 +907,13 @@ TEST_F(RefLogicTest, ProgressTexts)
 
 TEST(SecondsToText, Forms)
 {
-    EXPECT_EQ(SecondsToText(3725), QStringLiteral("01:02:05"));
-    EXPECT_EQ(SecondsToText(65), QStringLiteral("01:05"));
-    EXPECT_EQ(SecondsToText(0), QStringLiteral("00:00"));
+    const struct {
+        int32_t seconds;
+        const char *text;
+    } rows[] = {{3725, "01:02:05"}, {65, "01:05"},        {0, "00:00"},          {3599, "59:59"},
+                {3600, "01:00:00"}, {359999, "99:59:59"}, {360000, "100:00:00"}, {65535, "18:12:15"}};
+    for (const auto &r : rows)
+        EXPECT_EQ(SecondsToText(r.seconds), QString::fromLatin1(r.text)) << r.seconds;
 }
 
 TEST_F(RefLogicTest, FailedWritesAndFilesReportAfterTheCall)
