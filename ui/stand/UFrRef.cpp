@@ -204,8 +204,7 @@ void TFrameRef::LedChanged()
     // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
     if (Logic.Led == FShownLed)
         return;
-    ImageLed->setPixmap(FLeds.value(Logic.Led));
-    ImageLed->setProperty("ImageIndex", Logic.Led);
+    ImageLed->setPixmap(LedImage(Logic.Led));
     FShownLed = Logic.Led;
 }
 

@@ -55,6 +55,8 @@ public:
     void SetStatusText(int panel, const QString &text);
 
     void BlinkTick() { Logic.BlinkTick(); }
+    // The image of an LED of the logic's list; a null pixmap for an index outside it.
+    static QPixmap LedImage(int index);
     void SetState(uint32_t n) { Logic.SetState(n); }
     void SetOnline(bool on) { Logic.SetOnline(on); }
     void UpdateTypeLabel();
@@ -164,7 +166,6 @@ private:
 
     TStandOwner &FStands;
     std::unique_ptr<TThreadMB> FThread;
-    QList<QPixmap> FLeds;
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
     int FShownLed = -1;
     struct {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,40 +24,6 @@
 namespace {
 
 const QString kNoSerial = QStringLiteral("--------");
-
-// The LED images: gray, green, red, yellow LEDs, then round buttons (blue, refresh, red, gray, green,
-// yellow).
-QList<QPixmap> MakeLeds()
-{
-    const QColor colors[] = {Qt::gray,
-                             QColor(0, 200, 0),
-                             QColor(220, 0, 0),
-                             QColor(240, 200, 0),
-                             QColor(40, 90, 220),
-                             QColor(40, 90, 220),
-                             QColor(220, 0, 0),
-                             Qt::gray,
-                             QColor(0, 200, 0),
-                             QColor(240, 200, 0)};
-    QList<QPixmap> out;
-    for (int i = 0; i < 10; ++i) {
-        QPixmap pm(32, 32);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::darkGray, 1));
-        p.setBrush(colors[i]);
-        p.drawEllipse(3, 3, 26, 26);
-        if (i == 5) {   // refresh: a white arc with a head
-            p.setPen(QPen(Qt::white, 3));
-            p.setBrush(Qt::NoBrush);
-            p.drawArc(9, 9, 14, 14, 30 * 16, 280 * 16);
-            p.drawLine(22, 9, 23, 14);
-        }
-        out << pm;
-    }
-    return out;
-}
 
 QLabel *MakeLabel(const QString &text, QWidget *parent, const char *name = nullptr)
 {
@@ -77,9 +44,46 @@ QFrame *MakeShape(QWidget *parent, const char *name)
 
 }   // namespace
 
+// The LED images, one set shared by every frame: gray, green, red, yellow LEDs, then round buttons (blue,
+// refresh, red, gray, green, yellow).
+QPixmap TFrameRef::LedImage(int index)
+{
+    static const QColor colors[] = {Qt::gray,
+                                    QColor(0, 200, 0),
+                                    QColor(220, 0, 0),
+                                    QColor(240, 200, 0),
+                                    QColor(40, 90, 220),
+                                    QColor(40, 90, 220),
+                                    QColor(220, 0, 0),
+                                    Qt::gray,
+                                    QColor(0, 200, 0),
+                                    QColor(240, 200, 0)};
+    if (index < 0 || index >= int(std::size(colors)))
+        return QPixmap();
+    const QString key = QStringLiteral("TFrameRef.Led") + QString::number(index);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    pm = QPixmap(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(colors[index]);
+    p.drawEllipse(3, 3, 26, 26);
+    if (index == 5) {   // refresh: a white arc with a head
+        p.setPen(QPen(Qt::white, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(9, 9, 14, 14, 30 * 16, 280 * 16);
+        p.drawLine(22, 9, 23, 14);
+    }
+    p.end();
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+
 void TFrameRef::BuildTop()
 {
-    FLeds = MakeLeds();
     PanelTop = new QFrame(this);
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
     PanelTop->setFixedHeight(41);

@@ -261,12 +261,13 @@ TEST_F(FrameTest, BlinksTurnTheLedImageWhileTesting)
 {
     frame->Logic.SetOnline(true);
     frame->Logic.SetState(3);
-    QList<int> shown;
+    QList<qint64> shown;
     for (int i = 0; i < 4; ++i) {
         frame->BlinkTick();
-        shown << frame->ImageLed->property("ImageIndex").toInt();
+        shown << frame->ImageLed->pixmap().cacheKey();
     }
-    EXPECT_EQ(shown, (QList<int>{1, 3, 1, 3}));
+    const qint64 green = TFrameRef::LedImage(1).cacheKey(), yellow = TFrameRef::LedImage(3).cacheKey();
+    EXPECT_EQ(shown, (QList<qint64>{green, yellow, green, yellow}));
 }
 
 TEST_F(FrameTest, ReportAndLabelButtonsHandTheFramesTestToTheirWindows)
