@@ -204,7 +204,7 @@ void TFrameRef::LedChanged()
     // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
     if (Logic.Led == FShownLed)
         return;
-    ImageLed->setPixmap(LedImage(Logic.Led));
+    ImageLed->setPixmap(Logic.Led >= 0 && Logic.Led < FLeds.size() ? FLeds.at(Logic.Led) : QPixmap());
     FShownLed = Logic.Led;
 }
 

@@ -57,6 +57,7 @@ public:
     void BlinkTick() { Logic.BlinkTick(); }
     // The image of an LED of the logic's list; a null pixmap for an index outside it.
     static QPixmap LedImage(int index);
+    static constexpr int LedCount = 10;
     void SetState(uint32_t n) { Logic.SetState(n); }
     void SetOnline(bool on) { Logic.SetOnline(on); }
     void UpdateTypeLabel();
@@ -167,6 +168,7 @@ private:
     TStandOwner &FStands;
     std::unique_ptr<TThreadMB> FThread;
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
+    QList<QPixmap> FLeds;   // the shared LED images, at hand without a look-up at each blink
     int FShownLed = -1;
     struct {
         QString Name;

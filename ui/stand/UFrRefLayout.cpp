@@ -58,7 +58,8 @@ QPixmap TFrameRef::LedImage(int index)
                                     Qt::gray,
                                     QColor(0, 200, 0),
                                     QColor(240, 200, 0)};
-    if (index < 0 || index >= int(std::size(colors)))
+    static_assert(std::size(colors) == LedCount);
+    if (index < 0 || index >= LedCount)
         return QPixmap();
     const QString key = QStringLiteral("TFrameRef.Led") + QString::number(index);
     QPixmap pm;
@@ -84,6 +85,8 @@ QPixmap TFrameRef::LedImage(int index)
 
 void TFrameRef::BuildTop()
 {
+    for (int i = 0; i < LedCount; ++i)
+        FLeds << LedImage(i);
     PanelTop = new QFrame(this);
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
     PanelTop->setFixedHeight(41);
