@@ -3,7 +3,8 @@
 #include <QChildEvent>
 #include <QWidget>
 
-TFramesInView::TFramesInView(QWidget *box) : QObject(box), FBox(box)
+TFramesInView::TFramesInView(QWidget *box, std::function<void(QWidget *, bool)> inView)
+    : QObject(box), FBox(box), FInView(std::move(inView))
 {
     FBox->installEventFilter(this);
     for (QObject *child : FBox->children())
@@ -52,8 +53,11 @@ void TFramesInView::Check(QWidget *frame) const
     if (frame->isWindow() || frame->parentWidget() != FBox)
         return;
     const bool shown = !FView || frame->geometry().translated(FBox->pos()).intersects(FView->rect());
-    if (frame->testAttribute(Qt::WA_ForceUpdatesDisabled) == shown)
-        frame->setUpdatesEnabled(shown);
+    if (frame->testAttribute(Qt::WA_ForceUpdatesDisabled) != shown)
+        return;
+    frame->setUpdatesEnabled(shown);
+    if (FInView)
+        FInView(frame, shown);
 }
 
 void TFramesInView::CheckAll() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <functional>
 
 class QWidget;
 
@@ -9,8 +10,9 @@ class QWidget;
 // Lives as long as the box, and watches every widget placed in it.
 class TFramesInView : public QObject {
 public:
-    // box: the scroll box's content widget; its parent (the viewport) is what is in view.
-    explicit TFramesInView(QWidget *box);
+    // box: the scroll box's content widget; its parent (the viewport) is what is in view. inView is told of
+    // each frame that comes into view or leaves it, after its updates were turned on or off.
+    explicit TFramesInView(QWidget *box, std::function<void(QWidget *frame, bool inView)> inView = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -22,4 +24,5 @@ private:
 
     QWidget *FBox;
     QWidget *FView = nullptr;
+    std::function<void(QWidget *, bool)> FInView;
 };

@@ -15,7 +15,10 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);   // the stands stack from the top; every frame goes before this
-    new TFramesInView(box);
+    new TFramesInView(box, [](QWidget *w, bool inView) {
+        if (auto *frame = qobject_cast<TFrameRef *>(w))
+            frame->SetInView(inView);
+    });
 }
 
 TFrameRef_LIST::~TFrameRef_LIST() { Clear(); }

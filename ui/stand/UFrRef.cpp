@@ -1,5 +1,6 @@
 #include "ui/stand/UFrRef.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -184,28 +185,45 @@ void TFrameRef::Render()
         }
     }
     LabelInfo->setText(Logic.InfoText);
-    LedChanged();
+    LabelNotice->setText(Logic.Notice);
+    SetEnabled(BitBtnStart, Logic.StartEnabled());
+    SetEnabled(BitBtnOk, Logic.OkEnabled());
+    PanelSerNum->setText(Logic.SerNum());
+    UpdateTypeLabel();
+    RenderReadouts();
+}
+
+bool TFrameRef::ShowsReadouts() const { return FInView || QAccessible::isActive(); }
+
+// What changes at each poll or blink. A frame out of the stand list's view sets it as it comes into view:
+// nothing of it shows meanwhile, and with many stands the labels' new texts cost more than the polls.
+// An assistive technology may read them at any time: while one listens, they are set at once.
+void TFrameRef::RenderReadouts()
+{
+    FReadoutsStale = !ShowsReadouts();
+    if (FReadoutsStale)
+        return;
+    // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
+    if (Logic.Led != FShownLed) {
+        ImageLed->setPixmap(Logic.Led >= 0 && Logic.Led < FLeds.size() ? FLeds.at(Logic.Led) : QPixmap());
+        FShownLed = Logic.Led;
+    }
     LabelP->setText(Logic.TextP);
     LabelT->setText(Logic.TextT);
     LabelTenv->setText(Logic.TextTenv);
     LabelH->setText(Logic.TextH);
     LabelTime->setText(Logic.TextTime);
     LabelProcent->setText(Logic.ProcentText);
-    LabelNotice->setText(Logic.Notice);
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
-    SetEnabled(BitBtnStart, Logic.StartEnabled());
-    SetEnabled(BitBtnOk, Logic.OkEnabled());
-    PanelSerNum->setText(Logic.SerNum());
-    UpdateTypeLabel();
+    for (int i = 0; i < StatusPanels.size(); ++i)
+        StatusPanels[i]->setText(FStatusTexts[i]);
 }
 
-void TFrameRef::LedChanged()
+void TFrameRef::SetInView(bool on)
 {
-    // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
-    if (Logic.Led == FShownLed)
-        return;
-    ImageLed->setPixmap(Logic.Led >= 0 && Logic.Led < FLeds.size() ? FLeds.at(Logic.Led) : QPixmap());
-    FShownLed = Logic.Led;
+    FInView = on;
+    if (on && FReadoutsStale)
+        RenderReadouts();
 }
 
 void TFrameRef::UpdateTypeLabel()
@@ -231,8 +249,13 @@ void TFrameRef::UpdateTypeLabel()
 
 void TFrameRef::SetStatusText(int panel, const QString &text)
 {
-    if (QLabel *l = StatusPanels.value(panel))
-        l->setText(text);
+    if (panel < 0 || panel >= int(std::size(FStatusTexts)))
+        return;
+    FStatusTexts[panel] = text;
+    if (ShowsReadouts())
+        StatusPanels[panel]->setText(text);
+    else
+        FReadoutsStale = true;
 }
 
 // ---- thread

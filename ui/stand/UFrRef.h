@@ -53,6 +53,8 @@ public:
     void OnTestEnd() { Logic.OnTestEnd(); }
     void ShowWriteResult(bool ok, const MB_TASK &task) { Logic.ShowWriteResult(ok, task); }
     void SetStatusText(int panel, const QString &text);
+    // The stand list tells whether the frame is in its view.
+    void SetInView(bool on);
 
     void BlinkTick() { Logic.BlinkTick(); }
     // The image of an LED of the logic's list; a null pixmap for an index outside it.
@@ -138,6 +140,8 @@ private:
     void BuildMain(QWidget *main);
     void BuildMenu();
     void Render();
+    void RenderReadouts();
+    bool ShowsReadouts() const;
     void ShowStartPanel();
     void FitProcentLabel();
     // What polls and blinks change fills its own background: a new value repaints the label alone.
@@ -151,7 +155,7 @@ private:
     ENVIRONMENT_DATA Ambient() const override;
     int ShowProcentMode() const override;
     void Changed() override { Render(); }
-    void LedChanged() override;
+    void LedChanged() override { RenderReadouts(); }
     void ChartReload() override;
     void ChartStartPressure(int pa) override;
     void ChartAddPoint(const CURDATA_POINT &p) override;
@@ -170,6 +174,9 @@ private:
     TRefLogic::TPanel FShownPanel = TRefLogic::NoPanel;
     QList<QPixmap> FLeds;   // the shared LED images, at hand without a look-up at each blink
     int FShownLed = -1;
+    QString FStatusTexts[3];
+    bool FInView = true;
+    bool FReadoutsStale = false;   // the read-outs wait for the frame to come into view
     struct {
         QString Name;
         int Width = -1;

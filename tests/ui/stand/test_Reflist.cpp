@@ -173,6 +173,8 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
     last->LabelP->installEventFilter(&paints);
     last->Logic.TextP = QStringLiteral("21.999 кПа");
     last->Logic.SetOnline(true);   // renders the frame
+    last->Logic.SetState(1);       // a yellow LED
+    last->SetStatusText(2, QStringLiteral("Опросов: 7"));
     QApplication::processEvents();
     EXPECT_EQ(paints.count, 0);
 
@@ -180,7 +182,10 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
     QApplication::processEvents();
     EXPECT_EQ(updating(), (QList<bool>{false, false, false, true, true, true}));
     EXPECT_GE(paints.count, 1);
+    // Scrolled in, the frame shows what came while it was out of view.
     EXPECT_EQ(last->LabelP->text(), QStringLiteral("21.999 кПа"));
+    EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 7"));
+    EXPECT_EQ(last->ImageLed->pixmap().cacheKey(), TFrameRef::LedImage(3).cacheKey());
 
     // A frame made compact moves the others up: those then in view take updates again.
     list.Get(4)->SetCompact(true);
