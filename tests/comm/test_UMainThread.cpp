@@ -12,7 +12,7 @@
 #include <chrono>
 #include <set>
 
-// Addresses: 127.0.1.40 to 127.0.1.49, one per test; port 502.
+// Addresses: 127.0.1.39 to 127.0.1.49, one per test; port 502.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -168,6 +168,58 @@ TEST(TThreadMB, ResumesADownloadCutByALostLinkAtTheNextPoint)
     EXPECT_EQ(int(s.calls.points.size()), s.calls.polls.back().input[14]);
     ExpectWholeCurve(s.calls.points, 1);
     EXPECT_TRUE(s.data.Text("tcp.log").contains("Корректное отключение по инициативе TCP сервера"));
+}
+
+// A read of a running test's curve that fails (its reply cut short, late, or the link dropped): the
+// fetch goes on from that point, and the GUI gets every point once, in order, with its own values.
+TEST(TThreadMB, AFailedPointReadLosesNoPointNorTakesOneForAnother)
+{
+    constexpr int Stored = 20, Failing = 1216 + 2 * 7;   // the read of point 7's temperature
+    const std::pair<const char*, ScriptedReply (*)(const QByteArray&)> faults[] = {
+        {"cut short",
+         [](const QByteArray& q) {
+             return ScriptedReply{ScriptedServer::ReplyTo(q, {1, 0}).left(10)};
+         }},
+        {"late",
+         [](const QByteArray& q) {
+             return ScriptedReply{ScriptedServer::ReplyTo(q, {1, 0}), 800};
+         }},
+        {"link dropped",
+         [](const QByteArray&) {
+             return ScriptedReply{{}, 0, true};
+         }},
+    };
+    for (const auto& [name, fault] : faults) {
+        std::atomic<bool> failed{false};
+        ScriptedServer controller("127.0.1.39", 502, [&, fault = fault](const QByteArray& q, int) {
+            const int start = (uint8_t(q[8]) << 8) | uint8_t(q[9]);
+            if (q[7] == 4 && start == Failing && !failed.exchange(true))
+                return fault(q);
+            QList<uint16_t> words((uint8_t(q[10]) << 8) | uint8_t(q[11]), 0);
+            if (q[7] == 4 && start == 0) {
+                words[1] = 3;   // testing
+                words[14] = Stored;
+                words[15] = 2;
+            } else if (q[7] == 4) {
+                words[0] = uint16_t(start < 1216 ? 1000 + (start - 16) / 2 : 2000 + (start - 1216) / 2);
+            }
+            return ScriptedReply{ScriptedServer::ReplyTo(q, words)};
+        });
+        ASSERT_TRUE(controller.IsListening());
+        Stand s("127.0.1.39");
+        s.thread.Resume();
+        ASSERT_TRUE(s.calls.RunUntil([&] { return s.calls.points.size() >= size_t(Stored); }, 15000)) << name;
+        s.calls.RunUntil([] { return false; }, 200);   // nothing more comes
+        s.thread.Stop();
+
+        EXPECT_TRUE(failed) << name;
+        ASSERT_EQ(s.calls.points.size(), size_t(Stored)) << name;
+        ExpectWholeCurve(s.calls.points, 2);
+        for (int i = 0; i < Stored; ++i) {
+            EXPECT_EQ(s.calls.points[i].pressure, uint32_t(1000 + i)) << name;
+            EXPECT_EQ(s.calls.points[i].temperature, 2000 + i) << name;
+        }
+    }
 }
 
 // The GUI takes the polls late: a new test it sees in one makes the thread fetch that test from its

@@ -258,10 +258,12 @@ TEST_F(StandsEndToEnd, FinalDownloadWithoutProgressIsArchivedIncompleteAndTold)
     Close();
 }
 
-// The program killed while the final download waits for a late point, then started again: one record, whole.
-TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
+// The program started on the stand at 127.0.4.7, killed with SIGKILL once the controller has logged
+// killAt, then started again: the test ends in one record, whole.
+void KillAndRestartEndsInOneCompleteRecord(const TempDataFolder &data, const QStringList &simArgs,
+                                           const QString &killAt)
 {
-    Kelsim sim(QStringList{"--addr", "127.0.4.7", "--fault", "late,reg=140,ms=2500,count=1"} + kOneMinute);
+    Kelsim sim(QStringList{"--addr", "127.0.4.7"} + simArgs);
     ASSERT_TRUE(sim.ready);
     WriteFile(data.Path(QStringLiteral("Stends.ini")), "[0]\r\nNumber=1\r\nIp=127.0.4.7\r\nTimeOut=4000\r\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -276,14 +278,14 @@ TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
     };
     QProcess first;
     ASSERT_TRUE(start(first));
-    ASSERT_TRUE(WaitFor([&] { return sim.Logged(QStringLiteral("127.0.4.7 fn=4 start=140 count=2")); }, 60000));
-    first.kill();   // SIGKILL while the reply is late
+    ASSERT_TRUE(WaitFor([&] { return sim.Logged(killAt); }, 60000));
+    first.kill();
     first.waitForFinished();
 
     QProcess second;
     ASSERT_TRUE(start(second));
     const QString archive = data.Path(QStringLiteral("Archive"));
-    ASSERT_TRUE(WaitFor([&] { return !ArchivedByStand(archive).isEmpty(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !ArchivedByStand(archive).isEmpty(); }, 60000));
     const int polls = sim.Read().count(QStringLiteral("fn=3 start=0"));
     WaitFor([&] { return sim.Read().count(QStringLiteral("fn=3 start=0")) >= polls + 3; });   // a few more cycles
     second.kill();
@@ -298,6 +300,20 @@ TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
     EXPECT_EQ(t.Curve.Count(), 63);
     EXPECT_FALSE(t.Incomplete);
     ExpectCompleteCurve(t, 21.5);
+}
+
+// Killed while the final download waits for a late point.
+TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
+{
+    KillAndRestartEndsInOneCompleteRecord(data, QStringList{"--fault", "late,reg=140,ms=2500,count=1"} + kOneMinute,
+                                          QStringLiteral("127.0.4.7 fn=4 start=140 count=2"));
+}
+
+// Killed while the test runs, once its points are being fetched as they come (point 20's pressure).
+TEST_F(StandsEndToEnd, KilledWhileTheTestRunsEndsInOneCompleteRecord)
+{
+    KillAndRestartEndsInOneCompleteRecord(data, {"--speed", "3", "--params", "1,22,50,2,1", "--start"},
+                                          QStringLiteral("127.0.4.7 fn=4 start=56 count=2"));
 }
 
 }   // namespace
