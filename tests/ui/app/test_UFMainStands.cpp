@@ -258,14 +258,15 @@ TEST_F(StandsEndToEnd, FinalDownloadWithoutProgressIsArchivedIncompleteAndTold)
     Close();
 }
 
-// The program started on the stand at 127.0.4.7, killed with SIGKILL once the controller has logged
-// killAt, then started again: the test ends in one record, whole.
-void KillAndRestartEndsInOneCompleteRecord(const TempDataFolder &data, const QStringList &simArgs,
-                                           const QString &killAt)
+// The program started on the stand at address (one per test), killed with SIGKILL once the
+// controller has logged killAt, then started again: the test ends in one record, whole.
+void KillAndRestartEndsInOneCompleteRecord(const TempDataFolder &data, const QString &address,
+                                           const QStringList &simArgs, const QString &killAt)
 {
-    Kelsim sim(QStringList{"--addr", "127.0.4.7"} + simArgs);
+    Kelsim sim(QStringList{"--addr", address} + simArgs);
     ASSERT_TRUE(sim.ready);
-    WriteFile(data.Path(QStringLiteral("Stends.ini")), "[0]\r\nNumber=1\r\nIp=127.0.4.7\r\nTimeOut=4000\r\n");
+    WriteFile(data.Path(QStringLiteral("Stends.ini")),
+              QStringLiteral("[0]\r\nNumber=1\r\nIp=%1\r\nTimeOut=4000\r\n").arg(address).toLatin1());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAMBEROLIN_DATA_DIR"), data.Path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -278,7 +279,7 @@ void KillAndRestartEndsInOneCompleteRecord(const TempDataFolder &data, const QSt
     };
     QProcess first;
     ASSERT_TRUE(start(first));
-    ASSERT_TRUE(WaitFor([&] { return sim.Logged(killAt); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return sim.Logged(address + QLatin1Char(' ') + killAt); }, 60000));
     first.kill();
     first.waitForFinished();
 
@@ -305,15 +306,17 @@ void KillAndRestartEndsInOneCompleteRecord(const TempDataFolder &data, const QSt
 // Killed while the final download waits for a late point.
 TEST_F(StandsEndToEnd, KilledDuringTheFinalDownloadEndsInOneCompleteRecord)
 {
-    KillAndRestartEndsInOneCompleteRecord(data, QStringList{"--fault", "late,reg=140,ms=2500,count=1"} + kOneMinute,
-                                          QStringLiteral("127.0.4.7 fn=4 start=140 count=2"));
+    KillAndRestartEndsInOneCompleteRecord(data, QStringLiteral("127.0.4.7"),
+                                          QStringList{"--fault", "late,reg=140,ms=2500,count=1"} + kOneMinute,
+                                          QStringLiteral("fn=4 start=140 count=2"));
 }
 
 // Killed while the test runs, once its points are being fetched as they come (point 20's pressure).
 TEST_F(StandsEndToEnd, KilledWhileTheTestRunsEndsInOneCompleteRecord)
 {
-    KillAndRestartEndsInOneCompleteRecord(data, {"--speed", "3", "--params", "1,22,50,2,1", "--start"},
-                                          QStringLiteral("127.0.4.7 fn=4 start=56 count=2"));
+    KillAndRestartEndsInOneCompleteRecord(data, QStringLiteral("127.0.4.8"),
+                                          {"--speed", "3", "--params", "1,22,50,2,1", "--start"},
+                                          QStringLiteral("fn=4 start=56 count=2"));
 }
 
 }   // namespace
