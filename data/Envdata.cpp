@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Fastini.h"
+#include "data/File.h"
 #include "data/Func.h"
 #include "data/Numtext.h"
 #include "data/Rewrite.h"
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -69,62 +72,69 @@ std::array<qsizetype, 5> TagValues(QStringView line)
     return at;
 }
 
-// The layout every sample is written in: "DA=dd/mm/yyyy,TM=hh:nn:ss:zzzz,".
-constexpr qsizetype FixedLength = 31;
+// The layout every sample is written in: "DA=dd/mm/yyyy,TM=hh:nn:ss:zzzz,T=..,P=..,H=..". The readers
+// below take the text as UTF-16 (a line handed over) or as the bytes of a day file.
+constexpr qsizetype FixedLength = 31;   // the date and time with the comma after them
 
 // Whether text at c begins with the literal s; unrolled, as it runs for every sample.
-template <size_t N>
-bool StartsWith(const char16_t* c, const char16_t (&s)[N])
+template <class Char, size_t N>
+bool StartsWith(const Char* c, const char16_t (&s)[N])
 {
     for (size_t i = 0; i + 1 < N; ++i)
-        if (c[i] != s[i])
+        if (char16_t(c[i]) != s[i])
             return false;
     return true;
 }
 
+template <class Char>
+bool IsDigit(Char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // The n-digit number at c, or -1 when a character there is no digit.
-template <int N>
-int Digits(const char16_t* c)
+template <int N, class Char>
+int Digits(const Char* c)
 {
     int value = 0;
     for (int i = 0; i < N; ++i) {
-        const char16_t digit = char16_t(c[i] - u'0');
-        if (digit > 9)
+        if (!IsDigit(c[i]))
             return -1;
-        value = value * 10 + digit;
+        value = value * 10 + (c[i] - '0');
     }
     return value;
 }
 
-// The date and time fields of a line that begins in that layout: day, month, year, hour, minute,
-// second, millisecond, as the tag search would read them there. False for any other line.
-bool FixedDateTime(QStringView line, std::array<int, 7>& fields)
+// The date and time fields of a text that begins in that layout: day, month, year, hour, minute,
+// second, millisecond, as the tag search would read them there. False for any other text.
+template <class Char>
+bool FixedDateTime(const Char* c, qsizetype size, std::array<int, 7>& fields)
 {
-    if (line.size() < FixedLength)
+    if (size < FixedLength)
         return false;
-    const char16_t* c = line.utf16();
     fields = {Digits<2>(c + 3),  Digits<2>(c + 6),  Digits<4>(c + 9), Digits<2>(c + 17),
               Digits<2>(c + 20), Digits<2>(c + 23), Digits<4>(c + 26)};
-    return StartsWith(c, u"DA=") && c[5] == u'/' && c[8] == u'/' && StartsWith(c + 13, u",TM=") && c[19] == u':' &&
-           c[22] == u':' && c[25] == u':' && c[30] == u',' &&
+    return StartsWith(c, u"DA=") && c[5] == '/' && c[8] == '/' && StartsWith(c + 13, u",TM=") && c[19] == ':' &&
+           c[22] == ':' && c[25] == ':' && c[30] == ',' &&
            std::all_of(fields.begin(), fields.end(), [](int field) { return field >= 0; });
 }
 
 // A value as the samples are written: an optional minus, digits, a dot and digits, no more digits
 // than a double holds exactly; read as StrToFloatDot reads it. Past it, or nullptr for any other text.
-const char16_t* WrittenValue(const char16_t* c, const char16_t* end, double& value)
+template <class Char>
+const Char* WrittenValue(const Char* c, const Char* end, double& value)
 {
-    const bool negative = c < end && *c == u'-';
+    const bool negative = c < end && *c == '-';
     c += negative;
-    const char16_t* start = c;
+    const Char* start = c;
     uint64_t mantissa = 0;
-    for (; c < end && char16_t(*c - u'0') <= 9; ++c)
-        mantissa = mantissa * 10 + (*c - u'0');
-    if (c == start || c == end || *c != u'.')
+    for (; c < end && IsDigit(*c); ++c)
+        mantissa = mantissa * 10 + uint64_t(*c - '0');
+    if (c == start || c == end || *c != '.')
         return nullptr;
-    const char16_t* point = c++;
-    for (; c < end && char16_t(*c - u'0') <= 9; ++c)
-        mantissa = mantissa * 10 + (*c - u'0');
+    const Char* point = c++;
+    for (; c < end && IsDigit(*c); ++c)
+        mantissa = mantissa * 10 + uint64_t(*c - '0');
     const int decimals = int(c - point - 1);
     if (decimals < 1 || c - start - 1 > MaxExactDigits)
         return nullptr;
@@ -132,23 +142,40 @@ const char16_t* WrittenValue(const char16_t* c, const char16_t* end, double& val
     return c;
 }
 
-// "T=<value>,P=<value>,H=<value>" to the end of the text, as written after the date and time; false
-// for any other text, which leaves the values to the tag search.
-bool WrittenValues(QStringView text, ENVIRONMENT_DATA& values)
+// A sample line wholly in the written layout, from c to end, read as FromString's tag search reads
+// it; false for any other text, which leaves `point` to that search.
+template <class Char>
+bool ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLocalTimeRun& run)
 {
+    std::array<int, 7> f;
+    if (!FixedDateTime(c, end - c, f))
+        return false;
+    c += FixedLength;
     double read[3];
-    const char16_t* c = text.utf16();
-    const char16_t* end = c + text.size();
     if (end - c < 2 || !StartsWith(c, u"T=") || !(c = WrittenValue(c + 2, end, read[0])))
         return false;
     if (end - c < 3 || !StartsWith(c, u",P=") || !(c = WrittenValue(c + 3, end, read[1])))
         return false;
     if (end - c < 3 || !StartsWith(c, u",H=") || WrittenValue(c + 3, end, read[2]) != end)
         return false;
-    values.T = read[0];
-    values.P = read[1];
-    values.H = read[2];
+    const QDate date = run.Date(f[2], f[1], f[0]);
+    const QTime timeOfDay(f[3], f[4], f[5], f[6]);
+    // A year no date text can show is no time either, so the point is written back as it was read.
+    point.Time = date.isValid() && timeOfDay.isValid() && f[2] >= 1 ? run.ToDays(date, timeOfDay) : 0;
+    point.T = read[0];
+    point.P = read[1];
+    point.H = read[2];
     return true;
+}
+
+// The file's bytes; none for a file that is missing or cannot be read.
+QByteArray FileBytes(const QString& name)
+{
+    TFile file(name, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_EXISTING, FILE_SHARE_READ);
+    QByteArray bytes;
+    if (file.IsOpen())
+        file.ReadAll(bytes);
+    return bytes;
 }
 
 }   // namespace
@@ -196,25 +223,24 @@ void ENVIRONMENT_POINT::FromString(QStringView line)
 
 void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
 {
+    if (ReadWritten(line.utf16(), line.utf16() + line.size(), *this, run))
+        return;
     *this = ENVIRONMENT_POINT();
-    // A line in the written layout has its date and time read in place; its first "DA=" and "TM="
-    // are those fields, so the tags are searched for only after them.
+    // A line that begins in the written layout has its date and time read in place; its first "DA="
+    // and "TM=" are those fields, so the tags are searched for only after them.
     std::array<int, 7> fixed;
-    const qsizetype skip = FixedDateTime(line, fixed) ? FixedLength : 0;
-    // The values as written are read in place too; anything else by their tags.
-    const bool writtenValues = skip && WrittenValues(line.sliced(skip), *this);
-    auto at = writtenValues ? std::array<qsizetype, 5>{-1, -1, -1, -1, -1} : TagValues(line.mid(skip));
+    const qsizetype skip = FixedDateTime(line.utf16(), line.size(), fixed) ? FixedLength : 0;
+    auto at = TagValues(line.mid(skip));
     for (qsizetype& value : at)
         value = value < 0 ? value : value + skip;
     QDate date;
     int year = 0;
-    QTime timeOfDay;
+    QTime timeOfDay(0, 0);
     if (skip) {
         year = fixed[2];
-        date = run.Date(year, fixed[1], fixed[0]);
+        date = QDate(year, fixed[1], fixed[0]);
         timeOfDay = QTime(fixed[3], fixed[4], fixed[5], fixed[6]);
     } else {
-        timeOfDay = QTime(0, 0);
         if (at[0] >= 0) {
             const QStringView v = line.mid(at[0], 31);
             year = IntAt(v, 6);
@@ -332,10 +358,45 @@ int ENVIRONMENT_POINTS_LIST::LoadFromFile(const QString& fileName)
 {
     Clear();
     const QString name = fileName.isEmpty() ? DefaultHistoryFile() : fileName;
-    std::vector<TIniLine> lines;   // the samples parsed as they stand, with no settings entry made for each
-    TFastIniFile ini(name, HistorySection, lines);
-    Load(lines);
+    const QByteArray bytes = FileBytes(name);
+    if (!LoadWritten(bytes)) {
+        std::vector<TIniLine> lines;   // the samples parsed as they stand, with no settings entry made for each
+        const TFastIniFile ini(name, bytes, HistorySection, lines);
+        Load(lines);
+    }
     return Count();
+}
+
+bool ENVIRONMENT_POINTS_LIST::LoadWritten(const QByteArray& bytes)
+{
+    // "[ENV]" alone, then keys 0, 1, ... in order, each line a sample in the written layout.
+    static constexpr char header[] = "[ENV]\r\n";
+    if (!bytes.startsWith(header))
+        return false;
+    const char* c = bytes.constData() + qsizetype(sizeof header) - 1;
+    const char* end = bytes.constData() + bytes.size();
+    qsizetype lines = 0;
+    for (const char* lf = c; (lf = static_cast<const char*>(memchr(lf, '\n', size_t(end - lf)))); ++lf)
+        ++lines;
+    if (lines > MaxCount)
+        return false;
+    ReserveBlock(int(lines));
+    TLocalTimeRun run;
+    for (int n = 0; c < end; ++n) {
+        const char* lineEnd = static_cast<const char*>(memchr(c, '\r', size_t(end - c)));
+        // The key as IsKeyOf takes it: the decimal text of n, without leading zeros.
+        unsigned key = 0;
+        const auto [keyEnd, error] = std::from_chars(c, end, key);
+        const bool keyOfN = error == std::errc() && keyEnd < end && *keyEnd == '=' && key == unsigned(n) &&
+                            (keyEnd == c + 1 || *c != '0');
+        if (!keyOfN || !lineEnd || end - lineEnd < 2 || lineEnd[1] != '\n' ||
+            !ReadWritten(keyEnd + 1, lineEnd, *Add(), run)) {
+            Clear();
+            return false;
+        }
+        c = lineEnd + 2;
+    }
+    return Loaded(Count() > 0);
 }
 
 QString ENVIRONMENT_POINTS_LIST::DayFileName(double dateTime)

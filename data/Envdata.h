@@ -72,5 +72,8 @@ public:
 
 private:
     bool Loaded(bool read);   // takes the last sample's time when lines were read
+    // A day file as the sampler writes it, read straight from its bytes; false (and empty) for any
+    // other text, which is read as settings entries.
+    bool LoadWritten(const QByteArray& bytes);
     double lastSampleTime_ = 0;
 };

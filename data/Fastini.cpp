@@ -12,6 +12,13 @@ TFastIniFile::TFastIniFile(const QString& fileName, bool skipLoad) : fileName_(f
 
 TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content) : fileName_(fileName) { Parse(content); }
 
+TFastIniFile::TFastIniFile(const QString& fileName, const QByteArray& content, const QString& listSection,
+                           std::vector<TIniLine>& lines)
+    : fileName_(fileName)
+{
+    Parse(content, &listSection, &lines);
+}
+
 TFastIniFile::TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines)
     : fileName_(fileName)
 {

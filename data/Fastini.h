@@ -65,8 +65,11 @@ public:
     // (the section stays, empty): a long list is read without an entry kept per line. The lines
     // point into this object's text. A missing file is not made: it reads as empty, with Error().
     TFastIniFile(const QString& fileName, const QString& listSection, std::vector<TIniLine>& lines);
-    // Holds content already read (a file's bytes, or the part of them wanted) as if loaded from fileName.
+    // Holds content already read (a file's bytes, or the part of them wanted) as if loaded from fileName;
+    // with a list section as the list constructor above.
     TFastIniFile(const QString& fileName, const QByteArray& content);
+    TFastIniFile(const QString& fileName, const QByteArray& content, const QString& listSection,
+                 std::vector<TIniLine>& lines);
     // Writes back when modified.
     ~TFastIniFile();
     TFastIniFile(const TFastIniFile&) = delete;

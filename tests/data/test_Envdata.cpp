@@ -297,10 +297,24 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFileReadsAsTheSettingsEntriesOfItsSection)
     const auto sample = [line](int key, int n) {
         return QStringLiteral("%1=").arg(key) + QString::fromLatin1(line).arg(n);
     };
+    const QString written = "[ENV]\r\n" + sample(0, 1) + "\r\n" + sample(1, 2) + "\r\n" + sample(2, 3) + "\r\n";
     const QString files[] = {
         "[ENV]\r\n" + sample(0, 1) + "\r\n" + sample(1, 2) + "\r\n[env]\r\n" + sample(2, 3) + "\r\n",
         "[Env]\r\n" + sample(1, 2) + "\r\n" + sample(0, 1) + "\r\n" + sample(1, 3) + "\r\n" + sample(3, 4) + "\r\n",
         sample(0, 9) + "\r\n[OTHER]\r\n" + sample(0, 8) + "\r\n[ENV]\r\n" + sample(0, 1) + "\r\n2=junk\r\n1=\r\n",
+        // As the sampler writes it, and near that: each read straight from the bytes or not at all.
+        written,
+        "[ENV]\r\n",
+        QString(written).replace("\r\n1=", "\r\n01="),
+        QString(written).replace("\r\n2=", "\r\n3="),
+        QString(written).replace("\r\n2=", "\r\n1="),
+        QString(written).replace("\r\n", "\n"),
+        QString(written).chopped(2),
+        QString(written).replace("H=40.0\r\n1=", "H=40.0 \r\n1="),
+        QString(written).replace("H=40.0\r\n1=", QStringLiteral("H=4") + QChar(0) + "0.0\r\n1="),
+        QString(written).replace("\r\n1=", "\r\n\r\n1="),
+        QString(written).replace("\r\n1=", "\r\n 1="),
+        QString(written) + "[ENV]\r\n3=" + sample(3, 4).mid(2) + "\r\n",
     };
     DataFolderScope folder;
     const QString path = folder.Path("day.ini");
