@@ -29,6 +29,9 @@ bool OnPlainFill(const QWidget *w)
         if (Overlapped(p))
             return false;
         const QWidget *under = p->parentWidget();
+        // A child reaching over its parent's frame (a frame squeezed to its top bar) would fill the frame's lines.
+        if (!under->contentsRect().contains(p->geometry()))
+            return false;
         if (under->testAttribute(Qt::WA_StyledBackground))
             return false;
         if (under->autoFillBackground() || under->isWindow())

@@ -62,10 +62,10 @@ TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
     v->setSpacing(0);
     BuildTop();
     v->addWidget(PanelTop);
-    auto *main = new QWidget(this);
-    main->setObjectName(QStringLiteral("PanelMain"));
-    BuildMain(main);
-    v->addWidget(main, 1);
+    PanelMain = new QWidget(this);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    BuildMain(PanelMain);
+    v->addWidget(PanelMain, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -405,6 +405,8 @@ bool TFrameRef::IsCompact() const { return height() == PanelTop->height(); }
 void TFrameRef::SetCompact(bool on)
 {
     setFixedHeight(on ? PanelTop->height() : NormalHeight);
+    // Squeezed to no height, the client area would still draw its panels over the top bar.
+    PanelMain->setVisible(!on);
     StatusBar1->setVisible(!on);
 }
 

@@ -90,6 +90,7 @@ public:
 
     // Controls that behaviour depends on; objectNames as their fields.
     QFrame *PanelTop;
+    QWidget *PanelMain;
     QLabel *ImageLed, *LabelNumber, *LabelInfo;
     QFrame *PanelProcent;
     QLabel *LabelProcent;

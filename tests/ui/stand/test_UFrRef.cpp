@@ -61,9 +61,11 @@ TEST_F(FrameTest, MouseOnTheTopBarTogglesTheCompactView)
         EXPECT_TRUE(frame->IsCompact());
         EXPECT_EQ(frame->height(), 41);
         EXPECT_TRUE(frame->StatusBar1->isHidden());
+        EXPECT_TRUE(frame->PanelMain->isHidden()) << "its panels would lie over the top bar";
         QTest::mouseClick(w, Qt::LeftButton);
         EXPECT_FALSE(frame->IsCompact());
         EXPECT_EQ(frame->height(), 270);
+        EXPECT_FALSE(frame->PanelMain->isHidden());
     }
 }
 
