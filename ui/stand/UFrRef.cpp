@@ -195,8 +195,9 @@ void TFrameRef::Render()
 
 bool TFrameRef::ShowsReadouts() const { return FInView || QAccessible::isActive(); }
 
-// What changes at each poll or blink. A frame out of the stand list's view sets it as it comes into view:
-// nothing of it shows meanwhile, and with many stands the labels' new texts cost more than the polls.
+// What changes at each poll or blink, and the chart's now-line. A frame out of the stand list's view sets it
+// as it comes into view: nothing of it shows meanwhile, and with many stands the labels' new texts cost more
+// than the polls.
 // An assistive technology may read them at any time: while one listens, they are set at once.
 void TFrameRef::RenderReadouts()
 {
@@ -217,6 +218,7 @@ void TFrameRef::RenderReadouts()
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
     for (int i = 0; i < StatusPanels.size(); ++i)
         StatusPanels[i]->setText(FStatusTexts[i]);
+    PlaceNowLine();
 }
 
 void TFrameRef::SetInView(bool on)
@@ -332,10 +334,23 @@ void TFrameRef::FrameChartpmShowGraphClick()
     ChartWindow->activateWindow();
 }
 
+// It moves at each poll: out of view, like the read-outs, it takes its last place as the frame comes into view.
 void TFrameRef::ChartNowLine(bool show, double days)
 {
-    if (show)
-        FrameChart->ShowNowLine(days);
+    FNowLine = {show, days, true};
+    if (ShowsReadouts())
+        PlaceNowLine();
+    else
+        FReadoutsStale = true;
+}
+
+void TFrameRef::PlaceNowLine()
+{
+    if (!FNowLine.Pending)
+        return;
+    FNowLine.Pending = false;
+    if (FNowLine.Show)
+        FrameChart->ShowNowLine(FNowLine.Days);
     else
         FrameChart->HideNowLine();
 }

@@ -143,6 +143,7 @@ private:
     void Render();
     void RenderReadouts();
     bool ShowsReadouts() const;
+    void PlaceNowLine();   // the frame chart's now-line as last asked, if not done yet
     void ShowStartPanel();
     void FitProcentLabel();
     // What polls and blinks change fills its own background: a new value repaints the label alone.
@@ -178,6 +179,11 @@ private:
     QString FStatusTexts[3];
     bool FInView = true;
     bool FReadoutsStale = false;   // the read-outs wait for the frame to come into view
+    struct {
+        bool Show = false;
+        double Days = 0;
+        bool Pending = false;
+    } FNowLine;
     struct {
         QString Name;
         int Width = -1;

@@ -11,6 +11,8 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/widgets/EventCounter.h"
 #include "tests/ui/support/FakeStandOwner.h"
+#include "ui/chart/UFrChart.h"
+#include "ui/common/ColorLine.h"
 #include "ui/stand/SplitBar.h"
 #include "ui/stand/UFrRef.h"
 
@@ -172,8 +174,9 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
     EventCounter paints(QEvent::Paint);
     last->LabelP->installEventFilter(&paints);
     last->Logic.TextP = QStringLiteral("21.999 кПа");
-    last->Logic.SetOnline(true);   // renders the frame
-    last->Logic.SetState(1);       // a yellow LED
+    last->Logic.SetOnline(true);    // renders the frame
+    last->Logic.SetState(3);        // a test, its LED yellow before the first blink
+    last->Logic.UpdateProgress();   // shows the chart's now-line
     last->SetStatusText(2, QStringLiteral("Опросов: 7"));
     QApplication::processEvents();
     EXPECT_EQ(paints.count, 0);
@@ -186,6 +189,7 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
     EXPECT_EQ(last->LabelP->text(), QStringLiteral("21.999 кПа"));
     EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 7"));
     EXPECT_EQ(last->ImageLed->pixmap().cacheKey(), TFrameRef::LedImage(3).cacheKey());
+    EXPECT_FALSE(last->FrameChart->NowLine->isHidden());
 
     // A frame made compact moves the others up: those then in view take updates again.
     list.Get(4)->SetCompact(true);
