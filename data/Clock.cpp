@@ -100,7 +100,8 @@ void TLocalTimeRun::ToDateAndTime(double days, QDate& date, QTime& time)
 
 QDate TLocalTimeRun::Date(int year, int month, int day)
 {
-    if (dateFields_ != std::array<int, 3>{year, month, day}) {
+    // Field by field: the array's != is a memcmp call, paid at each sample.
+    if (dateFields_[0] != year || dateFields_[1] != month || dateFields_[2] != day) {
         dateFields_ = {year, month, day};
         date_ = QDate(year, month, day);
     }
