@@ -159,9 +159,11 @@ bool ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLoca
     if (end - c < 3 || !StartsWith(c, u",H=") || WrittenValue(c + 3, end, read[2]) != end)
         return false;
     const QDate date = run.Date(f[2], f[1], f[0]);
-    const QTime timeOfDay(f[3], f[4], f[5], f[6]);
+    // QTime(h, m, s, ms) without its second look at the fields and its calls, paid at each sample.
+    const bool timeValid = QTime::isValid(f[3], f[4], f[5], f[6]);
+    const QTime timeOfDay = QTime::fromMSecsSinceStartOfDay(((f[3] * 60 + f[4]) * 60 + f[5]) * 1000 + f[6]);
     // A year no date text can show is no time either, so the point is written back as it was read.
-    point.Time = date.isValid() && timeOfDay.isValid() && f[2] >= 1 ? run.ToDays(date, timeOfDay) : 0;
+    point.Time = date.isValid() && timeValid && f[2] >= 1 ? run.ToDays(date, timeOfDay) : 0;
     point.T = read[0];
     point.P = read[1];
     point.H = read[2];

@@ -114,17 +114,25 @@ TEST(ENVIRONMENT_POINT, WrittenLayoutReadsAsTheTagSearch)
         "T=1.5,T=2.5,P=3.5,H=4.5",
         "T=1.5,P=2.5,H=3.5.5",
     };
+    // Times past the day's end and days past the month's: no time, however they are read.
+    const char* dateTimes[] = {
+        "DA=05/03/2026,TM=23:59:59:0999", "DA=05/03/2026,TM=24:00:00:0000", "DA=05/03/2026,TM=12:60:00:0000",
+        "DA=05/03/2026,TM=12:00:60:0000", "DA=05/03/2026,TM=12:00:00:1000", "DA=31/02/2026,TM=12:00:00:0000",
+    };
     const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
-    for (const char* v : values) {
-        const QString line = QStringLiteral("DA=05/03/2026,TM=10:20:30:0004,") + QLatin1String(v);
+    const auto check = [&bits](const QString& line) {
         ENVIRONMENT_POINT inPlace, byTags;
         inPlace.FromString(line);
         byTags.FromString(u' ' + line);
-        EXPECT_EQ(bits(inPlace.Time), bits(byTags.Time)) << v;
-        EXPECT_EQ(bits(inPlace.T), bits(byTags.T)) << v;
-        EXPECT_EQ(bits(inPlace.P), bits(byTags.P)) << v;
-        EXPECT_EQ(bits(inPlace.H), bits(byTags.H)) << v;
-    }
+        EXPECT_EQ(bits(inPlace.Time), bits(byTags.Time)) << qPrintable(line);
+        EXPECT_EQ(bits(inPlace.T), bits(byTags.T)) << qPrintable(line);
+        EXPECT_EQ(bits(inPlace.P), bits(byTags.P)) << qPrintable(line);
+        EXPECT_EQ(bits(inPlace.H), bits(byTags.H)) << qPrintable(line);
+    };
+    for (const char* v : values)
+        check(QStringLiteral("DA=05/03/2026,TM=10:20:30:0004,") + QLatin1String(v));
+    for (const char* d : dateTimes)
+        check(QLatin1String(d) + QStringLiteral(",T=21.5,P=745.2,H=38.0"));
 }
 
 TEST(ENVIRONMENT_DATA, DisplayTextsShowOnlyPossibleValues)
