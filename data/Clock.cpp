@@ -11,13 +11,15 @@ std::function<QDateTime()> clockSource;   // empty: the system clock
 const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
-double FieldsToDays(QDate date, QTime time)
+// day: counted from day zero.
+double DayAndTimeToDays(qint64 day, QTime time)
 {
-    const qint64 day = kDayZero.daysTo(date);
     const double fraction = double(time.msecsSinceStartOfDay()) / kMsPerDay;
     // Before day zero the whole part counts back and the time of day still adds.
     return day >= 0 ? day + fraction : day - fraction;
 }
+
+double FieldsToDays(QDate date, QTime time) { return DayAndTimeToDays(kDayZero.daysTo(date), time); }
 
 // Both invalid when the day count lies outside the years 1 to 9999.
 void DaysToFields(double days, QDate& date, QTime& time)
@@ -83,8 +85,9 @@ QDateTime DaysToDateTime(double days)
 
 double TLocalTimeRun::ToDays(QDate date, QTime time)
 {
-    if (date.isValid() && time.isValid() && Even(date, time.hour()))
-        return FieldsToDays(date, time);
+    // The hour from the valid time's milliseconds, and day_'s count kept: each a library call per sample.
+    if (date.isValid() && time.isValid() && Even(date, time.msecsSinceStartOfDay() / 3600000))
+        return DayAndTimeToDays(dayCount_, time);
     return DateTimeToDays(QDateTime(date, time));
 }
 
@@ -116,6 +119,7 @@ bool TLocalTimeRun::Even(QDate date, int hour)
         starts_.fill(Unknown);
         starts_[0] = carried;
         day_ = date;
+        dayCount_ = kDayZero.daysTo(date);
         // No zone changes its clock twice in a day and back again: a day that ends at the offset it
         // started at has every hour even, which spares asking the system about each hour (each
         // question looks at the zone file anew).

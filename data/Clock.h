@@ -45,6 +45,7 @@ private:
     int StartOffset(int hour);   // of day_'s hour; 24 is the next day's first
 
     QDate day_;
+    qint64 dayCount_ = 0;   // day_ counted from day zero
     std::array<int, 25> starts_{};
     bool evenDay_ = false;                     // day_ starts and ends at the same offset
     std::array<int, 3> dateFields_{0, 0, 0};   // of date_
