@@ -170,16 +170,6 @@ bool ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLoca
     return true;
 }
 
-// The file's bytes; none for a file that is missing or cannot be read.
-QByteArray FileBytes(const QString& name)
-{
-    TFile file(name, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, OPEN_EXISTING, FILE_SHARE_READ);
-    QByteArray bytes;
-    if (file.IsOpen())
-        file.ReadAll(bytes);
-    return bytes;
-}
-
 }   // namespace
 
 QString ENVIRONMENT_DATA::TemperatureText() const
@@ -360,7 +350,8 @@ int ENVIRONMENT_POINTS_LIST::LoadFromFile(const QString& fileName)
 {
     Clear();
     const QString name = fileName.isEmpty() ? DefaultHistoryFile() : fileName;
-    const QByteArray bytes = FileBytes(name);
+    QByteArray bytes;   // none for a file that is missing
+    ReadWholeFile(name, OPEN_EXISTING, bytes);
     if (!LoadWritten(bytes)) {
         std::vector<TIniLine> lines;   // the samples parsed as they stand, with no settings entry made for each
         const TFastIniFile ini(name, bytes, HistorySection, lines);

@@ -33,10 +33,8 @@ TFastIniFile::~TFastIniFile()
 
 void TFastIniFile::Load(const QString* listSection, std::vector<TIniLine>* lines)
 {
-    TFile file(fileName_, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-               listSection ? OPEN_EXISTING : OPEN_ALWAYS, FILE_SHARE_READ);
     QByteArray bytes;
-    if (!file.IsOpen() || !file.ReadAll(bytes))
+    if (!ReadWholeFile(fileName_, listSection ? OPEN_EXISTING : OPEN_ALWAYS, bytes))
         error_ = true;
     Parse(bytes, listSection, lines);
 }

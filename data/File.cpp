@@ -214,3 +214,9 @@ bool TFile::ReadAll(QByteArray& out)
     error_ = false;
     return true;
 }
+
+bool ReadWholeFile(const QString& fileName, uint32_t creation, QByteArray& out)
+{
+    TFile file(fileName, GENERIC_READ, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, creation, FILE_SHARE_READ);
+    return file.IsOpen() && file.ReadAll(out);
+}

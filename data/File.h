@@ -71,3 +71,7 @@ private:
     uint32_t lastError_ = 0;
     uint32_t bytesWritten_ = 0;
 };
+
+// The whole file, opened for a sequential read with the given creation disposition; false (and
+// whatever was read) when it cannot be opened or read.
+bool ReadWholeFile(const QString& fileName, uint32_t creation, QByteArray& out);
