@@ -96,24 +96,16 @@ void TChartPaint::Text(QPainter& p, const QRectF& box, int flags, const QString&
         dy = box.height() - t.height;
     else if (flags & Qt::AlignVCenter)
         dy = (box.height() - t.height) / 2;
-    // The natural width decides the clip, the advance the place.
-    qreal dx = 0;
-    if (flags & Qt::AlignRight)
-        dx = box.width() - t.width;
-    else if (flags & Qt::AlignHCenter)
-        dx = (box.width() - t.width) / 2;
-    const bool clip = !box.contains(QRectF(box.x() + dx, box.y() + dy, t.width, t.height));
+    // Where a text of width w starts in the box. The natural width decides the clip, the advance the place.
+    const auto across = [&](qreal w) {
+        return (flags & Qt::AlignRight) ? box.width() - w : (flags & Qt::AlignHCenter) ? (box.width() - w) / 2 : 0;
+    };
+    const bool clip = !box.contains(QRectF(box.x() + across(t.width), box.y() + dy, t.width, t.height));
     if (clip) {
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
     }
-    const qreal advance = line.horizontalAdvance();
-    dx = 0;
-    if (flags & Qt::AlignRight)
-        dx = box.width() - advance;
-    else if (flags & Qt::AlignHCenter)
-        dx = (box.width() - advance) / 2;
-    line.draw(&p, QPointF(box.x() + dx, box.y() + dy));
+    line.draw(&p, QPointF(box.x() + across(line.horizontalAdvance()), box.y() + dy));
     if (clip)
         p.restore();
 }

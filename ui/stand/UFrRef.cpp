@@ -206,7 +206,7 @@ void TFrameRef::RenderReadouts()
         return;
     // Every poll renders: a pixmap set anew relays the frame out even when it is the same.
     if (Logic.Led != FShownLed) {
-        ImageLed->setPixmap(Logic.Led >= 0 && Logic.Led < FLeds.size() ? FLeds.at(Logic.Led) : QPixmap());
+        ImageLed->setPixmap(FLeds.value(Logic.Led));   // none for an index outside the images
         FShownLed = Logic.Led;
     }
     LabelP->setText(Logic.TextP);
