@@ -29,14 +29,43 @@ double FirstValidTime()
 
 QString DefaultHistoryFile() { return DataFolder + QStringLiteral("EnvData.ini"); }
 
-QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+// Written into place for the usual fields: formatting through arg() costs more than the rest of a
+// status text.
+template <int N>
+QChar* PutDigits(QChar* out, int v)
+{
+    for (int i = N - 1; i >= 0; --i, v /= 10)
+        out[i] = QChar(u'0' + v % 10);
+    return out + N;
+}
+
+QString TwoDigits(int v)
+{
+    if (v < 0 || v > 99)
+        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    QString text(2, Qt::Uninitialized);
+    PutDigits<2>(text.data(), v);
+    return text;
+}
 
 // "dd/mm/yyyy" with fixed separators, whatever the user's settings.
 QString NumericDate(QDate d)
 {
-    return QStringLiteral("%1/%2/%3")
-        .arg(TwoDigits(d.day()), TwoDigits(d.month()), QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+    if (d.year() < 0 || d.year() > 9999)
+        return QStringLiteral("%1/%2/%3")
+            .arg(TwoDigits(d.day()), TwoDigits(d.month()), QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')));
+    QString text(10, Qt::Uninitialized);
+    QChar* c = PutDigits<2>(text.data(), d.day());
+    *c++ = u'/';
+    c = PutDigits<2>(c, d.month());
+    *c++ = u'/';
+    PutDigits<4>(c, d.year());
+    return text;
 }
+
+QString DayText(QDate d) { return d == Clock::Now().date() ? QStringLiteral("Сегодня") : NumericDate(d); }
+
+QString HourMinuteText(QTime t) { return TwoDigits(t.hour()) + QLatin1Char(':') + TwoDigits(t.minute()); }
 
 // The integer at offset of text, read as StrToIntDef0 reads it; 0 past the end.
 int IntAt(QStringView text, qsizetype offset) { return offset < text.size() ? StrToIntDef0(text.mid(offset)) : 0; }
@@ -254,26 +283,38 @@ void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
         H = StrToFloatDot(line.mid(at[4]));
 }
 
-QString ENVIRONMENT_POINT::DateText() const
-{
-    if (!IsValid())
-        return QString();
-    const QDate d = DaysToDateTime(Time).date();
-    return d == Clock::Now().date() ? QStringLiteral("Сегодня") : NumericDate(d);
-}
+QString ENVIRONMENT_POINT::DateText() const { return IsValid() ? DayText(DaysToDateTime(Time).date()) : QString(); }
 
 QString ENVIRONMENT_POINT::TimeText() const
 {
+    return IsValid() ? HourMinuteText(DaysToDateTime(Time).time()) : QString();
+}
+
+QString ENVIRONMENT_POINT::DateText(TLocalTimeRun& run) const
+{
     if (!IsValid())
         return QString();
-    const QTime t = DaysToDateTime(Time).time();
-    return TwoDigits(t.hour()) + QLatin1Char(':') + TwoDigits(t.minute());
+    QDate d;
+    QTime t;
+    run.ToDateAndTime(Time, d, t);
+    return DayText(d);
+}
+
+QString ENVIRONMENT_POINT::TimeText(TLocalTimeRun& run) const
+{
+    if (!IsValid())
+        return QString();
+    QDate d;
+    QTime t;
+    run.ToDateAndTime(Time, d, t);
+    return HourMinuteText(t);
 }
 
 void ENVIRONMENT_POINTS_LIST::Clear()
 {
     TIndexedLines::Clear();
     lastSampleTime_ = 0;
+    run_ = TLocalTimeRun();
 }
 
 bool ENVIRONMENT_POINTS_LIST::AddSample(const ENVIRONMENT_DATA& values)
@@ -313,21 +354,21 @@ void ENVIRONMENT_POINTS_LIST::AssignValid(const ENVIRONMENT_POINTS_LIST& other)
 
 void ENVIRONMENT_POINTS_LIST::RemoveInvalid()
 {
-    std::erase_if(items_, [](const auto& sample) { return !sample->IsValid(); });
+    // IsValid() with its bound asked once instead of at each sample.
+    const double first = FirstValidTime();
+    std::erase_if(items_, [first](const auto& sample) { return !(sample->Time > first); });
 }
 
 bool ENVIRONMENT_POINTS_LIST::Load(const TFastIniFile& ini)
 {
     Clear();
-    TLocalTimeRun run;
-    return Loaded(LoadLines(ini, run));
+    return Loaded(LoadLines(ini, run_));
 }
 
 bool ENVIRONMENT_POINTS_LIST::Load(const std::vector<TIniLine>& lines)
 {
     Clear();
-    TLocalTimeRun run;
-    return Loaded(LoadLines(lines, run));
+    return Loaded(LoadLines(lines, run_));
 }
 
 bool ENVIRONMENT_POINTS_LIST::Loaded(bool read)
@@ -374,7 +415,6 @@ bool ENVIRONMENT_POINTS_LIST::LoadWritten(const QByteArray& bytes)
     if (lines > MaxCount)
         return false;
     ReserveBlock(int(lines));
-    TLocalTimeRun run;
     for (int n = 0; c < end; ++n) {
         const char* lineEnd = static_cast<const char*>(memchr(c, '\r', size_t(end - c)));
         // The key as IsKeyOf takes it: the decimal text of n, without leading zeros.
@@ -383,7 +423,7 @@ bool ENVIRONMENT_POINTS_LIST::LoadWritten(const QByteArray& bytes)
         const bool keyOfN = error == std::errc() && keyEnd < end && *keyEnd == '=' && key == unsigned(n) &&
                             (keyEnd == c + 1 || *c != '0');
         if (!keyOfN || !lineEnd || end - lineEnd < 2 || lineEnd[1] != '\n' ||
-            !ReadWritten(keyEnd + 1, lineEnd, *Add(), run)) {
+            !ReadWritten(keyEnd + 1, lineEnd, *Add(), run_)) {
             Clear();
             return false;
         }
@@ -402,9 +442,15 @@ QString ENVIRONMENT_POINTS_LIST::DayFileName(double dateTime)
 
 QString ENVIRONMENT_POINTS_LIST::FirstTimeText() const
 {
-    return items_.empty() ? QString() : items_.front()->TimeText();
+    return items_.empty() ? QString() : items_.front()->TimeText(run_);
 }
 
-QString ENVIRONMENT_POINTS_LIST::LastTimeText() const { return items_.empty() ? QString() : items_.back()->TimeText(); }
+QString ENVIRONMENT_POINTS_LIST::LastTimeText() const
+{
+    return items_.empty() ? QString() : items_.back()->TimeText(run_);
+}
 
-QString ENVIRONMENT_POINTS_LIST::LastDateText() const { return items_.empty() ? QString() : items_.back()->DateText(); }
+QString ENVIRONMENT_POINTS_LIST::LastDateText() const
+{
+    return items_.empty() ? QString() : items_.back()->DateText(run_);
+}

@@ -2,12 +2,11 @@
 // Ambient values (room temperature, atmospheric pressure, humidity), the samples of today's ambient
 // history, and its daily roll-over into Env/<year>/<month>/<day>.ini under the data folder.
 
+#include "data/Clock.h"
 #include "data/Indexedlines.h"
 
 #include <QString>
 #include <QStringView>
-
-class TLocalTimeRun;
 
 // Ambient values of one moment; the "none" values mark a missing reading.
 struct ENVIRONMENT_DATA {
@@ -41,6 +40,9 @@ struct ENVIRONMENT_POINT : ENVIRONMENT_DATA {
     void Assign(const ENVIRONMENT_POINT& other) { *this = other; }
     QString DateText() const;   // "Сегодня" for today
     QString TimeText() const;
+    // The same within a run.
+    QString DateText(TLocalTimeRun& run) const;
+    QString TimeText(TLocalTimeRun& run) const;
 };
 
 class ENVIRONMENT_POINTS_LIST : public TIndexedLines<ENVIRONMENT_POINT, 50000> {
@@ -66,6 +68,7 @@ public:
     // The day file of that date; its folders are made when missing.
     static QString DayFileName(double dateTime);
 
+    // Within the run of the last load, whose day's zone offsets are known by then.
     QString FirstTimeText() const;
     QString LastTimeText() const;
     QString LastDateText() const;
@@ -76,4 +79,6 @@ private:
     // other text, which is read as settings entries.
     bool LoadWritten(const QByteArray& bytes);
     double lastSampleTime_ = 0;
+    // Of the samples' days since the last Clear(): the texts ask the zone nothing more.
+    mutable TLocalTimeRun run_;
 };

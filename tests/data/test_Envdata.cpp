@@ -173,6 +173,25 @@ TEST(ENVIRONMENT_POINT, DateAndTimeTexts)
     Clock::Reset();
 }
 
+// Every quarter hour of the clock change days (the skipped hour read as the clock shows it) and of the
+// last day a date shows: the texts within one run as each one by one.
+TEST(ENVIRONMENT_POINT, TextsWithinARunAsOneByOne)
+{
+    const ZoneScope zone("Europe/Berlin");
+    Clock::SetFixed(QDateTime(QDate(2026, 10, 25), QTime(12, 0)));
+    TLocalTimeRun run;
+    for (const QDate day : {QDate(2026, 3, 29), QDate(2026, 10, 25), QDate(9999, 12, 31)}) {
+        const double midnight = DateTimeToDays(QDateTime(day, QTime(0, 0)));
+        for (int m = 0; m < 1440; m += 15) {
+            ENVIRONMENT_POINT sample;
+            sample.Time = midnight + m / 1440.0;
+            ASSERT_EQ(sample.DateText(run), sample.DateText()) << sample.Time;
+            ASSERT_EQ(sample.TimeText(run), sample.TimeText()) << sample.Time;
+        }
+    }
+    Clock::Reset();
+}
+
 // Sensor answers at the given seconds after 2026-12-11 10:00; returns the samples taken.
 int AnswersAt(ENVIRONMENT_POINTS_LIST& list, std::initializer_list<int> seconds)
 {
@@ -370,6 +389,9 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFilesAcrossClockChangesReadAndWriteEverySample)
             ASSERT_EQ(list.Get(int(n))->Time, DateTimeToDays(QDateTime(day, times[n]))) << n;
             ASSERT_DOUBLE_EQ(list.Get(int(n))->T, n % 30 + 0.5) << n;
         }
+        EXPECT_EQ(list.FirstTimeText(), list.Get(0)->TimeText());
+        EXPECT_EQ(list.LastTimeText(), list.Get(list.Count() - 1)->TimeText());
+        EXPECT_EQ(list.LastDateText(), list.Get(list.Count() - 1)->DateText());
         ASSERT_TRUE(list.SaveToFile(file));
         EXPECT_EQ(ReadBytes(file), bytes);
     }
