@@ -1,6 +1,7 @@
 #include "ui/chart/ChartPlot.h"
 
 #include "ui/chart/ParamValue.h"
+#include "ui/chart/ThinLine.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -287,7 +288,7 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
 // The pixels are the same where the line lies wholly inside the chart (no line is cut short at the
 // edge of what it is drawn on, which would move its pixels), is opaque, and goes to pixels at whole
 // offsets. Where its bounds are large for its points (a curve over the whole height) the picture
-// would cost more than the lines.
+// would cost more than the lines. A solid line is drawn into the picture at every offset at once.
 bool TChartPlot::DrawWideFromPicture(QPainter& p, const QPolygonF& line, const TChartSeries& s) const
 {
     constexpr int PixelsPerPoint = 32;
@@ -296,6 +297,11 @@ bool TChartPlot::DrawWideFromPicture(QPainter& p, const QPolygonF& line, const T
     const QRect bounds = line.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
     if (!rect().contains(bounds) || qint64(bounds.width()) * bounds.height() > qint64(PixelsPerPoint) * line.size())
         return false;
+    const QImage wide = ThinLinePicture(line, bounds, p.pen(), s.width);
+    if (!wide.isNull()) {
+        p.drawImage(bounds.topLeft(), wide);
+        return true;
+    }
     QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter pp(&picture);
