@@ -1,10 +1,11 @@
 #include "ui/stand/FramesInView.h"
 
 #include <QChildEvent>
+#include <QRect>
 #include <QWidget>
 
-TFramesInView::TFramesInView(QWidget *box, std::function<void(QWidget *, bool)> inView)
-    : QObject(box), FBox(box), FInView(std::move(inView))
+TFramesInView::TFramesInView(QWidget *box, std::function<void(QWidget *, const QRect &)> shown)
+    : QObject(box), FBox(box), FShown(std::move(shown))
 {
     FBox->installEventFilter(this);
     for (QObject *child : FBox->children())
@@ -52,12 +53,15 @@ void TFramesInView::Check(QWidget *frame) const
 {
     if (frame->isWindow() || frame->parentWidget() != FBox)
         return;
-    const bool shown = !FView || frame->geometry().translated(FBox->pos()).intersects(FView->rect());
-    if (frame->testAttribute(Qt::WA_ForceUpdatesDisabled) != shown)
-        return;
-    frame->setUpdatesEnabled(shown);
-    if (FInView)
-        FInView(frame, shown);
+    const QPoint at = FBox->pos() + frame->pos();
+    const QRect part = FView ? frame->rect() & FView->rect().translated(-at) : frame->rect();
+    const bool shown = !part.isEmpty();
+    if (frame->testAttribute(Qt::WA_ForceUpdatesDisabled) == shown)
+        frame->setUpdatesEnabled(shown);
+    else if (!shown)
+        return;   // still out of view
+    if (FShown)
+        FShown(frame, part);
 }
 
 void TFramesInView::CheckAll() const

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <functional>
 
+class QRect;
 class QWidget;
 
 // Keeps repaints to the stand frames the scroll box shows. A frame scrolled out of view has its updates
@@ -10,9 +11,10 @@ class QWidget;
 // Lives as long as the box, and watches every widget placed in it.
 class TFramesInView : public QObject {
 public:
-    // box: the scroll box's content widget; its parent (the viewport) is what is in view. inView is told of
-    // each frame that comes into view or leaves it, after its updates were turned on or off.
-    explicit TFramesInView(QWidget *box, std::function<void(QWidget *frame, bool inView)> inView = {});
+    // box: the scroll box's content widget; its parent (the viewport) is what is in view. shown is told the
+    // part of a frame in view (frame coordinates; empty once it leaves the view) after its updates were turned
+    // on or off, and again at each move while it is in view.
+    explicit TFramesInView(QWidget *box, std::function<void(QWidget *frame, const QRect &part)> shown = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -24,5 +26,5 @@ private:
 
     QWidget *FBox;
     QWidget *FView = nullptr;
-    std::function<void(QWidget *, bool)> FInView;
+    std::function<void(QWidget *, const QRect &)> FShown;
 };

@@ -15,9 +15,9 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);   // the stands stack from the top; every frame goes before this
-    new TFramesInView(box, [](QWidget *w, bool inView) {
+    new TFramesInView(box, [](QWidget *w, const QRect &part) {
         if (auto *frame = qobject_cast<TFrameRef *>(w))
-            frame->SetInView(inView);
+            frame->SetShownPart(part);
     });
 }
 

@@ -39,11 +39,22 @@ void SetShapeColor(QFrame *shape, const QColor &c)
     shape->setPalette(pal);
 }
 
-// Set only on a change: setEnabled asks the parents each time, and every poll renders.
-void SetEnabled(QWidget *w, bool on)
+// Set only on a change of what was last set here: setEnabled asks the parents each time, and every poll
+// renders.
+void SetEnabled(QWidget *w, bool on, std::optional<bool> &shown)
 {
-    if (w->testAttribute(Qt::WA_ForceDisabled) == on)
-        w->setEnabled(on);
+    if (shown == on)
+        return;
+    shown = on;
+    w->setEnabled(on);
+}
+
+void SetText(QLabel *label, const QString &text, std::optional<QString> &shown)
+{
+    if (shown == text)
+        return;
+    shown = text;
+    label->setText(text);
 }
 
 }   // namespace
@@ -184,20 +195,29 @@ void TFrameRef::Render()
             FShownPanel = Logic.Panel;
         }
     }
-    LabelInfo->setText(Logic.InfoText);
-    LabelNotice->setText(Logic.Notice);
-    SetEnabled(BitBtnStart, Logic.StartEnabled());
-    SetEnabled(BitBtnOk, Logic.OkEnabled());
-    PanelSerNum->setText(Logic.SerNum());
+    // Every poll of every stand renders, and most polls change none of these: comparing with what was
+    // set costs less than touching each frame's widgets (cache misses in 64 frames' worth of them).
+    SetText(LabelInfo, Logic.InfoText, FShown.Info);
+    SetText(LabelNotice, Logic.Notice, FShown.Notice);
+    SetText(PanelSerNum, Logic.SerNum(), FShown.SerNum);
+    SetEnabled(BitBtnStart, Logic.StartEnabled(), FShown.Start);
+    SetEnabled(BitBtnOk, Logic.OkEnabled(), FShown.Ok);
     UpdateTypeLabel();
     RenderReadouts();
 }
 
-bool TFrameRef::ShowsReadouts() const { return FInView || QAccessible::isActive(); }
+bool TFrameRef::ShowsReadouts() const { return !FShownPart.isEmpty() || QAccessible::isActive(); }
+
+// The frame at the bottom of the view often shows its top and not its status bar, whose poll count would
+// cost a repaint pass of its own each second.
+bool TFrameRef::ShowsStatus() const
+{
+    return (!FShownPart.isEmpty() && FShownPart.intersects(StatusBar1->geometry())) || QAccessible::isActive();
+}
 
 // What changes at each poll or blink, and the chart's now-line. A frame out of the stand list's view sets it
-// as it comes into view: nothing of it shows meanwhile, and with many stands the labels' new texts cost more
-// than the polls.
+// as it comes into view, the status bar's texts as the status bar does: nothing of it shows meanwhile, and
+// with many stands the labels' new texts cost more than the polls.
 // An assistive technology may read them at any time: while one listens, they are set at once.
 void TFrameRef::RenderReadouts()
 {
@@ -216,15 +236,19 @@ void TFrameRef::RenderReadouts()
     LabelTime->setText(Logic.TextTime);
     LabelProcent->setText(Logic.ProcentText);
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
-    for (int i = 0; i < StatusPanels.size(); ++i)
-        StatusPanels[i]->setText(FStatusTexts[i]);
+    if (ShowsStatus()) {
+        for (int i = 0; i < StatusPanels.size(); ++i)
+            StatusPanels[i]->setText(FStatusTexts[i]);
+    } else {
+        FReadoutsStale = true;
+    }
     PlaceNowLine();
 }
 
-void TFrameRef::SetInView(bool on)
+void TFrameRef::SetShownPart(const QRect &part)
 {
-    FInView = on;
-    if (on && FReadoutsStale)
+    FShownPart = part;
+    if (FReadoutsStale)
         RenderReadouts();
 }
 
@@ -254,7 +278,7 @@ void TFrameRef::SetStatusText(int panel, const QString &text)
     if (panel < 0 || panel >= int(std::size(FStatusTexts)))
         return;
     FStatusTexts[panel] = text;
-    if (ShowsReadouts())
+    if (ShowsStatus())
         StatusPanels[panel]->setText(text);
     else
         FReadoutsStale = true;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "comm/StandCalls.h"
 #include "ui/stand/RefLogic.h"
@@ -53,8 +54,8 @@ public:
     void OnTestEnd() { Logic.OnTestEnd(); }
     void ShowWriteResult(bool ok, const MB_TASK &task) { Logic.ShowWriteResult(ok, task); }
     void SetStatusText(int panel, const QString &text);
-    // The stand list tells whether the frame is in its view.
-    void SetInView(bool on);
+    // The stand list tells which part of the frame its view shows (frame coordinates; empty: none).
+    void SetShownPart(const QRect &part);
 
     void BlinkTick() { Logic.BlinkTick(); }
     // The image of an LED of the logic's list; a null pixmap for an index outside it.
@@ -143,6 +144,7 @@ private:
     void Render();
     void RenderReadouts();
     bool ShowsReadouts() const;
+    bool ShowsStatus() const;
     void PlaceNowLine();   // the frame chart's now-line as last asked, if not done yet
     void ShowStartPanel();
     void FitProcentLabel();
@@ -177,8 +179,12 @@ private:
     QList<QPixmap> FLeds;   // the shared LED images, at hand without a look-up at each blink
     int FShownLed = -1;
     QString FStatusTexts[3];
-    bool FInView = true;
-    bool FReadoutsStale = false;   // the read-outs wait for the frame to come into view
+    struct {
+        std::optional<QString> Info, Notice, SerNum;
+        std::optional<bool> Start, Ok;
+    } FShown;                                                   // what Render last set; nothing before its first
+    QRect FShownPart{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};   // all, until the stand list tells
+    bool FReadoutsStale = false;                                // the read-outs wait for the frame to come into view
     struct {
         bool Show = false;
         double Days = 0;

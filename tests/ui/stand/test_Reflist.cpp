@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "data/Fastini.h"
@@ -50,6 +51,28 @@ protected:
 
     TempDataFolder data;
     FakeStandOwner owner;
+};
+
+// Frames 1..n in a scroll area as the main window shows them, 900x600.
+struct ScrolledList {
+    ScrolledList(TStandOwner &owner, int n) : box(Boxed(area)), list(box, owner)
+    {
+        for (int i = 1; i <= n; ++i)
+            list.AddNumber(i);
+        area.resize(900, 600);
+        area.show();
+        QApplication::processEvents();
+    }
+    static QWidget *Boxed(QScrollArea &area)
+    {
+        area.setWidgetResizable(true);
+        area.setWidget(new QWidget);
+        return area.widget();
+    }
+
+    QScrollArea area;
+    QWidget *box;
+    TFrameRef_LIST list;
 };
 
 TEST_F(ReflistTest, LoadTakesSectionsUpToTheFirstGapAndSkipsBadNumbers)
@@ -152,16 +175,10 @@ TEST_F(ReflistTest, DeleteArrangeAndComponentNames)
 // Frames scrolled out of view take no repaints of what their polls change; scrolled in, they show it.
 TEST_F(ReflistTest, OnlyFramesInViewRepaint)
 {
-    QScrollArea area;
-    area.setWidgetResizable(true);
-    auto *box = new QWidget;
-    area.setWidget(box);
-    TFrameRef_LIST list(box, owner);
-    for (int n = 1; n <= 6; ++n)
-        list.AddNumber(n);
-    area.resize(900, 600);   // frames 1-3 in view, at least in part
-    area.show();
-    QApplication::processEvents();
+    ScrolledList scrolled(owner, 6);   // frames 1-3 in view, at least in part
+    QScrollArea &area = scrolled.area;
+    QWidget *box = scrolled.box;
+    TFrameRef_LIST &list = scrolled.list;
     const auto updating = [&] {
         QList<bool> out;
         for (int i = 0; i < list.Count(); ++i)
@@ -199,6 +216,39 @@ TEST_F(ReflistTest, OnlyFramesInViewRepaint)
         inView << list.Get(i)->geometry().translated(box->pos()).intersects(area.viewport()->rect());
     EXPECT_EQ(updating(), inView);
     EXPECT_TRUE(inView[2]);
+}
+
+// The frame at the bottom of the view shows its top at once; its status bar's texts wait for the status bar
+// to come into view.
+TEST_F(ReflistTest, AStatusBarBelowTheViewShowsItsTextsAsItComesIn)
+{
+    ScrolledList scrolled(owner, 4);
+    QScrollArea &area = scrolled.area;
+    TFrameRef *third = scrolled.list.Get(2);
+    const auto bottom = [&] { return third->StatusBar1->mapTo(area.viewport(), QPoint(0, 0)).y(); };
+    ASSERT_LT(third->mapTo(area.viewport(), QPoint(0, 0)).y(), area.viewport()->height());
+    ASSERT_GT(bottom(), area.viewport()->height());
+
+    third->Logic.TextP = QStringLiteral("21.999 кПа");
+    third->Logic.SetOnline(true);
+    third->SetStatusText(2, QStringLiteral("Опросов: 7"));
+    QApplication::processEvents();
+    EXPECT_EQ(third->LabelP->text(), QStringLiteral("21.999 кПа"));
+    EXPECT_EQ(third->StatusPanels[2]->text(), QString());
+
+    area.verticalScrollBar()->setValue(bottom() - area.viewport()->height() + 5);
+    QApplication::processEvents();
+    EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 7"));
+    third->SetStatusText(2, QStringLiteral("Опросов: 8"));
+    EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 8"));
+
+    // Compact, the frame shows no status bar; made whole again, it shows what came meanwhile.
+    third->SetCompact(true);
+    QApplication::processEvents();
+    third->SetStatusText(2, QStringLiteral("Опросов: 9"));
+    third->SetCompact(false);
+    QApplication::processEvents();
+    EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 9"));
 }
 
 }   // namespace
