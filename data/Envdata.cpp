@@ -171,22 +171,22 @@ const Char* WrittenValue(const Char* c, const Char* end, double& value)
     return c;
 }
 
-// A sample line wholly in the written layout, from c to end, read as FromString's tag search reads
-// it; false for any other text, which leaves `point` to that search.
+// A sample in the written layout at c, read as FromString's tag search reads it when the line ends
+// there: past its last value, or nullptr (`point` left to that search) for any other text before end.
 template <class Char>
-bool ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLocalTimeRun& run)
+const Char* ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLocalTimeRun& run)
 {
     std::array<int, 7> f;
     if (!FixedDateTime(c, end - c, f))
-        return false;
+        return nullptr;
     c += FixedLength;
     double read[3];
     if (end - c < 2 || !StartsWith(c, u"T=") || !(c = WrittenValue(c + 2, end, read[0])))
-        return false;
+        return nullptr;
     if (end - c < 3 || !StartsWith(c, u",P=") || !(c = WrittenValue(c + 3, end, read[1])))
-        return false;
-    if (end - c < 3 || !StartsWith(c, u",H=") || WrittenValue(c + 3, end, read[2]) != end)
-        return false;
+        return nullptr;
+    if (end - c < 3 || !StartsWith(c, u",H=") || !(c = WrittenValue(c + 3, end, read[2])))
+        return nullptr;
     const QDate date = run.Date(f[2], f[1], f[0]);
     // QTime(h, m, s, ms) without its second look at the fields and its calls, paid at each sample.
     const bool timeValid = QTime::isValid(f[3], f[4], f[5], f[6]);
@@ -196,7 +196,7 @@ bool ReadWritten(const Char* c, const Char* end, ENVIRONMENT_POINT& point, TLoca
     point.T = read[0];
     point.P = read[1];
     point.H = read[2];
-    return true;
+    return c;
 }
 
 }   // namespace
@@ -244,7 +244,8 @@ void ENVIRONMENT_POINT::FromString(QStringView line)
 
 void ENVIRONMENT_POINT::FromString(QStringView line, TLocalTimeRun& run)
 {
-    if (ReadWritten(line.utf16(), line.utf16() + line.size(), *this, run))
+    const char16_t* end = line.utf16() + line.size();
+    if (ReadWritten(line.utf16(), end, *this, run) == end)
         return;
     *this = ENVIRONMENT_POINT();
     // A line that begins in the written layout has its date and time read in place; its first "DA="
@@ -416,14 +417,14 @@ bool ENVIRONMENT_POINTS_LIST::LoadWritten(const QByteArray& bytes)
         return false;
     ReserveBlock(int(lines));
     for (int n = 0; c < end; ++n) {
-        const char* lineEnd = static_cast<const char*>(memchr(c, '\r', size_t(end - c)));
         // The key as IsKeyOf takes it: the decimal text of n, without leading zeros.
         unsigned key = 0;
         const auto [keyEnd, error] = std::from_chars(c, end, key);
         const bool keyOfN = error == std::errc() && keyEnd < end && *keyEnd == '=' && key == unsigned(n) &&
                             (keyEnd == c + 1 || *c != '0');
-        if (!keyOfN || !lineEnd || end - lineEnd < 2 || lineEnd[1] != '\n' ||
-            !ReadWritten(keyEnd + 1, lineEnd, *Add(), run_)) {
+        // No '\r' can be part of a sample, so its line ends where the sample does, or the file is no list.
+        const char* lineEnd = keyOfN ? ReadWritten(keyEnd + 1, end, *Add(), run_) : nullptr;
+        if (!lineEnd || end - lineEnd < 2 || lineEnd[0] != '\r' || lineEnd[1] != '\n') {
             Clear();
             return false;
         }
