@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -101,7 +100,11 @@ KelResponder::KelResponder(const QString &address, uint8_t macLast, bool broadca
 
 KelResponder::~KelResponder()
 {
-    stop_ = true;
+    {
+        std::lock_guard lock(m_);
+        stop_ = true;
+    }
+    echoChanged_.notify_all();
     if (thread_.joinable())
         thread_.join();
     if (fd_ >= 0)
@@ -136,10 +139,13 @@ void KelResponder::SetRestartReply(const QByteArray &reply)
     restartReply_ = reply;
 }
 
-void KelResponder::SetEchoDelay(int ms)
+void KelResponder::SetEcho(Echo mode)
 {
-    std::lock_guard lock(m_);
-    echoDelay_ = ms;
+    {
+        std::lock_guard lock(m_);
+        echo_ = mode;
+    }
+    echoChanged_.notify_all();
 }
 
 void KelResponder::SendToLast(const QByteArray &bytes)
@@ -198,9 +204,8 @@ void KelResponder::Run()
 void KelResponder::Handle(const QByteArray &in, const sockaddr_in &from)
 {
     QByteArray reply;
-    int delay = 0;
     {
-        std::lock_guard lock(m_);
+        std::unique_lock lock(m_);
         last_ = from;
         if (in == "KEL-500_FIND") {
             ++counts_[uint8_t('F')];
@@ -218,15 +223,14 @@ void KelResponder::Handle(const QByteArray &in, const sockaddr_in &from)
             } else if (in[0] == 'W' && data.size() == 73 && uint8_t(data[0]) == 0x82) {
                 desc_.replace(32, 72, data.mid(1));
                 reply = desc_;
-            } else if (in[0] == 'L' && data.size() == 64 && echoDelay_ >= 0) {
-                reply = QByteArray("L\0\x40", 3) + data;
-                delay = echoDelay_;
+            } else if (in[0] == 'L' && data.size() == 64) {
+                echoChanged_.wait(lock, [this] { return echo_ != Echo::Held || stop_; });
+                if (echo_ == Echo::Answered)
+                    reply = QByteArray("L\0\x40", 3) + data;
             }
         }
     }
     if (silent_ || reply.isEmpty())
         return;
-    if (delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     ::sendto(fd_, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<const sockaddr *>(&from), sizeof from);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -27,8 +28,10 @@ public:
 
     // What goes back to a restart (default "R"); empty: no answer.
     void SetRestartReply(const QByteArray &reply);
-    // Echo answers leave this late; negative: no answer.
-    void SetEchoDelay(int ms);
+    // How echo requests are answered: at once, held back until the mode changes again (so that a test
+    // decides what reaches the caller first), or not at all.
+    enum class Echo { Answered, Held, Unanswered };
+    void SetEcho(Echo mode);
     void SetSilent(bool silent) { silent_ = silent; }
     // One datagram to whoever spoke last.
     void SendToLast(const QByteArray &bytes);
@@ -47,7 +50,8 @@ private:
     mutable std::mutex m_;
     QByteArray desc_;
     QByteArray restartReply_ = "R";
-    int echoDelay_ = 0;
+    Echo echo_ = Echo::Answered;
+    std::condition_variable echoChanged_;
     sockaddr_in last_{};
     int counts_[256] = {};
     QByteArray lastFrame_;

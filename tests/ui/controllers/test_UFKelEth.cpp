@@ -68,18 +68,19 @@ TEST_F(KelEth, LateOrDisplacedAnswersCountAsLost)
 {
     Start("127.0.9.31");
     KelResponder &peer = *owned;
-    peer.SetEchoDelay(50);
+    peer.SetEcho(KelResponder::Echo::Held);
     dlg.Timer1Timer();
-    ASSERT_TRUE(WaitFor([&] { return peer.Received('L') == 1; }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return peer.Received('L') == 1; }));
     peer.SendToLast(QByteArray("stray"));   // ahead of the answer, so looked at instead of it
-    ASSERT_TRUE(WaitFor([&] { return socket.Available() >= 5 + 67; }, 1000));
+    peer.SetEcho(KelResponder::Echo::Answered);
+    ASSERT_TRUE(WaitFor([&] { return socket.Available() >= 5 + 67; }));
     dlg.Timer1Timer();
     EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
     dlg.Timer1Timer();   // the real answer, one request too late
     EXPECT_EQ(dlg.LabelR->text(), QStringLiteral("0"));
     EXPECT_EQ(dlg.LabelQ->text(), Percent("0"));
 
-    peer.SetEchoDelay(-1);
+    peer.SetEcho(KelResponder::Echo::Unanswered);
     socket.Close();
     dlg.Timer1Timer();
     EXPECT_EQ(dlg.StatusBar1->currentMessage(), QStringLiteral("UDP не открыт..."));
