@@ -30,8 +30,11 @@ ScriptedReply Good(const QByteArray& request, int)
     return {ScriptedServer::ReplyTo(request, words)};
 }
 
+// The reply time-out of exchanges that must succeed: never reached, however loaded the machine.
+constexpr int Patient = 5000;
+
 struct Link {
-    Link(const char* address, ScriptedServer::Handler handler, int timeOut = 100)
+    Link(const char* address, ScriptedServer::Handler handler, int timeOut = Patient)
         : server(address, 502, std::move(handler)), frame(address, timeOut), thread(&frame, nullptr)
     {
         ok = server.IsListening() && ConnectForTest(thread, address);
@@ -120,6 +123,7 @@ TEST(StandExchange, ExceptionReplyCostsOneTimeOutAndIsCounted)
     EXPECT_FALSE(link.thread.ReadInputRegisters(0, 2, w));
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(290));
     EXPECT_TRUE(link.data.Text("tcp.log").contains("    Получено байтов: 9\r\n"));
+    link.frame.SetTimeOut(Patient);
     EXPECT_TRUE(link.thread.ReadInputRegisters(0, 2, w));   // the link stays up
 }
 
@@ -173,8 +177,8 @@ TEST(StandExchange, PeerLeavingDuringTheWaitEndsItAtOnce)
 }
 
 // Bad input from the wire: the reading fails (or not) without harm, and the link recovers within
-// the exchanges a row allows. Exchanges are spaced as polls are, so what arrives late is discarded
-// before the next one.
+// the exchanges a row allows. Exchanges are spaced as polls are, and each waits until the reply
+// before it has arrived (or, for the flood, began to), so what arrives late is discarded before it.
 TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
 {
     const struct {
@@ -193,13 +197,19 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
         {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 18, char(0xFF))}; }, 8},
     };
     for (const auto& row : rows) {
-        Link link("127.0.1.125", [&](const QByteArray& q, int i) { return i == 0 ? row.first(q) : Good(q, i); });
+        Link link(
+            "127.0.1.125", [&](const QByteArray& q, int i) { return i == 0 ? row.first(q) : Good(q, i); }, 100);
         ASSERT_TRUE(link.ok) << row.name;
         uint16_t w[2] = {};
         int exchange = 1;
         link.thread.ReadInputRegisters(0, 2, w);
+        link.frame.SetTimeOut(Patient);
+        const auto arrived = [&] { return link.server.Replied() >= exchange || link.thread.Client().Available() > 0; };
         for (;;) {
             SleepMs(100);
+            for (const auto until = Clock::now() + std::chrono::milliseconds(Patient);
+                 !arrived() && Clock::now() < until;)
+                SleepMs(1);
             if (exchange >= row.recoveredBy || link.thread.ReadInputRegisters(0, 2, w))
                 break;
             ++exchange;

@@ -118,6 +118,7 @@ void ScriptedServer::Serve()
                 std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
             if (!reply.bytes.isEmpty())
                 ::send(fd, reply.bytes.constData(), size_t(reply.bytes.size()), MSG_NOSIGNAL);
+            ++m_replied;
             if (reply.close)
                 break;
         }

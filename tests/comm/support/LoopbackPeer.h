@@ -39,6 +39,7 @@ public:
     bool IsListening() const { return m_listener.IsListening(); }
     QList<QByteArray> Requests() const;
     int Connections() const { return m_connections.load(); }
+    int Replied() const { return m_replied.load(); }   // requests whose reply has been sent whole
 
     // A well-formed reply to a request, for handlers that alter one field of it.
     static QByteArray ReplyTo(const QByteArray& request, const QList<uint16_t>& words = {});
@@ -51,5 +52,6 @@ private:
     QList<QByteArray> m_requests;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_replied{0};
     std::thread m_thread;
 };
