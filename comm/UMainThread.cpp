@@ -56,7 +56,8 @@ bool TThreadMB::ConnectPhase()
         if (Terminated())
             return false;
         if (m_client.Connect(LocalNetInterface(), 0, GetAddress(), Port)) {
-            for (int i = 0; i < 300; ++i) {
+            // Timed by the clock: counted waits would each overrun on a loaded machine and slow the retries.
+            for (const uint32_t start = TickCount(); TickCount() - start < 3000;) {
                 if (Terminated())
                     return false;
                 if (m_client.WaitConnected(10))
