@@ -60,8 +60,9 @@ void SetText(QLabel *label, const QString &text, std::optional<QString> &shown)
 }   // namespace
 
 TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
-    : QFrame(owner), Logic(*this, stands.TestTypes()), FStands(stands)
+    : QFrame(owner), Logic(*this, stands.TestTypes()), FStands(stands), FAssistive(QAccessible::isActive())
 {
+    QAccessible::installActivationObserver(this);
     Logic.Number = uint8_t(number);
     SetIp(QStringLiteral("192.168.1.100"));
     SetTimeOut(500);
@@ -103,11 +104,13 @@ TFrameRef::TFrameRef(QWidget *owner, int number, TStandOwner &stands)
     ApplyColors();
     ApplyUseTH();
     ShowStartPanel();
+    UpdateTypeLabel();   // Render fits it on a new name only
     Render();
 }
 
 TFrameRef::~TFrameRef()
 {
+    QAccessible::removeActivationObserver(this);
     StopThread();
     delete ChartWindow.data();
 }
@@ -123,6 +126,11 @@ bool TFrameRef::eventFilter(QObject *watched, QEvent *e)
     if (watched == PanelProcent) {
         if (e->type() == QEvent::Resize)
             FitProcentLabel();
+        return QFrame::eventFilter(watched, e);
+    }
+    if (watched == LabelType) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::FontChange)
+            UpdateTypeLabel();
         return QFrame::eventFilter(watched, e);
     }
     if (e->type() != QEvent::MouseButtonPress)
@@ -202,17 +210,18 @@ void TFrameRef::Render()
     SetText(PanelSerNum, Logic.SerNum(), FShown.SerNum);
     SetEnabled(BitBtnStart, Logic.StartEnabled(), FShown.Start);
     SetEnabled(BitBtnOk, Logic.OkEnabled(), FShown.Ok);
-    UpdateTypeLabel();
+    if (Logic.Test.Profile.GetName() != FTypeFitted.Name)   // refitted by itself on a new width or font
+        UpdateTypeLabel();
     RenderReadouts();
 }
 
-bool TFrameRef::ShowsReadouts() const { return !FShownPart.isEmpty() || QAccessible::isActive(); }
+bool TFrameRef::ShowsReadouts() const { return !FShownPart.isEmpty() || FAssistive; }
 
 // The frame at the bottom of the view often shows its top and not its status bar, whose poll count would
 // cost a repaint pass of its own each second.
 bool TFrameRef::ShowsStatus() const
 {
-    return (!FShownPart.isEmpty() && FShownPart.intersects(StatusBar1->geometry())) || QAccessible::isActive();
+    return (!FShownPart.isEmpty() && FShownPart.intersects(StatusBar1->geometry())) || FAssistive;
 }
 
 // What changes at each poll or blink, and the chart's now-line. A frame out of the stand list's view sets it
@@ -243,6 +252,13 @@ void TFrameRef::RenderReadouts()
         FReadoutsStale = true;
     }
     PlaceNowLine();
+}
+
+void TFrameRef::accessibilityActiveChanged(bool active)
+{
+    FAssistive = active;
+    if (FReadoutsStale)
+        RenderReadouts();
 }
 
 void TFrameRef::SetShownPart(const QRect &part)

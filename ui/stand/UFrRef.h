@@ -1,4 +1,5 @@
 #pragma once
+#include <QAccessible>
 #include <QFont>
 #include <QFrame>
 #include <QList>
@@ -26,7 +27,11 @@ class TThreadMB;
 
 // One stand: its state, read-outs, commands and live chart, the owner of its polling thread and of the
 // stand's current test record (kept by the test logic).
-class TFrameRef : public QFrame, public TStandFrame, private TRefHost, private TStandPort {
+class TFrameRef : public QFrame,
+                  public TStandFrame,
+                  private TRefHost,
+                  private TStandPort,
+                  private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     static constexpr int NormalHeight = 270;
@@ -168,6 +173,9 @@ private:
     void PostError(const QString &text) override;
     bool AskYesNo(const QString &text, const QString &caption) override;
 
+    // An assistive technology began or stopped listening.
+    void accessibilityActiveChanged(bool active) override;
+
     // TStandPort: the polling thread's point counter and job queue
     void RewindPoints() override;
     int NextPoint() const override;
@@ -184,7 +192,10 @@ private:
         std::optional<bool> Start, Ok;
     } FShown;                                                   // what Render last set; nothing before its first
     QRect FShownPart{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};   // all, until the stand list tells
-    bool FReadoutsStale = false;                                // the read-outs wait for the frame to come into view
+    // An assistive technology listens (kept from Qt's notices: asking costs calls into the platform at each
+    // poll of each stand); it may read any label at any time, so everything is set at once.
+    bool FAssistive;
+    bool FReadoutsStale = false;   // the read-outs wait for the frame to come into view
     struct {
         bool Show = false;
         double Days = 0;

@@ -206,6 +206,7 @@ void TFrameRef::BuildMain(QWidget *main)
     BitBtnStop = makeButton(QStringLiteral("Стоп"), PanelTest, "BitBtnStop");
     LabelType = MakeLabel(QStringLiteral("Тип"), PanelTest, "LabelType");
     LabelType->setAlignment(Qt::AlignCenter);
+    LabelType->installEventFilter(this);   // its text is fitted to its width and font
     tv->addWidget(BitBtnStop);
     tv->addWidget(LabelType);
     tv->addStretch(1);

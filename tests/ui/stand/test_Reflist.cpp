@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -249,6 +250,28 @@ TEST_F(ReflistTest, AStatusBarBelowTheViewShowsItsTextsAsItComesIn)
     third->SetCompact(false);
     QApplication::processEvents();
     EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 9"));
+}
+
+// An assistive technology may read any label at any time: once one listens, a frame out of view shows what its
+// polls brought, and sets it at once from then on.
+TEST_F(ReflistTest, AFrameOutOfViewIsCurrentWhileAnAssistiveTechnologyListens)
+{
+    ScrolledList scrolled(owner, 6);
+    TFrameRef *last = scrolled.list.Get(5);
+    last->Logic.TextP = QStringLiteral("21.999 кПа");
+    last->Logic.SetOnline(true);
+    last->SetStatusText(2, QStringLiteral("Опросов: 7"));
+    EXPECT_NE(last->LabelP->text(), QStringLiteral("21.999 кПа"));
+
+    QAccessible::setActive(true);
+    EXPECT_EQ(last->LabelP->text(), QStringLiteral("21.999 кПа"));
+    EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 7"));
+    last->SetStatusText(2, QStringLiteral("Опросов: 8"));
+    EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 8"));
+
+    QAccessible::setActive(false);
+    last->SetStatusText(2, QStringLiteral("Опросов: 9"));
+    EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 8"));
 }
 
 }   // namespace

@@ -199,6 +199,25 @@ TEST_F(FrameTest, ChoosingATypeClearsTheCurveAndKeepsSerialAndStartPressure)
     EXPECT_EQ(frame->LabelType->text().isEmpty(), false);
 }
 
+// The type's name is cut to its label's width, and fitted again as the width changes, with no poll.
+TEST_F(FrameTest, TheTypeNameFollowsItsLabelsWidth)
+{
+    const QString name = QStringLiteral("Длинное название типа проверки");
+    owner.Types.Add()->SetName(name);
+    frame->RefreshTypes();
+    frame->SelectType(name);
+    frame->ComboBoxTypesChange();
+    frame->SetState(3);   // the test panel shows the type
+    frame->LabelType->setFixedWidth(60);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->LabelType->text().endsWith(QStringLiteral("...")));
+    EXPECT_LE(frame->LabelType->fontMetrics().horizontalAdvance(frame->LabelType->text()), 60);
+
+    frame->LabelType->setFixedWidth(600);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->LabelType->text(), name);
+}
+
 TEST_F(FrameTest, ChartWindowFollowsTheSerialAndClosesWithItsStand)
 {
     frame->FrameChartpmShowGraphClick();
