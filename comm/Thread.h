@@ -60,13 +60,16 @@ protected:
 
 private:
     void Run();
+    void WakePause();
 
     std::shared_ptr<TSyncHub> m_hub;
     std::thread m_thread;
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_finished{false};
     int m_stopFd = -1;
-    bool m_woken = false;   // under m_endMutex
-    std::mutex m_endMutex;
+    // Pause sleeps on m_wakes, which Wake and Terminate bump; m_woken keeps a Wake for the next Pause.
+    std::atomic<uint32_t> m_wakes{0};
+    std::atomic<bool> m_woken{false};
+    std::mutex m_endMutex;   // the owner's wait for the end
     std::condition_variable m_endCv;
 };
