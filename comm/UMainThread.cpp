@@ -3,7 +3,10 @@
 #include "data/TestState.h"
 #include "data/Ticks.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
@@ -76,6 +79,19 @@ bool TThreadMB::ConnectPhase()
     return true;
 }
 
+namespace {
+// Made at every poll: one allocation, where a number's text and the joined text took one each.
+QString PollCountText(int count)
+{
+    static constexpr std::u16string_view Prefix = u"Опросов: ";
+    char digits[12];
+    char* const end = std::to_chars(digits, std::end(digits), count).ptr;
+    QString text(qsizetype(Prefix.size() + (end - digits)), Qt::Uninitialized);
+    std::copy(digits, end, std::copy(Prefix.begin(), Prefix.end(), reinterpret_cast<char16_t*>(text.data())));
+    return text;
+}
+}   // namespace
+
 void TThreadMB::PollCycle()
 {
     ++m_pollCount;
@@ -83,10 +99,9 @@ void TThreadMB::PollCycle()
     m_poll.inputValid = ReadInputRegisters(0, InputReg::Count, m_poll.input);
     m_firmware.store(m_poll.inputValid ? 0x10000u | m_poll.input[InputReg::Firmware] : 0u);
     m_testUnsettled = !SameTestAsLastPoll() || m_testUnsettled;
-    // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2. One wake
-    // of the GUI per poll, and none of this thread's.
-    Post([calls = m_calls, frame = m_frame, poll = m_poll,
-          count = QStringLiteral("Опросов: ") + QString::number(m_pollCount)] {
+    // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2, in the
+    // hub's next batch; no wake of this thread.
+    Post([calls = m_calls, frame = m_frame, poll = m_poll, count = PollCountText(m_pollCount)] {
         calls->StandStatusText(frame, 2, count);
         calls->StandPolled(frame, poll);
     });
