@@ -378,9 +378,9 @@ void TRefLogic::SetOnline(bool on)
     UpdateLed();
 }
 
-void TRefLogic::BlinkTick()
+void TRefLogic::Blink(uint32_t ticks)
 {
-    ++FBlink;
+    FBlink = ticks;
     // The tick changes only a blinking LED, and nothing else: 64 stands drawn anew twice a second
     // cost more than their polls.
     const int led = LedNow();

@@ -71,7 +71,8 @@ public:
 
     void SetState(uint32_t n);
     void SetOnline(bool on);
-    void BlinkTick();
+    // The shared blink's count of ticks: a blinking LED shows green at odd ones.
+    void Blink(uint32_t ticks);
     void BeginNewTest();
     void UpdateProgress();
     bool SaveToArchive();

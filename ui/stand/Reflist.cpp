@@ -1,5 +1,6 @@
 #include "ui/stand/Reflist.h"
 
+#include <QAccessible>
 #include <QVBoxLayout>
 
 #include "data/Fastini.h"
@@ -15,9 +16,16 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FLayout->addStretch(1);   // the stands stack from the top; every frame goes before this
-    new TFramesInView(box, [](QWidget *w, const QRect &part) {
-        if (auto *frame = qobject_cast<TFrameRef *>(w))
-            frame->SetShownPart(part);
+    new TFramesInView(box, [this](QWidget *w, const QRect &part) {
+        auto *frame = qobject_cast<TFrameRef *>(w);
+        if (!frame)
+            return;
+        frame->Blink(FBlinkTicks);   // out of view it took no ticks: in step with the others before it shows
+        if (part.isEmpty())
+            FInView.remove(frame);
+        else
+            FInView.insert(frame);
+        frame->SetShownPart(part);
     });
 }
 
@@ -70,6 +78,7 @@ void TFrameRef_LIST::Delete(int index)
         return;
     frame->StopThread();   // still listed meanwhile, so the thread's last calls reach it
     FFrames.removeAt(index);
+    FInView.remove(frame);
     delete frame->Splitter;
     delete frame;
 }
@@ -134,10 +143,13 @@ bool TFrameRef_LIST::Load(const QString &fileName)
     return true;
 }
 
+// Twice a second the frames in view take the tick, and no others: with many stands, touching each frame
+// cost more than the blink's drawing. An assistive technology may read any frame at any time.
 void TFrameRef_LIST::BlinkTick()
 {
-    for (TFrameRef *f : FFrames)
-        f->BlinkTick();
+    ++FBlinkTicks;
+    for (TFrameRef *f : QAccessible::isActive() ? QSet<TFrameRef *>(FFrames.begin(), FFrames.end()) : FInView)
+        f->Blink(FBlinkTicks);
 }
 
 QStringList TFrameRef_LIST::TestingStands() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -75,4 +76,6 @@ private:
     TStandOwner &FOwner;
     QList<TFrameRef *> FFrames;
     int FNameCounter = 0;
+    uint32_t FBlinkTicks = 0;
+    QSet<TFrameRef *> FInView;   // frames the view shows, in part at least
 };

@@ -62,7 +62,7 @@ public:
     // The stand list tells which part of the frame its view shows (frame coordinates; empty: none).
     void SetShownPart(const QRect &part);
 
-    void BlinkTick() { Logic.BlinkTick(); }
+    void Blink(uint32_t ticks) { Logic.Blink(ticks); }
     // The image of an LED of the logic's list; a null pixmap for an index outside it.
     static QPixmap LedImage(int index);
     static constexpr int LedCount = 10;

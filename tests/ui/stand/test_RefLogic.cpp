@@ -175,7 +175,7 @@ TEST_F(RefLogicTest, RoadOfOneTestFromStartToArchivedRecord)
          ""},
         {"starting", [&] { Poll(2, 0); }, "", "Запуск проверки", 5, TRefLogic::TestPanel, "0%"},
         {"testing, blink even", [&] { Poll(3, 10); }, "", "Проверка...Норма", 3, TRefLogic::TestPanel, "00:50"},
-        {"blink odd", [&] { logic.BlinkTick(); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:50"},
+        {"blink odd", [&] { logic.Blink(1); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:50"},
         {"points", [&] { Point(0), Point(10), Point(10, 1, 1), Point(20, 21990, 2140); }, "", "Проверка...Норма", 1,
          TRefLogic::TestPanel, "00:50"},
         {"over time", [&] { Poll(3, 62); }, "", "Проверка...Норма", 1, TRefLogic::TestPanel, "00:00"},
@@ -657,6 +657,7 @@ TEST_F(RefLogicTest, BlinkTicksShowOnlyABlinkingLed)
         {1, true, {3, 3, 3}, 0}, {2, true, {5, 5, 5}, 0},  {3, true, {1, 3, 1}, 3},
         {5, true, {1, 1, 1}, 0}, {3, false, {0, 0, 0}, 0},
     };
+    uint32_t ticks = 0;
     for (const auto &r : rows) {
         SCOPED_TRACE(r.state);
         port.inputValid = r.online;
@@ -664,7 +665,7 @@ TEST_F(RefLogicTest, BlinkTicksShowOnlyABlinkingLed)
         host.changes = host.ledChanges = 0;
         QList<int> leds;
         for (int i = 0; i < 3; ++i) {
-            logic.BlinkTick();
+            logic.Blink(++ticks);
             leds << logic.Led;
         }
         EXPECT_EQ(leds, r.leds);

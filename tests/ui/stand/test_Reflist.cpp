@@ -274,4 +274,26 @@ TEST_F(ReflistTest, AFrameOutOfViewIsCurrentWhileAnAssistiveTechnologyListens)
     EXPECT_EQ(last->StatusPanels[2]->text(), QStringLiteral("Опросов: 8"));
 }
 
+// The blink ticks the frames in view; one scrolled into view blinks in step with them.
+TEST_F(ReflistTest, AFrameScrolledIntoViewBlinksInStep)
+{
+    ScrolledList scrolled(owner, 6);
+    for (int i = 0; i < 6; ++i) {
+        scrolled.list.Get(i)->Logic.SetOnline(true);
+        scrolled.list.Get(i)->Logic.SetState(3);   // testing: a blinking LED, yellow before the first tick
+    }
+    TFrameRef *first = scrolled.list.Get(0), *last = scrolled.list.Get(5);
+    const qint64 green = TFrameRef::LedImage(1).cacheKey(), yellow = TFrameRef::LedImage(3).cacheKey();
+    scrolled.list.BlinkTick();
+    EXPECT_EQ(first->ImageLed->pixmap().cacheKey(), green);
+    EXPECT_EQ(last->Logic.Led, 3);
+
+    scrolled.area.verticalScrollBar()->setValue(scrolled.area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(last->ImageLed->pixmap().cacheKey(), green);
+    scrolled.list.BlinkTick();
+    EXPECT_EQ(last->ImageLed->pixmap().cacheKey(), yellow);
+    EXPECT_EQ(first->Logic.Led, 1);   // now out of view
+}
+
 }   // namespace

@@ -284,7 +284,7 @@ TEST_F(FrameTest, BlinksTurnTheLedImageWhileTesting)
     frame->Logic.SetState(3);
     QList<qint64> shown;
     for (int i = 0; i < 4; ++i) {
-        frame->BlinkTick();
+        frame->Blink(i + 1);
         shown << frame->ImageLed->pixmap().cacheKey();
     }
     const qint64 green = TFrameRef::LedImage(1).cacheKey(), yellow = TFrameRef::LedImage(3).cacheKey();
