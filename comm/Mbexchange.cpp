@@ -115,48 +115,39 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
 
     // Bytes are taken off the link as they come, so that each wait blocks until more arrive (a part
     // of a reply left waiting would keep the socket readable and the wait returning at once).
-    const auto receive = [&](int at, int n) {
-        if (m_client.Recv(reply + at, n))
-            return true;
-        SetError(ReadError);
-        m_client.Close();
-        m_linkState = Broken;
-        return false;
-    };
     const uint32_t start = TickCount();
     int got = 0;
     while (TickCount() - start < uint32_t(std::max(ExchangeTimeOut(), 0))) {
         if (Terminated())
             return false;
-        const int k = got + BytesAvailable(10);
+        got += TakeWaiting(reply + got, expected - got, 10);
         if (m_linkState == Broken)
             return false;
-        if (k >= expected) {
+        if (got == expected) {
+            // The log counts what came, bytes beyond the reply too.
             if (tracing)
-                LogText(QStringLiteral("Получено байтов: %1").arg(k));
-            return receive(got, expected - got);
+                LogText(QStringLiteral("Получено байтов: %1").arg(got + m_client.Available()));
+            return true;
         }
-        if (k > got && !receive(got, k - got))
-            return false;
-        got = k;
     }
     if (got > 0 && tracing)
         LogText(QStringLiteral("Получено байтов: %1").arg(got));
     return false;
 }
 
-int TThreadMB::BytesAvailable(int ms)
+int TThreadMB::TakeWaiting(uint8_t* to, int n, int ms)
 {
     m_error = NoError;
     if (!m_client.Select(true, false, false, ms))
         return 0;
-    if (const int waiting = m_client.Available())
-        return waiting;
-    // Readable with nothing waiting: the peer is closing.
-    uint8_t byte;
-    if (m_client.Recv(&byte, 1))
-        SetError(SocketError);
-    else if (m_client.LastError() == 0 && m_client.LastLength() == 0)
+    // Taken at once, without asking first how many wait: a system call less per reply.
+    const int taken = m_client.RecvWaiting(to, n);
+    if (taken > 0)
+        return taken;
+    if (taken < 0 && m_client.LastError() == wsa::WouldBlock)
+        return 0;
+    // Readable with nothing to take: the peer is closing.
+    if (taken == 0)
         SetError(PeerClosed);
     else if (m_client.LastError() == wsa::ConnAborted || m_client.LastError() == wsa::ConnReset)
         SetError(PeerAborted);

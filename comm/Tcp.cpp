@@ -172,6 +172,20 @@ bool TTCPClient::Recv(void* buffer, int n)
     return Moved(::recv(m_socket, buffer, size_t(std::max(n, 0)), 0), n);
 }
 
+int TTCPClient::RecvWaiting(void* buffer, int n)
+{
+    Begin();
+    if (!IsOpen()) {
+        m_status = StatusNoSocket;
+        return -1;
+    }
+    const ssize_t moved = ::recv(m_socket, buffer, size_t(std::max(n, 0)), MSG_DONTWAIT);
+    m_lastLength = int(moved);
+    if (moved < 0)
+        Fail(StatusIoError);
+    return int(moved);
+}
+
 bool TTCPClient::Moved(ssize_t moved, int n)
 {
     m_lastLength = int(moved);

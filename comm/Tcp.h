@@ -32,6 +32,9 @@ public:
     bool WaitConnected(int ms);
     bool Send(const void* data, int n);
     bool Recv(void* buffer, int n);
+    // Takes up to n of the bytes waiting without blocking: their count, 0 once the peer has closed,
+    // or -1 (LastError tells, 10035 when nothing is waiting).
+    int RecvWaiting(void* buffer, int n);
     int Available();
     bool Select(bool read, bool write, bool except, int ms);
     // Discards what Available reports at the time of the call, in bounded chunks.

@@ -76,7 +76,9 @@ private:
 
     bool ReadRegisters(uint8_t function, uint16_t start, int n, uint16_t* words);
     bool Transact(const uint8_t* request, int length, uint8_t* reply, int expected);
-    int BytesAvailable(int ms);
+    // Waits up to ms for the link to turn readable and takes up to n of the bytes waiting: their
+    // count; a peer closing breaks the link.
+    int TakeWaiting(uint8_t* to, int n, int ms);
     void SetError(int code);
     uint16_t NextTransaction();
     int ExchangeTimeOut() const;
