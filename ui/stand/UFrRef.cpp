@@ -162,7 +162,7 @@ bool TFrameRef::event(QEvent *e)
 
 QList<QWidget *> TFrameRef::PolledLabels() const
 {
-    QList<QWidget *> out{ImageLed, LabelInfo, LabelProcent, LabelP, LabelT, LabelTenv, LabelH, LabelTime};
+    QList<QWidget *> out{ImageLed, LabelInfo, LabelProcent, ProgressBar1, LabelP, LabelT, LabelTenv, LabelH, LabelTime};
     for (QLabel *l : StatusPanels)
         out << l;
     return out;

@@ -153,7 +153,7 @@ private:
     void PlaceNowLine();   // the frame chart's now-line as last asked, if not done yet
     void ShowStartPanel();
     void FitProcentLabel();
-    // What polls and blinks change fills its own background: a new value repaints the label alone.
+    // What polls and blinks change fills its own background: a new value repaints the widget alone.
     QList<QWidget *> PolledLabels() const;
     void FillPolledLabels();
     // The frame chart and, when open, the chart window's chart.

@@ -345,13 +345,14 @@ TEST_F(FrameTest, PollsRelayNothingOut)
 // gives a panel its own background.
 TEST_F(FrameTest, LabelsThatFillTheirBackgroundLookAsSeeThrough)
 {
-    QList<QWidget *> labels{frame->ImageLed, frame->LabelInfo, frame->LabelProcent, frame->LabelP,
+    QList<QWidget *> labels{frame->ImageLed, frame->LabelInfo, frame->LabelProcent, frame->ProgressBar1, frame->LabelP,
                             frame->LabelT,   frame->LabelTenv, frame->LabelH,       frame->LabelTime};
     for (QLabel *l : frame->StatusPanels)
         labels << l;
     frame->SetState(TestState::Testing);
     frame->Logic.TextP = QStringLiteral("21.999 кПа");
     frame->Logic.ProcentText = QStringLiteral("42%");
+    frame->Logic.Progress = 42;
     frame->SetStatusText(1, QStringLiteral("Опросов: 17"));
     frame->SetOnline(true);
     const struct {
@@ -369,6 +370,7 @@ TEST_F(FrameTest, LabelsThatFillTheirBackgroundLookAsSeeThrough)
         for (int i = 0; i < 5; ++i)   // the fill is settled once the frame has its style and its place
             QApplication::processEvents();
         EXPECT_EQ(frame->LabelInfo->autoFillBackground(), v.filled);
+        EXPECT_EQ(frame->ProgressBar1->autoFillBackground(), v.filled);
         const QImage shown = frame->grab().toImage();
         QList<bool> fills;
         for (QWidget *l : labels) {
