@@ -13,7 +13,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -410,13 +409,15 @@ bool ENVIRONMENT_POINTS_LIST::LoadWritten(const QByteArray& bytes)
         return false;
     const char* c = bytes.constData() + qsizetype(sizeof header) - 1;
     const char* end = bytes.constData() + bytes.size();
-    qsizetype lines = 0;
-    for (const char* lf = c; (lf = static_cast<const char*>(memchr(lf, '\n', size_t(end - lf)))); ++lf)
-        ++lines;
-    if (lines > MaxCount)
-        return false;
-    ReserveBlock(int(lines));
+    // Room for as many samples as lines of the shortest written form fit, instead of a pass to count
+    // the lines: "0=", the date and time, "T=0.0,P=0.0,H=0.0" and CRLF.
+    constexpr qsizetype shortestLine = 2 + FixedLength + 17 + 2;
+    ReserveBlock(int(std::min<qsizetype>(MaxCount, (end - c) / shortestLine + 1)));
     for (int n = 0; c < end; ++n) {
+        if (n == MaxCount) {   // more samples than a list holds
+            Clear();
+            return false;
+        }
         // The key as IsKeyOf takes it: the decimal text of n, without leading zeros.
         unsigned key = 0;
         const auto [keyEnd, error] = std::from_chars(c, end, key);

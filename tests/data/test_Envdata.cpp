@@ -325,6 +325,9 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFileReadsAsTheSettingsEntriesOfItsSection)
         return QStringLiteral("%1=").arg(key) + QString::fromLatin1(line).arg(n);
     };
     const QString written = "[ENV]\r\n" + sample(0, 1) + "\r\n" + sample(1, 2) + "\r\n" + sample(2, 3) + "\r\n";
+    QString full = "[ENV]\r\n";   // as many samples as a list holds
+    for (int key = 0; key < ENVIRONMENT_POINTS_LIST::MaxCount; ++key)
+        full += sample(key, 1) + "\r\n";
     const QString files[] = {
         "[ENV]\r\n" + sample(0, 1) + "\r\n" + sample(1, 2) + "\r\n[env]\r\n" + sample(2, 3) + "\r\n",
         "[Env]\r\n" + sample(1, 2) + "\r\n" + sample(0, 1) + "\r\n" + sample(1, 3) + "\r\n" + sample(3, 4) + "\r\n",
@@ -342,6 +345,8 @@ TEST(ENVIRONMENT_POINTS_LIST, DayFileReadsAsTheSettingsEntriesOfItsSection)
         QString(written).replace("\r\n1=", "\r\n\r\n1="),
         QString(written).replace("\r\n1=", "\r\n 1="),
         QString(written) + "[ENV]\r\n3=" + sample(3, 4).mid(2) + "\r\n",
+        full,
+        full + sample(ENVIRONMENT_POINTS_LIST::MaxCount, 1) + "\r\n",
     };
     DataFolderScope folder;
     const QString path = folder.Path("day.ini");
