@@ -16,11 +16,10 @@ class QObject;
 // ThreadSanitizer sees every hand-over.
 // While posts come often (many stands polling, each at its own moment), they are run in batches, at
 // most BatchMs apart, instead of each waking the GUI thread; a call, or a worker waiting for its posts,
-// still wakes it at once. Half a second: a stand's poll still shows before its next one, and the GUI
-// thread wakes (and paints) twice a second for all of them.
+// still wakes it at once.
 class TSyncHub {
 public:
-    static constexpr int BatchMs = 500;
+    static constexpr int BatchMs = 100;
 
     // Create in the GUI thread: its event loop (also nested loops of modal boxes) runs the calls.
     static std::shared_ptr<TSyncHub> Create();
