@@ -28,16 +28,6 @@ double FirstValidTime()
 
 QString DefaultHistoryFile() { return DataFolder + QStringLiteral("EnvData.ini"); }
 
-// Written into place for the usual fields: formatting through arg() costs more than the rest of a
-// status text.
-template <int N>
-QChar* PutDigits(QChar* out, int v)
-{
-    for (int i = N - 1; i >= 0; --i, v /= 10)
-        out[i] = QChar(u'0' + v % 10);
-    return out + N;
-}
-
 QString TwoDigits(int v)
 {
     if (v < 0 || v > 99)

@@ -16,6 +16,16 @@ QString DisplayFixed(double v, int decimals);   // RoundHalfAway with the user's
 QString FloatToFixed(double v);                 // "%f": 22 -> "22.000000", never an exponent
 QString IntToText(int v);
 
+// Writes v (0 <= v < 10^N) as N digits with leading zeros at out; past them. For texts made at every
+// poll or sample, where formatting through arg() costs more than the rest of the text.
+template <int N>
+QChar* PutDigits(QChar* out, int v)
+{
+    for (int i = N - 1; i >= 0; --i, v /= 10)
+        out[i] = QChar(u'0' + v % 10);
+    return out + N;
+}
+
 // Leading white space, optional sign, decimal digits up to the first other character, in a
 // 32-bit integer; 0 when there are none ("-7x" -> -7, "abc" -> 0).
 int StrToIntDef0(QStringView text);

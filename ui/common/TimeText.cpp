@@ -1,6 +1,7 @@
 #include "ui/common/TimeText.h"
 
 #include "data/Clock.h"
+#include "data/Numtext.h"
 
 #include <QLocale>
 
@@ -46,16 +47,16 @@ QString SecondsToText(int32_t seconds)
     const int32_t h = seconds / 3600, r = seconds % 3600;
     // Every stand shows one at each poll: the common case without a format parse.
     if (seconds >= 0 && h < 100) {
-        const int parts[] = {h, r / 60, r % 60};
-        char16_t text[8];
-        int n = 0;
-        for (int i = h != 0 ? 0 : 1; i < 3; ++i) {
-            if (n > 0)
-                text[n++] = u':';
-            text[n++] = char16_t(u'0' + parts[i] / 10);
-            text[n++] = char16_t(u'0' + parts[i] % 10);
+        QString text(h != 0 ? 8 : 5, Qt::Uninitialized);
+        QChar *c = text.data();
+        if (h != 0) {
+            c = PutDigits<2>(c, h);
+            *c++ = u':';
         }
-        return QString(reinterpret_cast<const QChar *>(text), n);
+        c = PutDigits<2>(c, r / 60);
+        *c++ = u':';
+        PutDigits<2>(c, r % 60);
+        return text;
     }
     if (h != 0)
         return QString::asprintf("%02d:%02d:%02d", h, r / 60, r % 60);
