@@ -51,24 +51,37 @@ run_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ s += $1 } END { printf "%.
 gui_ns() { awk '{ print $1 }' /proc/"$app"/task/"$app"/schedstat; }
 polls() { grep -c 'fn=4 start=0 count=16' "$data/kelsim.out" || true; }
 requests() { grep -c ' fn=' "$data/kelsim.out" || true; }
-a0=$(run_ns) g0=$(gui_ns) p0=$(polls) q0=$(requests) t0=$(date +%s.%N)
-sleep "$seconds"
-a1=$(run_ns) g1=$(gui_ns) p1=$(polls) q1=$(requests) t1=$(date +%s.%N)
-# The reference polls the same controllers while the program is stopped.
-kill -STOP "$app"
-reference=$("$build/bench/bench_stand_cpu" --reference "$seconds" $ips 2>&1 | tee "$data/reference.out" |
-  sed -n 's/.*: \([0-9.]*\) us CPU per poll.*/\1/p') || true
-p2=$(polls) q2=$(requests)
-kill -CONT "$app"
-[ -n "$reference" ] || { cat "$data/reference.out"; exit 1; }
-# Requests per poll show that both read the same (the reference's count takes in its start-up).
-awk -v a="$((a1 - a0))" -v g="$((g1 - g0))" -v p="$((p1 - p0))" -v t0="$t0" -v t1="$t1" -v n="$stands" \
-    -v ref="$reference" -v mode="${testing:+testing}" -v q="$((q1 - q0))" -v rp="$((p2 - p1))" \
-    -v rq="$((q2 - q1))" 'BEGIN {
-  t = t1 - t0
+# The program and the reference take turns, slice by slice, so that a change in the machine's load
+# weighs on both alike; the sums of the slices are compared.
+slices=3 slice=$(awk -v s="$seconds" 'BEGIN { printf "%.1f", s / 3 }')
+a=0 g=0 p=0 q=0 t=0 rcpu=0 rp=0 rq=0
+for i in $(seq "$slices"); do
+  a0=$(run_ns) g0=$(gui_ns) p0=$(polls) q0=$(requests) t0=$(date +%s%N)
+  sleep "$slice"
+  a1=$(run_ns) g1=$(gui_ns) p1=$(polls) q1=$(requests) t1=$(date +%s%N)
+  a=$((a + a1 - a0)) g=$((g + g1 - g0)) p=$((p + p1 - p0)) q=$((q + q1 - q0)) t=$((t + t1 - t0))
+  # The reference polls the same controllers while the program is stopped.
+  kill -STOP "$app"
+  out=$("$build/bench/bench_stand_cpu" --reference "$slice" $ips 2>&1) || true
+  echo "$out" >> "$data/reference.out"
+  p2=$(polls) q2=$(requests)
+  kill -CONT "$app"
+  read -r us n < <(echo "$out" | sed -n 's/.*: \([0-9.]*\) us CPU per poll (\([0-9]*\) polls).*/\1 \2/p')
+  [ -n "${n:-}" ] || { cat "$data/reference.out"; exit 1; }
+  rcpu=$(awk -v c="$rcpu" -v us="$us" -v n="$n" 'BEGIN { printf "%.1f", c + us * n }')
+  rp=$((rp + p2 - p1)) rq=$((rq + q2 - q1))
+  # Back at its pace (a test's points of the stopped time read) before the program's next slice.
+  [ "$i" -lt "$slices" ] && sleep 3
+done
+# Requests per poll show that both read the same (the reference's count takes in its start-ups).
+awk -v a="$a" -v g="$g" -v p="$p" -v t="$t" -v n="$stands" -v rcpu="$rcpu" -v mode="${testing:+testing}" \
+    -v q="$q" -v rp="$rp" -v rq="$rq" -v rn="$(grep -o '([0-9]* polls)' "$data/reference.out" | tr -dc '0-9\n' |
+    awk '{ s += $1 } END { print s }')" 'BEGIN {
+  t /= 1e9
   per = p ? a / 1000 / p : 0
-  printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%), %d polls, %.1f us per poll;", n, \
-    (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, p, per
+  ref = rn ? rcpu / rn : 0
+  printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%, %.1f us per poll), %d polls, %.1f us per poll;", \
+    n, (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, (p ? g / 1000 / p : 0), p, per
   printf " libmodbus client, thread per stand, %.1f us per poll; ratio %.2f;", ref, (ref > 0 ? per / ref : 0)
   printf " requests per poll %.2f and %.2f\n", (p ? q / p : 0), (rp ? rq / rp : 0)
 }'
