@@ -26,7 +26,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 void (*AmbientOpener)(QWidget *owner, TAmbientFlags series) = nullptr;
@@ -64,10 +63,6 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
     layout->addWidget(StatusBar1);
     setCentralWidget(central);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TFormTamberolin::Timer1Timer);
-
     sSkinManager1 = new TsSkinManager(this);
     sSkinManager1->SetSkinDirectory(DataFolder + QStringLiteral("Skins"));
     connect(sSkinManager1, &TsSkinManager::AfterChange, this, &TFormTamberolin::sSkinManager1AfterChange);
@@ -83,7 +78,6 @@ TFormTamberolin::TFormTamberolin(QWidget *owner) : QMainWindow(owner)
 
     CreateMenus();
     FormCreate();
-    Timer1->start();
 }
 
 TFormTamberolin::~TFormTamberolin()
@@ -250,13 +244,6 @@ void TFormTamberolin::FormClose()
     if (!unsaved.isEmpty())
         ShowMessageError(nullptr, QStringLiteral("Не удалось сохранить: ") + unsaved.join(QStringLiteral(", ")),
                          QStringLiteral("Ошибка"));
-}
-
-void TFormTamberolin::Timer1Timer()
-{
-    if (ProgramClosing)
-        return;
-    Stands->List.BlinkTick();
 }
 
 void TFormTamberolin::StartSensor()

@@ -13,7 +13,6 @@
 class QAction;
 class QMenu;
 class QScrollArea;
-class QTimer;
 class SERIAL_LOG;
 class TFrameRef;
 class TLED;
@@ -71,7 +70,6 @@ public:
     TLED *LED_T;
     TLED *LED_H;
     TLED *LED_P;
-    QTimer *Timer1;
     TsSkinManager *sSkinManager1;
 
     QMenu *mSettings;   // "&Настройки", enabled by rights
@@ -89,7 +87,6 @@ private:
     // Closes every other open window; false when one stays open.
     bool CloseOtherWindows();
     void FormClose();
-    void Timer1Timer();
     void CreateStatusBars();
     void CreateMenus();
     void ApplySkinSettings();

@@ -396,14 +396,17 @@ void TRefLogic::UpdateLed()
     Changed();
 }
 
+bool TRefLogic::LedBlinks() const { return FOnline && FState == TestState::Testing; }
+
 int TRefLogic::LedNow() const
 {
     if (!FOnline)
         return 0;
+    if (LedBlinks())
+        return (FBlink & 1) ? 1 : 3;
     switch (FState) {
     case TestState::Preparation: return 3;
     case TestState::Starting: return 5;
-    case TestState::Testing: return (FBlink & 1) ? 1 : 3;
     case TestState::Faulty: return 2;
     case TestState::Sound: return 1;
     default: return Led;

@@ -73,6 +73,7 @@ public:
     void SetOnline(bool on);
     // The shared blink's count of ticks: a blinking LED shows green at odd ones.
     void Blink(uint32_t ticks);
+    bool LedBlinks() const;
     void BeginNewTest();
     void UpdateProgress();
     bool SaveToArchive();

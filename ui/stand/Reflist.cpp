@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "data/Fastini.h"
+#include "ui/common/Workstation.h"
 #include "ui/stand/FramesInView.h"
 #include "ui/stand/SplitBar.h"
 #include "ui/stand/UFrRef.h"
@@ -21,10 +22,13 @@ TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FO
         if (!frame)
             return;
         frame->Blink(FBlinkTicks);   // out of view it took no ticks: in step with the others before it shows
-        if (part.isEmpty())
+        if (part.isEmpty()) {
             FInView.remove(frame);
-        else
+        } else {
             FInView.insert(frame);
+            if (frame->Logic.LedBlinks())
+                BlinkWanted();
+        }
         frame->SetShownPart(part);
     });
 }
@@ -147,9 +151,16 @@ bool TFrameRef_LIST::Load(const QString &fileName)
 // cost more than the blink's drawing. An assistive technology may read any frame at any time.
 void TFrameRef_LIST::BlinkTick()
 {
+    if (ProgramClosing)
+        return;
     ++FBlinkTicks;
-    for (TFrameRef *f : QAccessible::isActive() ? QSet<TFrameRef *>(FFrames.begin(), FFrames.end()) : FInView)
+    bool blinks = false;
+    for (TFrameRef *f : QAccessible::isActive() ? QSet<TFrameRef *>(FFrames.begin(), FFrames.end()) : FInView) {
         f->Blink(FBlinkTicks);
+        blinks = blinks || f->Logic.LedBlinks();
+    }
+    if (!blinks)
+        FBlink.Stop();
 }
 
 QStringList TFrameRef_LIST::TestingStands() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/Envdata.h"
+#include "ui/stand/BlinkClock.h"
 
 class QVBoxLayout;
 class QWidget;
@@ -61,7 +62,14 @@ public:
     // The stands of Testing() frames, each as "number (serial)".
     QStringList TestingStands() const;
 
+    // The blink's tick: the LEDs in view (all, while an assistive technology listens) take it; the clock stops
+    // when none of them blinks.
     void BlinkTick();
+    // A frame whose LED blinks is shown: the blink runs.
+    void BlinkWanted() { FBlink.Start(); }
+    bool Blinking() const { return FBlink.Running(); }
+    // A frame in view shows a poll.
+    void PollShown() { FBlink.PollShown(); }
     void RefreshTypes();
     void ApplyUseTH();
     void StopThreads();
@@ -77,5 +85,6 @@ private:
     QList<TFrameRef *> FFrames;
     int FNameCounter = 0;
     uint32_t FBlinkTicks = 0;
+    TBlinkClock FBlink{[this] { BlinkTick(); }};
     QSet<TFrameRef *> FInView;   // frames the view shows, in part at least
 };

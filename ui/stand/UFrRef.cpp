@@ -238,6 +238,8 @@ void TFrameRef::RenderReadouts()
         ImageLed->setPixmap(FLeds.value(Logic.Led));   // none for an index outside the images
         FShownLed = Logic.Led;
     }
+    if (Logic.LedBlinks())
+        FStands.Stands().BlinkWanted();
     LabelP->setText(Logic.TextP);
     LabelT->setText(Logic.TextT);
     LabelTenv->setText(Logic.TextTenv);
@@ -252,6 +254,13 @@ void TFrameRef::RenderReadouts()
         FReadoutsStale = true;
     }
     PlaceNowLine();
+}
+
+void TFrameRef::OnPoll(const TStandPoll &poll)
+{
+    Logic.OnPoll(poll);
+    if (ShowsReadouts())
+        FStands.Stands().PollShown();   // the blink's ticks keep in step with its pass
 }
 
 void TFrameRef::accessibilityActiveChanged(bool active)

@@ -51,7 +51,7 @@ public:
     TThreadMB *Thread() const { return FThread.get(); }
 
     // Calls of the polling thread, handed on by the main window.
-    void OnPoll(const TStandPoll &poll) { Logic.OnPoll(poll); }
+    void OnPoll(const TStandPoll &poll);
     void OnPoint(int index, int seconds, uint32_t pressure, int32_t temperature, uint8_t bits)
     {
         Logic.OnPoint(index, seconds, int(pressure), temperature, bits);

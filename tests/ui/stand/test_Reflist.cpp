@@ -56,14 +56,16 @@ protected:
 
 // Frames 1..n in a scroll area as the main window shows them, 900x600.
 struct ScrolledList {
-    ScrolledList(TStandOwner &owner, int n) : box(Boxed(area)), list(box, owner)
+    ScrolledList(FakeStandOwner &owner, int n) : owner(owner), box(Boxed(area)), list(box, owner)
     {
+        owner.Calls = &list;
         for (int i = 1; i <= n; ++i)
             list.AddNumber(i);
         area.resize(900, 600);
         area.show();
         QApplication::processEvents();
     }
+    ~ScrolledList() { owner.Calls = nullptr; }
     static QWidget *Boxed(QScrollArea &area)
     {
         area.setWidgetResizable(true);
@@ -71,6 +73,7 @@ struct ScrolledList {
         return area.widget();
     }
 
+    FakeStandOwner &owner;
     QScrollArea area;
     QWidget *box;
     TFrameRef_LIST list;
@@ -294,6 +297,30 @@ TEST_F(ReflistTest, AFrameScrolledIntoViewBlinksInStep)
     scrolled.list.BlinkTick();
     EXPECT_EQ(last->ImageLed->pixmap().cacheKey(), yellow);
     EXPECT_EQ(first->Logic.Led, 1);   // now out of view
+}
+
+// The blink runs while an LED in view blinks: an idle program is not woken twice a second for nothing.
+TEST_F(ReflistTest, TheBlinkRunsWhileALedInViewBlinks)
+{
+    ScrolledList scrolled(owner, 6);
+    TFrameRef *first = scrolled.list.Get(0), *last = scrolled.list.Get(5);
+    for (TFrameRef *f : {first, last})
+        f->Logic.SetOnline(true);
+    EXPECT_FALSE(scrolled.list.Blinking());
+    last->Logic.SetState(3);   // out of view
+    EXPECT_FALSE(scrolled.list.Blinking());
+    first->Logic.SetState(3);
+    EXPECT_TRUE(scrolled.list.Blinking());
+
+    first->Logic.SetState(5);
+    scrolled.list.BlinkTick();
+    EXPECT_FALSE(scrolled.list.Blinking());
+    scrolled.area.verticalScrollBar()->setValue(scrolled.area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(scrolled.list.Blinking());
+    last->Logic.SetOnline(false);
+    scrolled.list.BlinkTick();
+    EXPECT_FALSE(scrolled.list.Blinking());
 }
 
 }   // namespace

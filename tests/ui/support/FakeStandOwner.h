@@ -16,6 +16,7 @@ public:
     QWidget *Box;
     TTestProfile_LIST Types;
     std::unique_ptr<TFrameRef_LIST> List;
+    TFrameRef_LIST *Calls = nullptr;   // the list the frames ask for, when not List (a test's own)
     ENVIRONMENT_DATA Env;
     bool Rights = true;
     int SerNumWidth = 0, ProcentWidth = 0;
@@ -30,5 +31,5 @@ public:
     bool LayoutLoading() const override { return false; }
     void SetSerNumWidth(int width) override { SerNumWidth = width; }
     void SetProcentWidth(int width) override { ProcentWidth = width; }
-    TFrameRef_LIST &Stands() override { return *List; }
+    TFrameRef_LIST &Stands() override { return Calls ? *Calls : *List; }
 };
