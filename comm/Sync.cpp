@@ -73,14 +73,18 @@ bool TSyncHub::Call(const void* caller, const std::function<void()>& fn)
 bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
 {
     std::unique_lock lock(m_mutex);
-    if (!WaitPostsLocked(lock, caller, bound))
+    if (m_closed)
+        return false;
+    auto& listed = m_unrun[caller];
+    if (!listed)
+        listed = std::make_shared<Unrun>();
+    const auto unrun = listed;
+    if (!WaitPostsLocked(lock, *unrun, bound))
         return false;
     const auto p = std::make_shared<Pending>(caller, nullptr);
     p->posted = std::move(fn);
     p->fn = &p->posted;
-    auto& unrun = m_unrun[caller];
-    if (!unrun)
-        unrun = std::make_shared<Unrun>();
+    p->unrun = unrun;
     ++unrun->count;
     m_queue.push_back(p);
     // Posts close together (many workers, each at its own moment): the next wake starts a batch.
@@ -96,22 +100,28 @@ bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
 bool TSyncHub::Settle(const void* caller)
 {
     std::unique_lock lock(m_mutex);
-    return WaitPostsLocked(lock, caller, 1);
+    const auto it = m_unrun.find(caller);
+    if (it == m_unrun.end())
+        return !m_closed;
+    const auto unrun = it->second;   // kept while this worker waits
+    return WaitPostsLocked(lock, *unrun, 1);
 }
 
-bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below)
+void TSyncHub::Forget(const void* caller)
 {
-    const auto it = m_unrun.find(caller);
-    if (m_closed || it == m_unrun.end() || it->second->count < below)
+    std::lock_guard lock(m_mutex);
+    m_unrun.erase(caller);
+}
+
+bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, Unrun& unrun, int below)
+{
+    if (m_closed || unrun.count < below)
         return !m_closed;
-    // Kept listed while this worker waits, so the GUI finds its condition; a waiting worker does not
-    // wait for a batch.
+    // A waiting worker does not wait for a batch.
     PostWakeLocked();
-    const auto unrun = it->second;
-    ++unrun->waiters;
-    unrun->cv.wait(lock, [&] { return m_closed || unrun->count < below; });
-    if (--unrun->waiters == 0 && unrun->count == 0)
-        m_unrun.erase(caller);
+    ++unrun.waiters;
+    unrun.cv.wait(lock, [&] { return m_closed || unrun.count < below; });
+    --unrun.waiters;
     return !m_closed;
 }
 
@@ -185,13 +195,10 @@ void TSyncHub::RunPending(const void* caller)
         {
             std::lock_guard lock(m_mutex);
             p->done = true;
-            if (p->fn == &p->posted) {
-                const auto it = m_unrun.find(p->caller);
-                --it->second->count;
-                if (it->second->waiters > 0)
-                    poster = it->second;
-                else if (it->second->count == 0)
-                    m_unrun.erase(it);
+            if (p->unrun) {
+                --p->unrun->count;
+                if (p->unrun->waiters > 0)
+                    poster = p->unrun;
             }
             // The calls still queued need a wake of their own when this one ends here.
             if (error && !m_queue.empty())

@@ -36,6 +36,8 @@ public:
     bool Post(const void* caller, std::function<void()> fn, int bound);
     // Worker side: waits until every post of caller has run; false once the hub is closed.
     bool Settle(const void* caller);
+    // Worker side, once caller posts no more (its thread has ended): its entry goes.
+    void Forget(const void* caller);
 
     // GUI side: run the queued calls (of one caller, or of all when caller is null).
     void RunPending(const void* caller = nullptr);
@@ -53,6 +55,13 @@ public:
 
 private:
     TSyncHub() = default;
+    // Posts not yet run, by caller, with that caller's wait for them: a finished post wakes its own
+    // worker alone.
+    struct Unrun {
+        int count = 0;
+        int waiters = 0;
+        std::condition_variable cv;
+    };
     // Shared by the waiting worker and the GUI thread running it, so the GUI can wake that worker
     // alone, after letting go of the lock.
     struct Pending {
@@ -60,13 +69,14 @@ private:
         const void* caller;
         const std::function<void()>* fn;   // a call's lives on its worker's stack, a post's in `posted`
         std::function<void()> posted;      // a post: nobody waits for it
+        std::shared_ptr<Unrun> unrun;      // a post's count of its caller's unrun posts
         bool taken = false;
         bool done = false;
         std::condition_variable cv;
     };
     std::shared_ptr<Pending> TakeLocked(const void* caller);
     void PostWakeLocked();
-    bool WaitPostsLocked(std::unique_lock<std::mutex>& lock, const void* caller, int below);
+    bool WaitPostsLocked(std::unique_lock<std::mutex>& lock, Unrun& unrun, int below);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;   // the GUI thread's WaitPending
@@ -77,13 +87,8 @@ private:
     bool m_batchDue = false;     // posts came close together: the next wake starts a batch
     std::chrono::steady_clock::time_point m_lastPost;
     unsigned m_wakes = 0;
-    // Posts not yet run, by caller, with that caller's wait for them: a finished post wakes its own
-    // worker alone. Listed while posts are unrun or the worker waits.
-    struct Unrun {
-        int count = 0;
-        int waiters = 0;
-        std::condition_variable cv;
-    };
+    // Listed from a caller's first post until it is forgotten: a worker posts at every poll, and making
+    // and dropping its entry each time cost the GUI a look-up and the worker two allocations per post.
     std::unordered_map<const void*, std::shared_ptr<Unrun>> m_unrun;
     QObject* m_waker = nullptr;   // lives in the GUI thread; only posted to while not closed
 };

@@ -18,6 +18,8 @@ TThread::TThread(std::shared_ptr<TSyncHub> hub)
 TThread::~TThread()
 {
     Stop();
+    if (m_hub)
+        m_hub->Forget(this);
     if (m_stopFd >= 0)
         close(m_stopFd);
 }

@@ -20,18 +20,17 @@ bool UseRussianForQt(QCoreApplication *app)
     return QCoreApplication::installTranslator(qt);
 }
 
-bool DeliverGuarded(const std::function<bool()> &deliver)
+void ShowHandlerError(const std::exception_ptr &error)
 {
     QString message;
     try {
-        return deliver();
+        std::rethrow_exception(error);
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
         // not a standard exception: shown with an empty message
     }
     ShowMessageError(nullptr, message, QApplication::applicationName());
-    return false;
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { UseRussianForQt(this); }
