@@ -74,7 +74,7 @@ double CpuSeconds()
 class Calls : public TStandCalls {
 public:
     void StandStatusText(TStandFrame*, int, const QString&) override {}
-    void StandPolled(TStandFrame*, const TStandPoll&) override { ++polls; }
+    void StandPolled(TStandFrame*, const TStandPoll&, int) override { ++polls; }
     void StandPoint(TStandFrame*, int, int, uint32_t, int32_t, uint8_t) override {}
     void StandWriteResult(TStandFrame*, bool, const MB_TASK&) override {}
     void StandTestEnd(TStandFrame*) override {}

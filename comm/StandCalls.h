@@ -58,13 +58,14 @@ struct TStandPoll {
 // checks that the frame is still listed before handing a call on.
 class TStandCalls : public TSyncReceiver {
 public:
-    // Synchronous (the thread waits), except the poll's own count text on panel 2.
+    // Synchronous (the thread waits).
     virtual void StandStatusText(TStandFrame* frame, int panel, const QString& text) = 0;
     // Not waited for: the thread has gone on with its next exchanges. A rewind of its next-point
     // counter is a request it takes up before it next fetches points; the thread waits for the polls
     // on their way before it fetches only after a poll that shows another test (state or start) than
-    // the one before, so a rewind is asked for at such a poll.
-    virtual void StandPolled(TStandFrame* frame, const TStandPoll& poll) = 0;
+    // the one before, so a rewind is asked for at such a poll. count: the thread's polls so far, this
+    // one's included, for panel 2 (PollCountText), made into a text only where it shows.
+    virtual void StandPolled(TStandFrame* frame, const TStandPoll& poll, int count) = 0;
     // Not waited for; points come in order, each once unless rewound.
     virtual void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
                             uint8_t faultBits) = 0;

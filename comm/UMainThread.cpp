@@ -79,8 +79,8 @@ bool TThreadMB::ConnectPhase()
     return true;
 }
 
-namespace {
-// Made at every poll: one allocation, where a number's text and the joined text took one each.
+// Made at every poll of a stand in view: one allocation, where a number's text and the joined text took one
+// each.
 QString PollCountText(int count)
 {
     static constexpr std::u16string_view Prefix = u"Опросов: ";
@@ -90,7 +90,6 @@ QString PollCountText(int count)
     std::copy(digits, end, std::copy(Prefix.begin(), Prefix.end(), reinterpret_cast<char16_t*>(text.data())));
     return text;
 }
-}   // namespace
 
 void TThreadMB::PollCycle()
 {
@@ -101,9 +100,8 @@ void TThreadMB::PollCycle()
     m_testUnsettled = !SameTestAsLastPoll() || m_testUnsettled;
     // Not waited for: the GUI takes its own copy of the poll, with the count for panel 2, in the
     // hub's next batch; no wake of this thread.
-    Post([calls = m_calls, frame = m_frame, poll = m_poll, count = PollCountText(m_pollCount)] {
-        calls->StandStatusText(frame, 2, count);
-        calls->StandPolled(frame, poll);
+    Post([calls = m_calls, frame = m_frame, poll = m_poll, count = m_pollCount] {
+        calls->StandPolled(frame, poll, count);
     });
     if (m_poll.inputValid && m_poll.input[InputReg::State] == TestState::Testing)
         FetchPoints();

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <cstdint>
 
+// Panel 2's text for a stand's count of polls: "Опросов: N".
+QString PollCountText(int count);
+
 // The polling thread of one stand: keeps the Modbus TCP link to its controller up, polls holding
 // registers 0-6 and input registers 0-15 about once a second, downloads the stored curve points
 // while a test runs, runs the frame's queued jobs, and hands every result to the main window: each

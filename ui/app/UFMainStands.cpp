@@ -55,10 +55,12 @@ void TMainStands::StandStatusText(TStandFrame *frame, int panel, const QString &
         f->SetStatusText(panel, text);
 }
 
-void TMainStands::StandPolled(TStandFrame *frame, const TStandPoll &poll)
+void TMainStands::StandPolled(TStandFrame *frame, const TStandPoll &poll, int count)
 {
-    if (TFrameRef *f = Listed(frame))
+    if (TFrameRef *f = Listed(frame)) {
+        f->SetPollCount(count);
         f->OnPoll(poll);
+    }
 }
 
 void TMainStands::StandPoint(TStandFrame *frame, int index, int seconds, uint32_t pressure, int32_t temperature,

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "comm/UMainThread.h"
 #include "data/Archive.h"
@@ -248,6 +249,8 @@ void TFrameRef::RenderReadouts()
     LabelProcent->setText(Logic.ProcentText);
     ProgressBar1->setValue(std::clamp(Logic.Progress, 0, 100));
     if (ShowsStatus()) {
+        if (FPollCount >= 0)
+            FStatusTexts[2] = PollCountText(std::exchange(FPollCount, -1));
         for (int i = 0; i < StatusPanels.size(); ++i)
             StatusPanels[i]->setText(FStatusTexts[i]);
     } else {
@@ -303,10 +306,23 @@ void TFrameRef::SetStatusText(int panel, const QString &text)
     if (panel < 0 || panel >= int(std::size(FStatusTexts)))
         return;
     FStatusTexts[panel] = text;
+    if (panel == 2)
+        FPollCount = -1;
     if (ShowsStatus())
         StatusPanels[panel]->setText(text);
     else
         FReadoutsStale = true;
+}
+
+// Most status bars are out of view with many stands: the count is made into a text only where it shows.
+void TFrameRef::SetPollCount(int count)
+{
+    if (ShowsStatus()) {
+        SetStatusText(2, PollCountText(count));
+    } else {
+        FPollCount = count;
+        FReadoutsStale = true;
+    }
 }
 
 // ---- thread

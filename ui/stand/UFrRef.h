@@ -59,6 +59,8 @@ public:
     void OnTestEnd() { Logic.OnTestEnd(); }
     void ShowWriteResult(bool ok, const MB_TASK &task) { Logic.ShowWriteResult(ok, task); }
     void SetStatusText(int panel, const QString &text);
+    // The polls so far, on panel 2.
+    void SetPollCount(int count);
     // The stand list tells which part of the frame its view shows (frame coordinates; empty: none).
     void SetShownPart(const QRect &part);
 
@@ -187,6 +189,7 @@ private:
     QList<QPixmap> FLeds;   // the shared LED images, at hand without a look-up at each blink
     int FShownLed = -1;
     QString FStatusTexts[3];
+    int FPollCount = -1;   // a poll count whose text waits for the status bar to show; -1 none
     struct {
         std::optional<QString> Info, Notice, SerNum;
         std::optional<bool> Start, Ok;

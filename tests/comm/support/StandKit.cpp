@@ -20,9 +20,10 @@ void RecordingStandCalls::StandStatusText(TStandFrame* frame, int panel, const Q
         statusTexts[panel].append(text);
 }
 
-void RecordingStandCalls::StandPolled(TStandFrame* frame, const TStandPoll& poll)
+void RecordingStandCalls::StandPolled(TStandFrame* frame, const TStandPoll& poll, int count)
 {
     frames.push_back(frame);
+    statusTexts[2].append(PollCountText(count));
     Poll p{poll.holdingValid, poll.inputValid, {}, {}, QDateTime::currentMSecsSinceEpoch(), frame};
     std::copy(poll.holding, poll.holding + 7, p.holding);
     std::copy(poll.input, poll.input + 16, p.input);

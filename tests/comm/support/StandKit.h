@@ -44,7 +44,7 @@ public:
     ~RecordingStandCalls() { CloseSync(); }
 
     void StandStatusText(TStandFrame* frame, int panel, const QString& text) override;
-    void StandPolled(TStandFrame* frame, const TStandPoll& poll) override;
+    void StandPolled(TStandFrame* frame, const TStandPoll& poll, int count) override;
     void StandPoint(TStandFrame* frame, int index, int seconds, uint32_t pressure, int32_t temperature,
                     uint8_t faultBits) override;
     void StandWriteResult(TStandFrame* frame, bool ok, const MB_TASK& task) override;

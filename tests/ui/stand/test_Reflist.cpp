@@ -235,7 +235,7 @@ TEST_F(ReflistTest, AStatusBarBelowTheViewShowsItsTextsAsItComesIn)
 
     third->Logic.TextP = QStringLiteral("21.999 кПа");
     third->Logic.SetOnline(true);
-    third->SetStatusText(2, QStringLiteral("Опросов: 7"));
+    third->SetPollCount(7);
     QApplication::processEvents();
     EXPECT_EQ(third->LabelP->text(), QStringLiteral("21.999 кПа"));
     EXPECT_EQ(third->StatusPanels[2]->text(), QString());
@@ -243,16 +243,20 @@ TEST_F(ReflistTest, AStatusBarBelowTheViewShowsItsTextsAsItComesIn)
     area.verticalScrollBar()->setValue(bottom() - area.viewport()->height() + 5);
     QApplication::processEvents();
     EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 7"));
-    third->SetStatusText(2, QStringLiteral("Опросов: 8"));
+    third->SetPollCount(8);
     EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 8"));
 
-    // Compact, the frame shows no status bar; made whole again, it shows what came meanwhile.
-    third->SetCompact(true);
-    QApplication::processEvents();
-    third->SetStatusText(2, QStringLiteral("Опросов: 9"));
-    third->SetCompact(false);
-    QApplication::processEvents();
-    EXPECT_EQ(third->StatusPanels[2]->text(), QStringLiteral("Опросов: 9"));
+    // Compact, the frame shows no status bar; made whole again, it shows what came meanwhile, in order.
+    for (const bool reconnected : {false, true}) {
+        third->SetCompact(true);
+        QApplication::processEvents();
+        third->SetPollCount(9);
+        if (reconnected)
+            third->SetStatusText(2, QString());
+        third->SetCompact(false);
+        QApplication::processEvents();
+        EXPECT_EQ(third->StatusPanels[2]->text(), reconnected ? QString() : QStringLiteral("Опросов: 9"));
+    }
 }
 
 // An assistive technology may read any label at any time: once one listens, a frame out of view shows what its

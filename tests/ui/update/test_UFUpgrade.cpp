@@ -429,7 +429,7 @@ class PollClock : public TStandCalls {
 public:
     ~PollClock() { CloseSync(); }
     void StandStatusText(TStandFrame *, int, const QString &) override {}
-    void StandPolled(TStandFrame *, const TStandPoll &) override { at.push_back(clock.elapsed()); }
+    void StandPolled(TStandFrame *, const TStandPoll &, int) override { at.push_back(clock.elapsed()); }
     void StandPoint(TStandFrame *, int, int, uint32_t, int32_t, uint8_t) override {}
     void StandWriteResult(TStandFrame *, bool, const MB_TASK &) override {}
     void StandTestEnd(TStandFrame *) override {}
