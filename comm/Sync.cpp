@@ -87,9 +87,13 @@ bool TSyncHub::Post(const void* caller, std::function<void()> fn, int bound)
     p->unrun = unrun;
     ++unrun->count;
     m_queue.push_back(p);
-    // Posts close together (many workers, each at its own moment): the next wake starts a batch.
+    // Posts close together (many workers, each at its own moment): the next wake starts a batch. So does
+    // the first post after a pause that ended such a run: workers polling at one pace post in runs,
+    // and the rest of this one then rides the batch instead of waking the GUI once more.
     const auto now = std::chrono::steady_clock::now();
-    m_batchDue = m_batchDue || now - m_lastPost < std::chrono::milliseconds(BatchMs);
+    const bool close = now - m_lastPost < std::chrono::milliseconds(BatchMs);
+    m_batchDue = m_batchDue || close || m_inRun;
+    m_inRun = close;
     m_lastPost = now;
     if (!m_batching)
         PostWakeLocked();
@@ -151,15 +155,20 @@ void TSyncHub::RunWoken()
 
 void TSyncHub::RunBatch()
 {
+    bool again = false;
     {
         std::lock_guard lock(m_mutex);
         m_batching = m_batchDue = false;
         // Nothing gathered: the posts have calmed down, and the next one wakes the GUI at once.
         if (m_closed || m_queue.empty())
             return;
-        m_batching = true;
+        // Another batch only while posts still come: after a run that has ended, it would wake the GUI
+        // once more to find nothing.
+        again = std::chrono::steady_clock::now() - m_lastPost < std::chrono::milliseconds(BatchMs / 2);
+        m_batching = again;
     }
-    static_cast<SyncWaker*>(m_waker)->StartBatch();
+    if (again)
+        static_cast<SyncWaker*>(m_waker)->StartBatch();
     RunPending();
 }
 

@@ -2,6 +2,7 @@
 #include "comm/Thread.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,51 @@ TEST(Post, FrequentPostsRunInBatches)
     EXPECT_EQ(ran, Workers * Posts);
     // A pass for each post without batches (the posts come 15 ms apart); about one per BatchMs with them.
     EXPECT_LT(int(passesThatRan.size()), Workers * Posts / 2);
+}
+
+// Workers polling at one pace post in runs with pauses between. After a first run, the first post of the
+// next runs at once and starts a batch that the rest of the run rides; once the run has ended, the batch
+// stops, so that no timer wakes the GUI thread to find nothing, and the next post runs at once.
+TEST(Post, ARunOfPostsRidesTheBatchItsFirstPostStarts)
+{
+    Receiver receiver;
+    Watchdog dog(std::chrono::seconds(20));
+    const auto hub = receiver.SyncHub();
+    int ran = 0;
+    int callers[4];
+    const auto post = [&](int k) {
+        EXPECT_TRUE(hub->Post(
+            &callers[k], [&] { ++ran; }, 100));
+    };
+    const auto processFor = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    for (int k = 0; k < 4; ++k)
+        post(k);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 4);
+    processFor(3 * TSyncHub::BatchMs);   // a pause: the batch those started ends
+
+    post(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 5);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    post(1);
+    QCoreApplication::processEvents();
+    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2)   // else a loaded machine may have reached the batch
+        EXPECT_EQ(ran, 5);
+    while (ran < 6)
+        processFor(1);
+
+    post(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 7);
 }
 
 }   // namespace
