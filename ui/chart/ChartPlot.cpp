@@ -63,12 +63,27 @@ void TChartPlot::Clear(int i)
 void TChartPlot::Append(int i, QPointF p)
 {
     TChartSeries& s = series_[i];
-    if (s.points.isEmpty() || s.points.last().x() <= p.x())
+    const TAxisMap xm = XMap(), ym = YMap();
+    const bool everyPoint = DrawsEveryPoint(s, xm);
+    const bool atEnd = s.points.isEmpty() || s.points.last().x() <= p.x();
+    if (atEnd)
         s.points.append(p);
     else
         s.points.insert(std::upper_bound(s.points.begin(), s.points.end(), p, LessX), p);
     s.yRange.Include(p.y());
-    update();
+    // A live curve grows by a point a second: on the same axes, drawn the same way, only the stretch from its
+    // last point to the new one changes (value marks reach further).
+    if (!atEnd || s.points.size() < 2 || s.marksVisible || !SameMap(XMap(), xm) || !SameMap(YMap(), ym) ||
+        DrawsEveryPoint(s, xm) != everyPoint) {
+        update();
+        return;
+    }
+    const double from = xm.ToPixel(s.points[s.points.size() - 2].x()), to = xm.ToPixel(p.x());
+    const int margin = s.width + 5;   // the pen, a point's circle and antialiasing
+    const QRect plot = PlotRect().adjusted(0, 0, 1, 1);
+    update(QRect(QPoint(int(std::floor(std::min(from, to))) - margin, plot.top()),
+                 QPoint(int(std::ceil(std::max(from, to))) + margin, plot.bottom()))
+               .intersected(plot));
 }
 
 void TChartPlot::Replace(int i, QList<QPointF> points)
@@ -317,16 +332,29 @@ bool TChartPlot::DrawWideFromPicture(QPainter& p, const QPolygonF& line, const T
     return true;
 }
 
-void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const
+std::pair<int, int> TChartPlot::DrawnPoints(const TChartSeries& s, const TAxisMap& xm)
 {
     const QList<QPointF>& pts = s.points;
     // One point beyond each edge, so that lines run out of the plot instead of stopping short.
     const int first = std::max(0, LowerIndex(pts, xm.min) - 1);
     const int last = std::min(int(pts.size()) - 1,
                               int(std::upper_bound(pts.begin(), pts.end(), QPointF(xm.max, 0), LessX) - pts.begin()));
+    return {first, last};
+}
+
+bool TChartPlot::DrawsEveryPoint(const TChartSeries& s, const TAxisMap& xm)
+{
+    const auto [first, last] = DrawnPoints(s, xm);
+    return last - first + 1 <= 4 * Columns(xm);
+}
+
+void TChartPlot::DrawSeries(QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const
+{
+    const QList<QPointF>& pts = s.points;
+    const auto [first, last] = DrawnPoints(s, xm);
     if (first > last)
         return;
-    const int columns = std::max(1, int(std::abs(xm.p1 - xm.p0)));
+    const int columns = Columns(xm);
 
     QPolygonF line;
     if (last - first + 1 <= 4 * columns) {

@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QSize>
 #include <QWidget>
+#include <cmath>
+#include <utility>
 
 struct TChartSeries {
     QString title;
@@ -85,6 +87,15 @@ private:
     void DrawAxes(class QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym) const;
     void DrawSeries(class QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const;
     bool DrawWideFromPicture(class QPainter& p, const class QPolygonF& line, const TChartSeries& s) const;
+    // The points a paint draws of a series (first > last: none), and whether it draws each of them (else a
+    // pixel column's first, lowest, highest and last).
+    static std::pair<int, int> DrawnPoints(const TChartSeries& s, const TAxisMap& xm);
+    static int Columns(const TAxisMap& xm) { return std::max(1, int(std::abs(xm.p1 - xm.p0))); }
+    static bool DrawsEveryPoint(const TChartSeries& s, const TAxisMap& xm);
+    static bool SameMap(const TAxisMap& a, const TAxisMap& b)
+    {
+        return a.min == b.min && a.max == b.max && a.p0 == b.p0 && a.p1 == b.p1;
+    }
 
     std::vector<TChartSeries> series_;
     bool gradient_ = true;

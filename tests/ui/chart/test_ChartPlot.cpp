@@ -1,8 +1,11 @@
 #include "ui/chart/ChartPlot.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -58,6 +61,69 @@ TEST(ChartPlot, WideCurveHasThePixelsOfItsThinLineAtEachOffset)
         }
         p.end();
         EXPECT_TRUE(shown == expected);
+    }
+}
+
+// What a paint of the region the chart asks to repaint leaves on the last picture.
+struct TRepainted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// A live curve's new point repaints the stretch it adds, and that alone must leave the picture a whole
+// paint gives: whatever the pen, its points' circles, a dense curve, a point that moves an axis.
+TEST(ChartPlot, ANewPointRepaintsWhatItChanges)
+{
+    const struct {
+        const char* name;
+        int width;
+        Qt::PenStyle style;
+        bool circles;
+        int points;    // already on the curve, over the first half of the axis
+        double next;   // the new point's value
+        bool narrow;   // its repaint a strip, not the chart
+    } cases[] = {
+        {"a stand's pressure", 2, Qt::SolidLine, false, 30, 21.7, true},
+        {"thin and dashed", 1, Qt::DashLine, false, 30, 21.4, true},
+        {"three pixels wide", 3, Qt::SolidLine, false, 30, 21.9, true},
+        {"with its points' circles", 2, Qt::SolidLine, true, 30, 21.4, true},
+        {"many points to a pixel column", 2, Qt::SolidLine, false, 20000, 21.6, true},
+        {"a value beyond the axis", 2, Qt::SolidLine, false, 30, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChartPlot chart;
+        chart.resize(500, 200);
+        const int limit = chart.AddSeries(QStringLiteral("limit"), Qt::DashLine);
+        chart.Replace(limit, {{0, 22}, {1, 22}});   // the time axis: the whole test, from the start
+        const int curve = chart.AddSeries(QStringLiteral("P"), c.style);
+        chart.SetWidth(curve, c.width);
+        chart.SetPointsVisible(curve, c.circles);
+        QList<QPointF> points;
+        for (int k = 0; k < c.points; ++k)
+            points.append({0.5 * k / c.points, 21.5 + 0.3 * std::sin(k * 0.7)});
+        chart.Replace(curve, points);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        QApplication::processEvents();
+        QImage shown = chart.grab().toImage();
+
+        TRepainted repainted;
+        chart.installEventFilter(&repainted);
+        chart.Append(curve, {0.5, c.next});
+        QApplication::processEvents();
+        chart.removeEventFilter(&repainted);
+        ASSERT_FALSE(repainted.region.isEmpty());
+        EXPECT_EQ(repainted.region.boundingRect().width() < chart.width() / 10, c.narrow)
+            << repainted.region.boundingRect().width();
+        // The region's corner at its place.
+        chart.render(&shown, repainted.region.boundingRect().topLeft(), repainted.region);
+        EXPECT_TRUE(shown == chart.grab().toImage());
     }
 }
 
