@@ -163,8 +163,8 @@ void TSyncHub::RunBatch()
         if (m_closed || m_queue.empty())
             return;
         // Another batch only while posts still come: after a run that has ended, it would wake the GUI
-        // once more to find nothing.
-        again = std::chrono::steady_clock::now() - m_lastPost < std::chrono::milliseconds(BatchMs / 2);
+        // once more to find nothing. A run that took a quarter of the batch still counts as ended.
+        again = std::chrono::steady_clock::now() - m_lastPost < std::chrono::milliseconds(BatchMs * 3 / 4);
         m_batching = again;
     }
     if (again)

@@ -404,15 +404,18 @@ TEST(Post, ARunOfPostsRidesTheBatchItsFirstPostStarts)
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     post(1);
+    const qint64 secondAfter = sinceFirst.elapsed();
     QCoreApplication::processEvents();
-    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2)   // else a loaded machine may have reached the batch
+    // A loaded machine may have reached the batch already, or posted so late that the run still goes on.
+    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2)
         EXPECT_EQ(ran, 5);
     while (ran < 6)
         processFor(1);
 
     post(2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, 7);
+    if (secondAfter < TSyncHub::BatchMs / 8)
+        EXPECT_EQ(ran, 7);
 }
 
 }   // namespace
