@@ -407,15 +407,17 @@ TEST(Post, ARunOfPostsRidesTheBatchItsFirstPostStarts)
     const qint64 secondAfter = sinceFirst.elapsed();
     QCoreApplication::processEvents();
     // A loaded machine may have reached the batch already, or posted so late that the run still goes on.
-    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2)
+    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2) {
         EXPECT_EQ(ran, 5);
+    }
     while (ran < 6)
         processFor(1);
 
     post(2);
     QCoreApplication::processEvents();
-    if (secondAfter < TSyncHub::BatchMs / 8)
+    if (secondAfter < TSyncHub::BatchMs / 8) {
         EXPECT_EQ(ran, 7);
+    }
 }
 
 }   // namespace
