@@ -3,10 +3,7 @@
 #include "data/TestState.h"
 #include "data/Ticks.h"
 
-#include <algorithm>
-#include <charconv>
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 TThreadMB::TThreadMB(TStandFrame* frame, TStandCalls* calls)
@@ -79,17 +76,7 @@ bool TThreadMB::ConnectPhase()
     return true;
 }
 
-// Made at every poll of a stand in view: one allocation, where a number's text and the joined text took one
-// each.
-QString PollCountText(int count)
-{
-    static constexpr std::u16string_view Prefix = u"Опросов: ";
-    char digits[12];
-    char* const end = std::to_chars(digits, std::end(digits), count).ptr;
-    QString text(qsizetype(Prefix.size() + (end - digits)), Qt::Uninitialized);
-    std::copy(digits, end, std::copy(Prefix.begin(), Prefix.end(), reinterpret_cast<char16_t*>(text.data())));
-    return text;
-}
+QString PollCountText(int count) { return QStringLiteral("Опросов: ") + QString::number(count); }
 
 void TThreadMB::PollCycle()
 {
