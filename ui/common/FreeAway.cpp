@@ -12,6 +12,20 @@
 
 namespace {
 
+// Under a sanitizer the heap is the sanitizer's, and glibc's own, trimmed here, is unused: trimming it from
+// threads of their own left glibc's count of the threads on it wrong, and those threads aborted as they ended.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool GlibcHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool GlibcHeap = false;
+#else
+constexpr bool GlibcHeap = true;
+#endif
+#else
+constexpr bool GlibcHeap = true;
+#endif
+
 // Counts the node and those below it off limit; false once more than limit were counted.
 bool CountOff(const QTreeWidgetItem* node, qsizetype& limit)
 {
@@ -45,7 +59,7 @@ void FreeTreeAway(QTreeWidget* tree, bool trimHeap, std::shared_ptr<void> also)
     std::thread([nodes = std::move(nodes), also = std::move(also), trimHeap, done = back->get_future()]() mutable {
         qDeleteAll(nodes);
         also.reset();
-        if (trimHeap && done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        if (GlibcHeap && trimHeap && done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
             malloc_trim(0);
     }).detach();
 }
