@@ -106,7 +106,10 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
         SetError(WriteError);
         return false;
     }
-    m_client.Flush();   // a late reply of an earlier request must not be taken for this one
+    // A late reply of an earlier request must not be taken for this one. Only an exchange that did not
+    // end with the last byte of its own reply can leave one; after one that did, the link is empty.
+    if (!std::exchange(m_drained, false))
+        m_client.Flush();
     m_client.Send(request, length);
     const bool tracing = Tracing();   // the counts are formatted only for the log
     if (tracing)
@@ -114,37 +117,39 @@ bool TThreadMB::Transact(const uint8_t* request, int length, uint8_t* reply, int
     LogBytes(request, length);
 
     // Bytes are taken off the link as they come, so that each wait blocks until more arrive (a part
-    // of a reply left waiting would keep the socket readable and the wait returning at once).
+    // of a reply left waiting would keep the socket readable and the wait returning at once). Each
+    // take asks for more than the reply, so that bytes beyond it show.
+    uint8_t in[mbtcp::BufferSize];
     const uint32_t start = TickCount();
     int got = 0;
     while (TickCount() - start < uint32_t(std::max(ExchangeTimeOut(), 0))) {
         if (Terminated())
             return false;
-        got += TakeWaiting(reply + got, expected - got, 10);
+        got += TakeWaiting(in + got, int(sizeof in) - got, 10);
         if (m_linkState == Broken)
             return false;
-        if (got == expected) {
+        if (got >= expected) {
             // The log counts what came, bytes beyond the reply too.
             if (tracing)
                 LogText(QStringLiteral("Получено байтов: %1").arg(got + m_client.Available()));
+            std::copy_n(in, expected, reply);
+            m_drained = got == expected && std::equal(in, in + 2, request);   // its transaction
             return true;
         }
     }
     if (got > 0 && tracing)
         LogText(QStringLiteral("Получено байтов: %1").arg(got));
+    std::copy_n(in, got, reply);
     return false;
 }
 
 int TThreadMB::TakeWaiting(uint8_t* to, int n, int ms)
 {
     m_error = NoError;
-    if (!m_client.Select(true, false, false, ms))
-        return 0;
-    // Taken at once, without asking first how many wait: a system call less per reply.
-    const int taken = m_client.RecvWaiting(to, n);
+    const int taken = m_client.RecvWithin(to, n, ms);
     if (taken > 0)
         return taken;
-    if (taken < 0 && m_client.LastError() == wsa::WouldBlock)
+    if (taken < 0 && (m_client.LastError() == wsa::WouldBlock || m_client.LastError() == wsa::Intr))
         return 0;
     // Readable with nothing to take: the peer is closing.
     if (taken == 0)

@@ -172,14 +172,27 @@ bool TTCPClient::Recv(void* buffer, int n)
     return Moved(::recv(m_socket, buffer, size_t(std::max(n, 0)), 0), n);
 }
 
-int TTCPClient::RecvWaiting(void* buffer, int n)
+// The wait is the socket's own receive time-out: one system call where a readiness test and a receive
+// took two, at each of a stand's requests.
+int TTCPClient::RecvWithin(void* buffer, int n, int ms)
 {
     Begin();
     if (!IsOpen()) {
         m_status = StatusNoSocket;
         return -1;
     }
-    const ssize_t moved = ::recv(m_socket, buffer, size_t(std::max(n, 0)), MSG_DONTWAIT);
+    int flags = 0;
+    if (ms <= 0) {
+        flags = MSG_DONTWAIT;   // a time-out of 0 would wait for ever
+    } else if (ms != m_recvTimeout) {
+        const timeval wait{ms / 1000, (ms % 1000) * 1000};
+        if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+            Fail(StatusIoError);
+            return -1;
+        }
+        m_recvTimeout = ms;
+    }
+    const ssize_t moved = ::recv(m_socket, buffer, size_t(std::max(n, 0)), flags);
     m_lastLength = int(moved);
     if (moved < 0)
         Fail(StatusIoError);
@@ -254,6 +267,7 @@ bool TTCPClient::Close()
     m_socket = -1;
     m_connected = false;
     m_refused = false;
+    m_recvTimeout = -1;
     return true;
 }
 

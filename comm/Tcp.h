@@ -32,9 +32,9 @@ public:
     bool WaitConnected(int ms);
     bool Send(const void* data, int n);
     bool Recv(void* buffer, int n);
-    // Takes up to n of the bytes waiting without blocking: their count, 0 once the peer has closed,
-    // or -1 (LastError tells, 10035 when nothing is waiting).
-    int RecvWaiting(void* buffer, int n);
+    // Waits up to ms for bytes and takes up to n of those that came: their count, 0 once the peer has
+    // closed, or -1 (LastError tells, 10035 when none came in time). Connected sockets only.
+    int RecvWithin(void* buffer, int n, int ms);
     int Available();
     bool Select(bool read, bool write, bool except, int ms);
     // Discards what Available reports at the time of the call, in bounded chunks.
@@ -64,6 +64,7 @@ private:
     sockaddr_in m_remote{};
     int m_lastLength = 0;
     int m_lastError = 0;
+    int m_recvTimeout = -1;   // ms the socket's blocking receive is set to wait; -1 not set
 };
 
 // The local interface address that stand and sensor links bind to ("LocalNetInterface"); the GUI

@@ -44,6 +44,7 @@ bool TThreadMB::ConnectPhase()
     if (m_client.Connected())
         m_client.Close();
     m_linkState = Connecting;
+    m_drained = false;
     const QString address = GetAddress() + ":502";
     LogText("Подключение к " + address);
     Status(0, QStringLiteral("Подключение..."));

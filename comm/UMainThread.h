@@ -106,6 +106,7 @@ private:
     int m_linkState = 0;
     int m_error = 0;
     uint16_t m_transaction = 0;
+    bool m_drained = false;   // the last exchange took its reply's bytes and nothing was left
     MB_TASK_LIST m_tasks;
     int m_pollCount = 0;
     TStandPoll m_poll;                      // this thread's own; the GUI gets a copy of each

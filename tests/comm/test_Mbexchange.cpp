@@ -195,6 +195,13 @@ TEST(StandExchange, BadRepliesDoNotPoisonTheLink)
          },
          3},
         {"flood", [](const QByteArray&) { return ScriptedReply{QByteArray(1 << 18, char(0xFF))}; }, 8},
+        // A reply sent twice, the second time after the exchange ended: taken for the next request's,
+        // which it fails, and discarded with what follows it before the one after.
+        {"twice",
+         [](const QByteArray& q) {
+             return ScriptedReply{Good(q, 0).bytes, 0, false, 30};
+         },
+         3},
     };
     for (const auto& row : rows) {
         Link link(

@@ -119,6 +119,37 @@ TEST(TTCPClient, FlushDiscardsWhatIsWaitingAndCloseIsIdempotent)
     close(fd);
 }
 
+// The receive's own wait: what came at once, time-out as "would block" (never a wait for ever when no
+// wait is asked), and the peer's close as 0, with the waits set anew on a new connection.
+TEST(TTCPClient, RecvWithinWaitsAtMostItsTimeAndTakesWhatCame)
+{
+    LoopbackListener server("127.0.1.116", 5020);
+    TTCPClient c;
+    char b[64];
+    EXPECT_EQ(c.RecvWithin(b, sizeof b, 10), -1);
+    EXPECT_EQ(c.Status(), TTCPClient::StatusNoSocket);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ConnectTo(c, "127.0.1.116", 5020));
+        const int fd = server.Accept();
+        ASSERT_GE(fd, 0);
+        for (const int ms : {0, 40}) {
+            const auto t0 = Clock::now();
+            EXPECT_EQ(c.RecvWithin(b, sizeof b, ms), -1) << ms;
+            EXPECT_EQ(c.LastError(), wsa::WouldBlock) << ms;
+            EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(ms * 3 / 4)) << ms;
+        }
+        std::thread peer([fd] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            send(fd, "abcde", 5, 0);
+        });
+        EXPECT_EQ(c.RecvWithin(b, sizeof b, 5000), 5);   // as soon as they come, fewer than asked
+        peer.join();
+        close(fd);
+        EXPECT_EQ(c.RecvWithin(b, sizeof b, 5000), 0);
+        EXPECT_TRUE(c.Close());
+    }
+}
+
 TEST(TTCPClient, OperationsWithoutSocketReportIt)
 {
     TTCPClient c;

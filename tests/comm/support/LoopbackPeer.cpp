@@ -119,6 +119,10 @@ void ScriptedServer::Serve()
             if (!reply.bytes.isEmpty())
                 ::send(fd, reply.bytes.constData(), size_t(reply.bytes.size()), MSG_NOSIGNAL);
             ++m_replied;
+            if (reply.againMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.againMs));
+                ::send(fd, reply.bytes.constData(), size_t(reply.bytes.size()), MSG_NOSIGNAL);
+            }
             if (reply.close)
                 break;
         }

@@ -27,6 +27,7 @@ struct ScriptedReply {
     QByteArray bytes;     // sent as one write
     int delayMs = 0;      // before sending
     bool close = false;   // close the connection instead of (after) sending
+    int againMs = -1;     // sends the bytes once more this long after the reply, when 0 or more
 };
 
 // A Modbus TCP peer whose every answer is chosen by the test: frames requests by their length
