@@ -279,7 +279,7 @@ TEST_F(ArchiveView, ClickInTheTreePaintsTheChartOnce)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->FrameChart->Chart1->installEventFilter(&paints);
-    for (const QString record : {QStringLiteral("A123 10-15 [Стандарт] s3"), QStringLiteral("B7 12-30 [Особый] s0")}) {
+    for (const QString &record : {QStringLiteral("A123 10-15 [Стандарт] s3"), QStringLiteral("B7 12-30 [Особый] s0")}) {
         QCoreApplication::processEvents();
         paints.count = 0;
         ClickTree(record);

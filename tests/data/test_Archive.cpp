@@ -77,8 +77,9 @@ TEST(SerNum, TrimmedAtBothEndsAndRefusedOutsideTheFileCodePage)
     for (const auto& row : rows) {
         const QString refusal = SerNumRefusal(row.serNum);
         EXPECT_EQ(refusal.isEmpty(), row.lacking.isEmpty()) << row.serNum.toStdString();
-        if (!row.lacking.isEmpty())
+        if (!row.lacking.isEmpty()) {
             EXPECT_TRUE(refusal.contains(row.lacking)) << refusal.toStdString();
+        }
     }
 }
 

@@ -179,8 +179,9 @@ TEST_F(Report, LongTextsWrapOrShrinkInsideTheirObjects)
     for (size_t p = 0; p < prepared.Pages.size(); ++p)
         for (size_t i = 0; i < prepared.Pages[p].Objects.size(); ++i) {
             const TReportObject& object = *prepared.Pages[p].Objects[i];
-            if (object.Kind() == TReportKind::Memo || object.Kind() == TReportKind::BarCode)
+            if (object.Kind() == TReportKind::Memo || object.Kind() == TReportKind::BarCode) {
                 EXPECT_EQ(InkOutside(prepared.Pages[p], i), 0) << object.Name.toStdString();
+            }
         }
     // Wrapped, not cut: the whole texts are still there.
     const QString pdf = folder.Path(QStringLiteral("protocol.pdf"));

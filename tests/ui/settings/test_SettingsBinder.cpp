@@ -41,9 +41,10 @@ TEST(SettingsBinder, StoresAndReportsByTheWriteRule)
         TChangedKeys changed;
         binder.Store(ini, changed);
         EXPECT_EQ(ini.ValueExists(QStringLiteral("SETUP"), QStringLiteral("Number")), r.stored != nullptr) << r.what;
-        if (r.stored)
+        if (r.stored) {
             EXPECT_EQ(ini.ReadString(QStringLiteral("SETUP"), QStringLiteral("Number"), {}), QLatin1String(r.stored))
                 << r.what;
+        }
         EXPECT_EQ(changed.Contains(Number), r.changed) << r.what;
         EXPECT_EQ(changed.IsEmpty(), !r.changed) << r.what;
     }

@@ -134,8 +134,9 @@ TEST_F(SkinFolder, PreviewThenEveryWayOfClosing)
         });
         const int result = dlg.exec();
         EXPECT_EQ(manager.SkinName(), r.active) << r.name;
-        if (r.previewed)
+        if (r.previewed) {
             EXPECT_TRUE(noticeShown) << r.name;
+        }
         if (QString(r.name) == "ok_keeps_preview") {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(dlg.SkinName(), QStringLiteral("Night"));
