@@ -36,10 +36,13 @@ Xvfb -displayfd 4 -screen 0 1600x1000x24 4> "$data/display" > /dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do grep -q ready "$data/kelsim.out" && [ -s "$data/display" ] && break; sleep 0.1; done
 display=:$(cat "$data/display")
-DISPLAY=$display openbox > /dev/null 2>&1 &
+# The program starts once openbox manages the screen (a window mapped before may never be shown, and
+# an unshown window costs no painting); the shell it starts in tells its process number.
+TAMBEROLIN_DATA_DIR=$data DISPLAY=$display "$root/scripts/wm.sh" sh -c 'echo $$ > "$0"; exec "$1"' "$data/app" \
+  "$build/tamberolin" > "$data/program.out" 2>&1 &
 pids+=($!)
-TAMBEROLIN_DATA_DIR=$data DISPLAY=$display "$build/tamberolin" > "$data/program.out" 2>&1 &
-app=$!
+for _ in $(seq 600); do [ -s "$data/app" ] && break; sleep 0.05; done
+app=$(cat "$data/app")
 pids+=($app)
 # Every link up and the window drawn; a test past its stabilisation (20 s), so that its points are read
 # as they come, as the reference reads them.
