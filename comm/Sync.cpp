@@ -124,8 +124,10 @@ bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, Unrun& unrun,
     // A waiting worker does not wait for a batch.
     PostWakeLocked();
     ++unrun.waiters;
+    ++m_waitingWorkers;
     unrun.cv.wait(lock, [&] { return m_closed || unrun.count < below; });
     --unrun.waiters;
+    --m_waitingWorkers;
     return !m_closed;
 }
 
@@ -140,17 +142,22 @@ void TSyncHub::PostWakeLocked()
 
 void TSyncHub::RunWoken()
 {
-    bool batch = false;
+    bool batch = false, now = true;
     {
         std::lock_guard lock(m_mutex);
         m_wakePosted = false;   // a call queued from now on posts a wake of its own
         batch = !m_closed && !m_batching && m_batchDue;
         m_batching = m_batching || batch;
         m_batchDue = false;
+        // The posts that start a batch wait for it with the rest of their run, which the GUI then shows in
+        // one pass instead of two. A call, or a worker waiting for its posts, is served at once.
+        now = !batch || m_waitingWorkers > 0 ||
+              std::any_of(m_queue.begin(), m_queue.end(), [](const auto& p) { return !p->unrun; });
     }
     if (batch)
         static_cast<SyncWaker*>(m_waker)->StartBatch();
-    RunPending();
+    if (now)
+        RunPending();
 }
 
 void TSyncHub::RunBatch()

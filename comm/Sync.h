@@ -16,7 +16,7 @@ class QObject;
 // ThreadSanitizer sees every hand-over.
 // While posts come often (many stands polling, each at its own moment), they are run in batches, at
 // most BatchMs apart, instead of each waking the GUI thread; a call, or a worker waiting for its posts,
-// still wakes it at once.
+// still wakes it at once and is served at once.
 class TSyncHub {
 public:
     static constexpr int BatchMs = 100;
@@ -86,7 +86,8 @@ private:
     bool m_batching = false;     // posts wait for the batch the GUI has timed instead of waking it
     bool m_batchDue = false;     // posts came close together: the next wake starts a batch
     std::chrono::steady_clock::time_point m_lastPost;
-    bool m_inRun = false;   // the last post came close after the one before it
+    bool m_inRun = false;       // the last post came close after the one before it
+    int m_waitingWorkers = 0;   // workers waiting for their posts to run
     unsigned m_wakes = 0;
     // Listed from a caller's first post until it is forgotten: a worker posts at every poll, and making
     // and dropping its entry each time cost the GUI a look-up and the worker two allocations per post.

@@ -370,10 +370,11 @@ TEST(Post, FrequentPostsRunInBatches)
     EXPECT_LT(int(passesThatRan.size()), Workers * Posts / 2);
 }
 
-// Workers polling at one pace post in runs with pauses between. After a first run, the first post of the
-// next runs at once and starts a batch that the rest of the run rides; once the run has ended, the batch
-// stops, so that no timer wakes the GUI thread to find nothing, and the next post runs at once.
-TEST(Post, ARunOfPostsRidesTheBatchItsFirstPostStarts)
+// Workers polling at one pace post in runs with pauses between. A post with no other about it runs at
+// once. The first post of a run starts a batch and waits for it with the rest of the run, so that the GUI
+// thread takes the whole run in one pass; a call that comes meanwhile is served at once, after the posts
+// queued before it.
+TEST(Post, ARunOfPostsWaitsForTheBatchItsFirstPostStarts)
 {
     Receiver receiver;
     Watchdog dog(std::chrono::seconds(20));
@@ -392,32 +393,33 @@ TEST(Post, ARunOfPostsRidesTheBatchItsFirstPostStarts)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
+    post(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+    processFor(3 * TSyncHub::BatchMs);
+
+    QElapsedTimer sinceRun;
+    sinceRun.start();
     for (int k = 0; k < 4; ++k)
         post(k);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, 4);
-    processFor(3 * TSyncHub::BatchMs);   // a pause: the batch those started ends
+    EXPECT_EQ(ran, 1);
+    while (ran < 5)
+        processFor(1);
+    EXPECT_GE(sinceRun.elapsed(), TSyncHub::BatchMs * 3 / 4);
+    processFor(3 * TSyncHub::BatchMs);
 
     post(0);
+    post(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 5);
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    post(1);
-    const qint64 secondAfter = sinceFirst.elapsed();
-    QCoreApplication::processEvents();
-    // A loaded machine may have reached the batch already, or posted so late that the run still goes on.
-    if (sinceFirst.elapsed() < TSyncHub::BatchMs / 2) {
-        EXPECT_EQ(ran, 5);
-    }
-    while (ran < 6)
+    int ranBeforeCall = -1;
+    Worker caller(hub, [&](Worker& w) { EXPECT_TRUE(w.Synchronize([&] { ranBeforeCall = ran; })); });
+    caller.Resume();
+    while (!caller.Finished())
         processFor(1);
-
-    post(2);
-    QCoreApplication::processEvents();
-    if (secondAfter < TSyncHub::BatchMs / 8) {
-        EXPECT_EQ(ran, 7);
-    }
+    caller.WaitFor();
+    EXPECT_EQ(ranBeforeCall, 7);
 }
 
 }   // namespace
