@@ -42,6 +42,7 @@ TAMBEROLIN_DATA_DIR=$data DISPLAY=$display "$root/scripts/wm.sh" sh -c 'echo $$ 
   "$build/tamberolin" > "$data/program.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 600); do [ -s "$data/app" ] && break; sleep 0.05; done
+[ -s "$data/app" ] || { echo "program_cpu: the program did not start"; cat "$data/program.out"; exit 1; } >&2
 app=$(cat "$data/app")
 pids+=($app)
 # Every link up and the window drawn; a test past its stabilisation (20 s), so that its points are read
