@@ -226,7 +226,7 @@ TAxisMap TChartPlot::YMap() const
     return {y.min, y.max, double(r.bottom()), double(r.top())};
 }
 
-void TChartPlot::paintEvent(QPaintEvent*)
+void TChartPlot::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     if (gradient_) {
@@ -241,7 +241,7 @@ void TChartPlot::paintEvent(QPaintEvent*)
     if (plot.width() < 4 || plot.height() < 4)
         return;
     const TAxisMap xm = XMap(), ym = YMap();
-    DrawAxes(p, plot, xm, ym);
+    DrawAxes(p, plot, xm, ym, e->rect());
     p.save();
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     for (const TChartSeries& s : series_) {
@@ -256,11 +256,15 @@ void TChartPlot::paintEvent(QPaintEvent*)
     }
 }
 
-void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym) const
+void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym,
+                          const QRect& dirty) const
 {
     const QFontMetrics fm(font());
     const QPen gridPen(QColor(160, 160, 160), 1, Qt::DotLine);
     const QPen axisPen(Qt::black, 1);
+    // A new point repaints a strip of the plot only: the texts away from it are not laid out (with a margin
+    // for the edge pixels of their glyphs).
+    const auto shown = [&](const QRect& box) { return box.adjusted(-2, -2, 2, 2).intersects(dirty); };
     FPaint.Begin(p);
     FPaint.Frame(p, plot, axisPen);
     p.setPen(axisPen);   // of the texts
@@ -271,7 +275,8 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
         FPaint.Line(p, QLine(plot.left() + 1, y, plot.right() - 1, y), gridPen);
         FPaint.Line(p, QLine(plot.left() - 4, y, plot.left(), y), axisPen);
         const QRect box(0, y - fm.height() / 2, plot.left() - 7, fm.height());
-        FPaint.Text(p, box, Qt::AlignRight | Qt::AlignVCenter, t.text);
+        if (shown(box))
+            FPaint.Text(p, box, Qt::AlignRight | Qt::AlignVCenter, t.text);
     }
     const int labelWidth = fm.horizontalAdvance(widestTimeLabel_) + 16;
     const auto xTicks = timeTicks_(xm.min, xm.max, std::max(2, plot.width() / labelWidth));
@@ -282,13 +287,14 @@ void TChartPlot::DrawAxes(QPainter& p, const QRect& plot, const TAxisMap& xm, co
         QRect box(x - labelWidth / 2, plot.bottom() + 5, labelWidth, fm.height());
         if (box.right() >= width())
             box.moveRight(width() - 1);   // the last label stays whole at the edge
-        FPaint.Text(p, box, Qt::AlignCenter, t.text);
+        if (shown(box))
+            FPaint.Text(p, box, Qt::AlignCenter, t.text);
     }
-    if (!bottomTitle_.isEmpty()) {
-        FPaint.Text(p, QRect(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2),
-                    Qt::AlignCenter, bottomTitle_);
+    if (const QRect box(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), fm.height() + 2);
+        !bottomTitle_.isEmpty() && shown(box)) {
+        FPaint.Text(p, box, Qt::AlignCenter, bottomTitle_);
     }
-    if (!leftTitle_.isEmpty()) {
+    if (!leftTitle_.isEmpty() && shown(QRect(0, 0, plot.left(), height()))) {   // left of the axis texts
         p.save();
         p.translate(4, plot.center().y());
         p.rotate(-90);

@@ -84,7 +84,9 @@ protected:
 private:
     TValueRange AutoXRange() const;
     TValueRange AutoYRange() const;
-    void DrawAxes(class QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym) const;
+    // dirty: what the paint covers.
+    void DrawAxes(class QPainter& p, const QRect& plot, const TAxisMap& xm, const TAxisMap& ym,
+                  const QRect& dirty) const;
     void DrawSeries(class QPainter& p, const TChartSeries& s, const TAxisMap& xm, const TAxisMap& ym) const;
     bool DrawWideFromPicture(class QPainter& p, const class QPolygonF& line, const TChartSeries& s) const;
     // The points a paint draws of a series (first > last: none), and whether it draws each of them (else a

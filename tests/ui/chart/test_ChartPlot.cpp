@@ -127,4 +127,34 @@ TEST(ChartPlot, ANewPointRepaintsWhatItChanges)
     }
 }
 
+// A paint of a part of the chart leaves out the axis texts away from that part: tiles painted one by one,
+// cutting through texts and titles, must give the picture of a whole paint, which has its texts.
+TEST(ChartPlot, APaintOfAPartDrawsWhatAWholePaintDrawsThere)
+{
+    TChartPlot chart;
+    chart.resize(500, 200);
+    chart.SetAxisTitles(QStringLiteral("Время, мин:с"), QStringLiteral("P, кПа"));
+    const int curve = chart.AddSeries(QStringLiteral("P"), Qt::SolidLine);
+    chart.Replace(curve, {{0, 21.5}, {0.5, 21.9}, {1, 21.7}});
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QApplication::processEvents();
+    const QImage whole = chart.grab().toImage();
+    int inked = 0;   // the value axis texts and the title, left of the plot
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < 25; ++x)
+            inked += qGray(whole.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 20);
+
+    QImage tiled(whole.size(), whole.format());
+    tiled.setDevicePixelRatio(whole.devicePixelRatio());
+    tiled.fill(Qt::magenta);
+    for (int x = 0; x < chart.width(); x += 37)
+        for (int y = 0; y < chart.height(); y += 23) {
+            const QRect tile(x, y, 37, 23);
+            chart.render(&tiled, tile.topLeft(), QRegion(tile));
+        }
+    EXPECT_TRUE(tiled == whole);
+}
+
 }   // namespace
