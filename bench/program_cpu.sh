@@ -58,7 +58,7 @@ requests() { grep -c ' fn=' "$data/kelsim.out" || true; }
 # The program and the reference take turns, slice by slice, so that a change in the machine's load
 # weighs on both alike; the sums of the slices are compared.
 slices=3 slice=$(awk -v s="$seconds" 'BEGIN { printf "%.1f", s / 3 }')
-a=0 g=0 p=0 q=0 t=0 rcpu=0 rp=0 rq=0
+a=0 g=0 p=0 q=0 t=0 rcpu=0 rn=0 rp=0 rq=0
 for i in $(seq "$slices"); do
   a0=$(run_ns) g0=$(gui_ns) p0=$(polls) q0=$(requests) t0=$(date +%s%N)
   sleep "$slice"
@@ -73,14 +73,13 @@ for i in $(seq "$slices"); do
   read -r us n < <(echo "$out" | sed -n 's/.*: \([0-9.]*\) us CPU per poll (\([0-9]*\) polls).*/\1 \2/p')
   [ -n "${n:-}" ] || { cat "$data/reference.out"; exit 1; }
   rcpu=$(awk -v c="$rcpu" -v us="$us" -v n="$n" 'BEGIN { printf "%.1f", c + us * n }')
-  rp=$((rp + p2 - p1)) rq=$((rq + q2 - q1))
+  rn=$((rn + n)) rp=$((rp + p2 - p1)) rq=$((rq + q2 - q1))
   # Back at its pace (a test's points of the stopped time read) before the program's next slice.
   [ "$i" -lt "$slices" ] && sleep 3
 done
 # Requests per poll show that both read the same (the reference's count takes in its start-ups).
 awk -v a="$a" -v g="$g" -v p="$p" -v t="$t" -v n="$stands" -v rcpu="$rcpu" -v mode="${testing:+testing}" \
-    -v q="$q" -v rp="$rp" -v rq="$rq" -v rn="$(grep -o '([0-9]* polls)' "$data/reference.out" | tr -dc '0-9\n' |
-    awk '{ s += $1 } END { print s }')" 'BEGIN {
+    -v q="$q" -v rp="$rp" -v rq="$rq" -v rn="$rn" 'BEGIN {
   t /= 1e9
   per = p ? a / 1000 / p : 0
   ref = rn ? rcpu / rn : 0
