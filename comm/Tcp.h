@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The one TCP socket object: binds to a chosen local interface, connects without blocking, then
-// sends and receives in blocking mode; the caller waits through bounded readiness tests.
+// sends and receives in blocking mode; the caller waits through bounded readiness tests or receives.
 // It reports only through results and its fields and never throws. Owned by one thread.
 class TTCPClient {
 public:
