@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qsizetype StrToFloatDotChars = 127;   // what StrToFloatDot reads of a text
+
 bool IsCSpace(QChar c)
 {
     const char16_t u = c.unicode();
@@ -198,6 +200,13 @@ QString FloatToText(double v)
     qsizetype end = text.size();
     while (end > dot + 2 && text[end - 1] == u'0')
         --end;
+    // StrToFloatDot reads a value's first 127 characters. A magnitude whose digits do not fit in them (only a
+    // damaged file holds one) is written with an exponent, its 15 significant digits, so it reads back alike.
+    if (end > StrToFloatDotChars) {
+        char sci[32];
+        return QString::fromLatin1(sci, std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr -
+                                            sci);
+    }
     text.truncate(end);
     return text;
 }
@@ -244,7 +253,7 @@ double TextToFloat(QStringView text) { return ParseDecimal(text, -1); }
 
 double StrToFloatDot(QStringView text)
 {
-    const QStringView head = text.left(127);
+    const QStringView head = text.left(StrToFloatDotChars);
     // Whichever of comma and dot comes first decides; the scan stops there.
     qsizetype point = -1;
     for (qsizetype i = 0; i < head.size(); ++i) {

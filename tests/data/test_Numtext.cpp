@@ -35,6 +35,33 @@ TEST(Numtext, FloatToTextRoundsHalvesAwayFromZero)
     EXPECT_EQ(FloatToText(std::nan("")), "NAN");
 }
 
+// A magnitude whose digits would not fit in what StrToFloatDot reads (a damaged file's) is written with an
+// exponent and reads back as the same text; below that, fixed notation as always.
+TEST(Numtext, FloatToTextOfAHugeValueReadsBackTheSame)
+{
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        double v;
+        const char* text;
+    } rows[] = {
+        {1e120, nullptr},
+        {-1e120, nullptr},
+        {1e130, "1.00000000000000e+130"},
+        {-2.5e200, "-2.50000000000000e+200"},
+        {max, "1.79769313486232e+308"},
+        {-max, "-1.79769313486232e+308"},
+    };
+    for (const auto& row : rows) {
+        const QString text = FloatToText(row.v);
+        if (row.text) {
+            EXPECT_EQ(text, row.text) << row.v;
+        } else {
+            EXPECT_TRUE(text.endsWith(QStringLiteral(".0")) && !text.contains(u'e')) << text.toStdString();
+        }
+        EXPECT_EQ(FloatToText(StrToFloatDot(text + QStringLiteral(",P=1.0"))), text) << row.v;
+    }
+}
+
 TEST(Numtext, RoundHalfAwayAtItsEdges)
 {
     const double inf = std::numeric_limits<double>::infinity();
