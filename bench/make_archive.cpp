@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <cstdio>
@@ -65,17 +66,20 @@ REF_TEST MakeTest(const QDate& day, int index, int perDay, int points, std::mt19
     return test;
 }
 
-void WriteDay(const QDate& day, int perDay, int points)
+// Answers how many of the day's records could not be written.
+int WriteDay(const QDate& day, int perDay, int points)
 {
+    int failed = 0;
     std::mt19937 random(uint32_t(QDate(2000, 1, 1).daysTo(day)));
     for (int i = 0; i < perDay; ++i) {
         const REF_TEST test = MakeTest(day, i, perDay, points, random);
         QString path;
         for (int n = 0; QFile::exists(path = ArchiveFileName(test.SerNum, test.EndTime, n)); ++n) {
         }
-        if (!test.SaveToFile(path))
+        if (!test.SaveToFile(path) && failed++ == 0)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
+    return failed;
 }
 
 }   // namespace
@@ -89,21 +93,30 @@ int main(int argc, char** argv)
         return 2;
     }
     DataFolder = args[1] + QLatin1Char('/');
+    // The record writer makes the archive's own folders, not the data folder they go in.
+    if (!QDir().mkpath(DataFolder)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(DataFolder));
+        return 1;
+    }
     const int years = args.value(2, QStringLiteral("5")).toInt();
     const int perDay = args.value(3, QStringLiteral("110")).toInt();
     const int points = args.value(4, QStringLiteral("600")).toInt();
     const int jobs = std::max(1, args.value(5, QStringLiteral("8")).toInt());
     const QDate first(2021, 1, 1);
     const int days = 365 * years;
-    std::atomic<int> next{0};
+    std::atomic<int> next{0}, failed{0};
     std::vector<std::thread> workers;
     for (int j = 0; j < jobs; ++j)
         workers.emplace_back([&] {
             for (int d; (d = next++) < days;)
-                WriteDay(first.addDays(d), perDay, points);
+                failed += WriteDay(first.addDays(d), perDay, points);
         });
     for (std::thread& worker : workers)
         worker.join();
+    if (failed > 0) {
+        std::fprintf(stderr, "%d of %d records not written\n", failed.load(), days * perDay);
+        return 1;
+    }
     std::printf("%d records in %d day folders under %sArchive\n", days * perDay, days, qPrintable(DataFolder));
     return 0;
 }
