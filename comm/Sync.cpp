@@ -124,10 +124,8 @@ bool TSyncHub::WaitPostsLocked(std::unique_lock<std::mutex>& lock, Unrun& unrun,
     // A waiting worker does not wait for a batch.
     PostWakeLocked();
     ++unrun.waiters;
-    ++m_waitingWorkers;
     unrun.cv.wait(lock, [&] { return m_closed || unrun.count < below; });
     --unrun.waiters;
-    --m_waitingWorkers;
     return !m_closed;
 }
 
@@ -151,7 +149,8 @@ void TSyncHub::RunWoken()
         m_batchDue = false;
         // The posts that start a batch wait for it with the rest of their run, which the GUI then shows in
         // one pass instead of two. A call, or a worker waiting for its posts, is served at once.
-        now = !batch || m_waitingWorkers > 0 ||
+        now = !batch ||
+              std::any_of(m_unrun.begin(), m_unrun.end(), [](const auto& e) { return e.second->waiters > 0; }) ||
               std::any_of(m_queue.begin(), m_queue.end(), [](const auto& p) { return !p->unrun; });
     }
     if (batch)

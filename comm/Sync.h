@@ -86,8 +86,7 @@ private:
     bool m_batching = false;     // posts wait for the batch the GUI has timed instead of waking it
     bool m_batchDue = false;     // posts came close together: the next wake starts a batch
     std::chrono::steady_clock::time_point m_lastPost;
-    bool m_inRun = false;       // the last post came close after the one before it
-    int m_waitingWorkers = 0;   // workers waiting for their posts to run
+    bool m_inRun = false;   // the last post came close after the one before it
     unsigned m_wakes = 0;
     // Listed from a caller's first post until it is forgotten: a worker posts at every poll, and making
     // and dropping its entry each time cost the GUI a look-up and the worker two allocations per post.
