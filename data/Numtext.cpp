@@ -123,6 +123,11 @@ double ParseDecimal(QStringView text, qsizetype point)
     return value;
 }
 
+// v with 15 significant digits, as the display patterns take them ("d.dddddddddddddde+x"); the end of the text.
+char* Scientific15(double v, char (&sci)[32])
+{
+    return std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+}
 
 }   // namespace
 
@@ -136,7 +141,7 @@ QString RoundHalfAway(double v, int decimals)
     // 15 significant digits first, as the display patterns take them; then round that decimal text.
     // Read-outs are formatted for every stand at every poll: plain buffers, no allocation but the result's.
     char sci[32];
-    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14).ptr;
+    const char* sciEnd = Scientific15(std::fabs(v), sci);
     const char* e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
     char digits[17];   // a carry may add a leading digit
     int count = 0;
@@ -204,8 +209,7 @@ QString FloatToText(double v)
     // damaged file holds one) is written with an exponent, its 15 significant digits, so it reads back alike.
     if (end > StrToFloatDotChars) {
         char sci[32];
-        return QString::fromLatin1(sci, std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr -
-                                            sci);
+        return QString::fromLatin1(sci, Scientific15(v, sci) - sci);
     }
     text.truncate(end);
     return text;
