@@ -42,8 +42,8 @@ public:
     bool HasRights() const;
     // The main window's session is the one asked while the main window lives.
     void SetSession(const TOperatorSession *session) { FSession = session; }
-    // The stands that run a test or hold a record not archived yet, as "number (serial)"; asked of the
-    // main window while it lives.
+    // The stands that run a test, hold a record not archived yet or a finished test not acknowledged with
+    // "OK", as "number (serial)"; asked of the main window while it lives.
     QStringList TestingStands() const { return FTestingStands ? FTestingStands() : QStringList(); }
     void SetTestingStands(std::function<QStringList()> query) { FTestingStands = std::move(query); }
 

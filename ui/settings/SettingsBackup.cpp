@@ -18,15 +18,16 @@ const QString ErrorCaption = QStringLiteral("Ошибка");
 const QString SettingsFile = QStringLiteral("Tamberolin.ini");
 
 // A restore rebuilds the stand frames from the restored stand list: a running test would lose its frame
-// and never be archived.
+// and never be archived, and a finished one not yet acknowledged would be met and filed again by the new
+// frame, under the serial of the restored list.
 bool RefusedWhileTesting(QWidget *owner)
 {
     const QStringList stands = Workstation().TestingStands();
     if (stands.isEmpty())
         return false;
     ShowMessageError(owner,
-                     QStringLiteral("Идёт проверка на стендах: %1.\nВосстановить настройки можно, когда проверки\n"
-                                    "закончатся и будут записаны в архив.")
+                     QStringLiteral("Проверки не завершены на стендах: %1.\nВосстановить настройки можно, когда "
+                                    "проверки\nзакончатся, будут записаны в архив\nи подтверждены кнопкой \"OK\".")
                          .arg(stands.join(QStringLiteral(", "))),
                      ErrorCaption);
     return true;

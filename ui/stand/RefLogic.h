@@ -89,6 +89,9 @@ public:
     bool FinalPending() const { return FFinalPending; }
     // A test runs, or it ended and its record is not archived yet.
     bool Testing() const { return TestState::IsRunning(FState) || FFinalPending; }
+    // Testing, or the test ended and its "OK" was not given or not yet taken by the controller: a new frame on
+    // this stand would meet the end and file the test again.
+    bool HoldsTest() const { return Testing() || TestState::IsEnd(FState) || FAckedState != 0; }
     bool StartEnabled() const;
     bool OkEnabled() const { return !FFinalPending; }
 

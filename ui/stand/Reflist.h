@@ -59,7 +59,7 @@ public:
     bool Save(const QString &fileName) const;
     bool Load(const QString &fileName);
 
-    // The stands of Testing() frames, each as "number (serial)".
+    // The stands of frames that hold a test (HoldsTest()), each as "number (serial)".
     QStringList TestingStands() const;
 
     // The blink's tick: the LEDs in view (all, while an assistive technology listens) take it; the clock stops

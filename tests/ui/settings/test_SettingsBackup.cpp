@@ -5,9 +5,12 @@
 #include "data/Func.h"
 #include "data/Testprofile.h"
 #include "data/Users.h"
+#include "tests/support/KelsimProcess.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/ui/support/ProgramState.h"
 #include "ui/app/UFMain.h"
 #include "ui/app/UFMainStands.h"
+#include "ui/common/Workstation.h"
 #include "ui/common/Zip.h"
 #include "ui/dialogs/UFMessage.h"
 #include "ui/dialogs/UFOkDialog.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -250,8 +254,9 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
     w.Stands->Save();
     const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
     const QByteArray stands = ReadAll(Path(QStringLiteral("Stends.ini")));
-    const QString refusal = QStringLiteral("Идёт проверка на стендах: 3 (A-17).\nВосстановить настройки можно, "
-                                           "когда проверки\nзакончатся и будут записаны в архив.");
+    const QString refusal = QStringLiteral("Проверки не завершены на стендах: 3 (A-17).\nВосстановить настройки "
+                                           "можно, когда проверки\nзакончатся, будут записаны в архив\nи "
+                                           "подтверждены кнопкой \"OK\".");
     QString text;
     OnWindow<TMessageForm>([&](TMessageForm *box) {   // before any file is chosen
         text = box->Panel1->text();
@@ -285,9 +290,9 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
     EXPECT_EQ(w.Stands->List.Get(0), testing);
     EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings);
 
-    // Once the test is over the restore goes ahead; a key stored at once in the window survives the
-    // reload of a settings file that the backup does not hold.
-    testing->SetState(5);
+    // Once the test is over and acknowledged the restore goes ahead; a key stored at once in the window
+    // survives the reload of a settings file that the backup does not hold.
+    testing->SetState(1);
     IniFile->WriteString(QStringLiteral("SETUP"), QStringLiteral("TenvMax"), QStringLiteral("31"));
     ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
         OnWindow<TMessageForm>([&](TMessageForm *report) { report->close(); }, box);
@@ -297,6 +302,75 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandTests)
     ASSERT_EQ(w.Stands->List.Count(), 1);
     EXPECT_EQ(w.Stands->List.Get(0)->Number(), 9);
     EXPECT_EQ(IniFile->ReadString(QStringLiteral("SETUP"), QStringLiteral("TenvMax"), {}), QStringLiteral("31"));
+    UpdateStarted = true;
+    w.close();
+}
+
+// A stand whose controller still holds a finished test would be rebuilt from the restored stand list, and
+// the new frame would take the end it meets for a test of the restored serial and file it a second time.
+TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandHoldsAFinishedTestNotAcknowledged)
+{
+    KelsimProcess sim({"--addr", "127.0.22.40", "--speed", "20", "--stab-seconds", "2", "--test-seconds", "60"});
+    ASSERT_TRUE(sim.Ready());
+    WriteAll(Path(QStringLiteral("Stends.ini")), "[0]\r\nNumber=1\r\nIp=127.0.22.40\r\nSerNum=S-ONE\r\n");
+    TFormTamberolin w;
+    ASSERT_EQ(w.Stands->List.Count(), 1);
+    TFrameRef *stand = w.Stands->List.Get(0);
+    const auto records = [&] {
+        QStringList names;
+        for (QDirIterator it(Path(QStringLiteral("Archive")), {QStringLiteral("*.ini")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            names << it.nextFileInfo().fileName();
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stand->Logic.Online(); }, 60000));
+    sim.Command(QStringLiteral("start"));
+    ASSERT_TRUE(WaitFor([&] { return stand->Logic.State() == 5 && !stand->Logic.FinalPending(); }, 60000));
+    ASSERT_EQ(records().size(), 1);
+    ASSERT_TRUE(records().first().startsWith(QStringLiteral("S-ONE "))) << records().first().toStdString();
+    const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
+
+    QTemporaryDir source;
+    WriteAll(source.path() + QStringLiteral("/Stends.ini"), "[0]\r\nNumber=1\r\nIp=127.0.22.40\r\nSerNum=S-TWO\r\n");
+    const QString zipFile = Path(QStringLiteral("backup.zip"));
+    QString error;
+    ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(), {QStringLiteral("Stends.ini")}, &error));
+    QString text;
+    OnNextModal([&](QWidget *modal) {   // refused before any file is chosen; else the restore goes through
+        if (auto *box = qobject_cast<TMessageForm *>(modal)) {
+            text = box->Panel1->text();
+            box->close();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QFileInfo(zipFile).path());
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(zipFile).fileName());
+        OnModals({[](QWidget *question) { static_cast<TFOkDialog *>(question)->sBitBtnOk->click(); },
+                  [](QWidget *report) { report->close(); }});
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    });
+    RestoreSettings(&w);
+    EXPECT_EQ(text, QStringLiteral("Проверки не завершены на стендах: 1 (S-ONE).\nВосстановить настройки можно, "
+                                   "когда проверки\nзакончатся, будут записаны в архив\nи подтверждены кнопкой "
+                                   "\"OK\"."));
+    WaitFor([&] { return records().size() > 1; }, 3000);   // a rebuilt frame meets the end at its first poll
+    ASSERT_EQ(w.Stands->List.Count(), 1);
+    EXPECT_EQ(w.Stands->List.Get(0), stand);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings);
+    EXPECT_EQ(records().size(), 1) << records().join(u',').toStdString();
+
+    // Acknowledged, the stand holds nothing that a restore could file again.
+    stand->BitBtnOk->click();
+    ASSERT_TRUE(WaitFor([&] { return Workstation().TestingStands().isEmpty(); }, 60000));
+    ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
+        OnWindow<TMessageForm>([&](TMessageForm *report) { report->close(); }, box);
+        box->sBitBtnOk->click();
+    });
+    EXPECT_TRUE(RestoreSettings(&w));
+    ASSERT_EQ(w.Stands->List.Count(), 1);
+    EXPECT_EQ(w.Stands->List.Get(0)->Logic.SerNum(), QStringLiteral("S-TWO"));
     UpdateStarted = true;
     w.close();
 }
