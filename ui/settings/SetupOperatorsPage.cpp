@@ -1,5 +1,7 @@
 #include "ui/settings/SetupOperatorsPage.h"
 
+#include "data/Fastini.h"
+#include "data/Func.h"
 #include "ui/common/Workstation.h"
 #include "ui/dialogs/UFMessage.h"
 
@@ -114,7 +116,16 @@ void TSetupOperatorsPage::ButtonAddClick()
     user->SetPassword(EditPassword->text());
     user->Admin = CheckBoxAdmin->isChecked();
     Users.SortByName();
+    StoreUsers();
     FillUsers(Users.IndexOf(user));
+}
+
+// An edit is in force at once, so it goes to disk at once: a backup made next holds it, and a crash
+// before the exit cannot leave sign-in at start switched on over an older list.
+void TSetupOperatorsPage::StoreUsers()
+{
+    Users.Save(*IniFile);
+    IniFile->UpdateFile();
 }
 
 bool TSetupOperatorsPage::RefusedLockout(int operators, int admins)
@@ -151,6 +162,7 @@ void TSetupOperatorsPage::sButton3Click()
     if (!EditPassword->text().isEmpty())
         user->SetPassword(EditPassword->text());
     user->Admin = CheckBoxAdmin->isChecked();
+    StoreUsers();
     FillUsers(row);
 }
 
@@ -161,5 +173,6 @@ void TSetupOperatorsPage::sButton5Click()
     if (!user || RefusedLockout(Users.Count() - 1, Users.AdminCount() - user->Admin))
         return;
     Users.Delete(row);
+    StoreUsers();
     FillUsers(row - 1);
 }

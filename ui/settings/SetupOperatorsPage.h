@@ -1,6 +1,6 @@
 #pragma once
 // The settings page " Операторы ": sign-in at start and the operator list. Operator edits act on the live
-// list at once; "Отмена" of the window does not undo them.
+// list and are written to the settings file at once; "Отмена" of the window does not undo them.
 
 #include "ui/settings/SettingsPage.h"
 
@@ -31,6 +31,7 @@ public:
 
 private:
     void FillUsers(int selected);
+    void StoreUsers();
     // True, with a message shown, when an operator list of that many operators and administrators would
     // leave nobody who may open the settings.
     bool RefusedLockout(int operators, int admins);

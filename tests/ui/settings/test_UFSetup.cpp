@@ -327,6 +327,53 @@ TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
     QFile::remove(zipFile);
 }
 
+// Operator edits act at once and reach the disk at once: a backup made next holds them, and a power cut
+// before the exit does not leave sign-in at start switched on without them.
+TEST_F(SettingsFlow, OperatorEditsAreWrittenAtOnce)
+{
+    const QString zipFile = Path(QStringLiteral("backup.zip"));
+    const auto storedOperators = [](const QString &settingsFile) {
+        TFastIniFile ini(settingsFile);
+        USER_LIST operators;
+        operators.Load(ini);
+        QStringList names;
+        for (int i = 0; i < operators.Count(); ++i)
+            names << operators.Get(i)->Name + (operators.Get(i)->Admin ? QStringLiteral(" (admin)") : QString());
+        return names;
+    };
+    RunSettings([&](TFormSetup &f) {
+        TSetupOperatorsPage &page = *f.PageOperators;
+        page.CheckBoxAuthOnStart->setChecked(true);
+        page.EditUser->setText(QStringLiteral("Иванов"));
+        page.CheckBoxAdmin->setChecked(true);
+        page.ButtonAdd->click();
+        page.EditUser->setText(QStringLiteral("Петров"));
+        page.CheckBoxAdmin->setChecked(false);
+        page.ButtonAdd->click();
+        ChooseFileInNextDialog(zipFile);
+        f.PageBackup->ButtonExport->click();
+    });
+    QTemporaryDir unpacked;
+    QString error;
+    ASSERT_TRUE(ZipExtract(zipFile, unpacked.path(), QStringLiteral("Tamberolin.ini"), &error)) << error.toStdString();
+    const QStringList both{QStringLiteral("Иванов (admin)"), QStringLiteral("Петров")};
+    EXPECT_EQ(storedOperators(unpacked.path() + QStringLiteral("/Tamberolin.ini")), both);
+
+    // A deletion is stored as it is made, and "Отмена" does not undo it.
+    OnNextModal([](QWidget *w) {
+        auto *form = qobject_cast<TFormSetup *>(w);
+        ASSERT_NE(form, nullptr);
+        form->PageOperators->ListBoxUsers->setCurrentRow(1);
+        form->PageOperators->sButton5->click();
+        form->sButton2->click();
+    });
+    main->findChild<QAction *>(QStringLiteral("mSetupProg"))->trigger();
+    EXPECT_EQ(storedOperators(Path(QStringLiteral("Tamberolin.ini"))), QStringList{QStringLiteral("Иванов (admin)")});
+    EXPECT_EQ(TFastIniFile(Path(QStringLiteral("Tamberolin.ini")))
+                  .ReadString(SetupSection, QStringLiteral("AuthOnStart"), {}),
+              QStringLiteral("1"));
+}
+
 class SettingsWindow : public ::testing::Test {
 protected:
     void SetUp() override { ResetProgramState(); }
