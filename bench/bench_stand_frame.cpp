@@ -32,6 +32,7 @@ struct Owner : TStandOwner {
     void SetSerNumWidth(int) override {}
     void SetProcentWidth(int) override {}
     TFrameRef_LIST &Stands() override { return list; }
+    void StandChanged() override {}
 };
 
 // A controller in its test: the poll it answers.

@@ -86,6 +86,7 @@ TFrameRef *TFormTamberolin::AddStand(int number)
     Stands->List.ApplyUseTH();
     Stands->List.Arrange();
     frame->StartThread();
+    Stands->Save();
     return frame;
 }
 
@@ -109,6 +110,7 @@ void TFormTamberolin::DeleteStand(int number)
         return;
     Stands->List.DeleteNumber(number);   // stops the stand's polling thread before the frame goes
     Stands->List.Arrange();
+    Stands->Save();
 }
 
 void TFormTamberolin::mReorderStendClick() { Stands->List.Arrange(); }

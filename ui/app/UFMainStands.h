@@ -17,7 +17,7 @@ public:
 
     // Start-up: the stands of "Stends.ini", each showing its record, its type label fitted, its thread started.
     void Load();
-    // Shutdown: "Stends.ini" written while the threads still run, then every thread stopped.
+    // "Stends.ini" written: at shutdown while the threads still run, and after each change of the stands.
     bool Save();
     void StopThreads() { List.StopThreads(); }
     // When the window is shown: stored panel widths, re-stacked top bars, stands in number order.
@@ -41,6 +41,7 @@ public:
     void SetSerNumWidth(int width) override;
     void SetProcentWidth(int width) override;
     TFrameRef_LIST &Stands() override { return List; }
+    void StandChanged() override { Save(); }
 
 private:
     // The frame of a call, none when it has left the list meanwhile.

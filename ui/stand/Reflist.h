@@ -30,6 +30,9 @@ public:
     virtual void SetSerNumWidth(int width) = 0;
     virtual void SetProcentWidth(int width) = 0;
     virtual class TFrameRef_LIST &Stands() = 0;
+    // The operator changed a stand's serial, type or link: the stand list file is written at once, so that
+    // a test started next is taken up after a crash with what it was started with.
+    virtual void StandChanged() = 0;
 };
 
 // The stand frames of the main window in stand-number order, each followed by its splitter, and the stand

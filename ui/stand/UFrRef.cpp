@@ -460,6 +460,7 @@ void TFrameRef::ComboBoxTypesChange()
 {
     Logic.SetTypeName(ComboBoxTypes->currentText());
     Logic.TypeChosen();
+    FStands.StandChanged();
 }
 
 void TFrameRef::PanelSerNumClick()
@@ -478,6 +479,7 @@ void TFrameRef::PanelSerNumClick()
     SetSerNum(text);
     if (ChartWindow)
         ChartWindow->setWindowTitle(QStringLiteral("График тестирования S/N:") + text);
+    FStands.StandChanged();
 }
 
 bool TFrameRef::IsCompact() const { return height() == PanelTop->height(); }

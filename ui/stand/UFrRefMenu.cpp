@@ -33,6 +33,7 @@ void TFrameRef::pmStendSetupClick()
         SetIp(adr);
         StartThread();
     }
+    FStands.StandChanged();
 }
 
 void TFrameRef::pmChangeNumberClick()
@@ -53,6 +54,7 @@ void TFrameRef::pmChangeNumberClick()
     }
     SetNumber(n);
     FStands.Stands().Arrange();
+    FStands.StandChanged();
 }
 
 void TFrameRef::pmVersionClick()

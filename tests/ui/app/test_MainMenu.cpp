@@ -337,6 +337,43 @@ TEST_F(MainMenu, DeletingAStandStopsItsThreadAndUpdatesTheCount)
     EXPECT_EQ(w.AddStand(4), nullptr);   // present already
 }
 
+// Each change of a stand is in "Stends.ini" at once, not only at exit: a crash loses none of them.
+TEST_F(MainMenu, EveryChangeOfAStandIsWrittenAtOnce)
+{
+    Open();
+    const auto stored = [this](const char *key) {
+        return TFastIniFile(dir.path() + QStringLiteral("/Stends.ini"))
+            .ReadString(QStringLiteral("0"), QLatin1String(key), QStringLiteral("-"));
+    };
+    AnswerNumber(QStringLiteral("7"), AnswerLink(QStringLiteral("127.0.8.2"), QStringLiteral("300"), false));
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(stored("Number"), QStringLiteral("7"));
+    TFrameRef *frame = List().FindNumber(7);
+    ASSERT_NE(frame, nullptr);
+
+    AnswerLink(QStringLiteral("127.0.8.3"), QStringLiteral("400"), true)();
+    frame->pmStendSetupClick();
+    EXPECT_EQ(stored("Ip"), QStringLiteral("127.0.8.3"));
+    EXPECT_EQ(stored("TimeOut"), QStringLiteral("400"));
+    EXPECT_EQ(stored("Debug"), QStringLiteral("1"));
+
+    frame->ComboBoxTypes->setCurrentIndex(frame->ComboBoxTypes->findText(QStringLiteral("Стандарт")));
+    frame->ComboBoxTypesChange();
+    EXPECT_EQ(stored("Type"), QStringLiteral("Стандарт"));
+
+    AnswerNumber(QStringLiteral("NEW-1"));
+    QTest::mouseClick(frame->PanelSerNum, Qt::LeftButton);
+    EXPECT_EQ(stored("SerNum"), QStringLiteral("NEW-1"));
+
+    AnswerNumber(QStringLiteral("9"));
+    frame->pmChangeNumberClick();
+    EXPECT_EQ(stored("Number"), QStringLiteral("9"));
+
+    AnswerNumber(QStringLiteral("9"));
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(stored("Number"), QStringLiteral("-"));
+}
+
 // The window busy while both stands poll: their polls wait, and a stand removed, then the window
 // closed, leave none to reach a frame that is gone.
 TEST_F(MainMenu, PollsOnTheirWayWhenAStandIsRemovedAndTheWindowCloses)

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <atomic>
 #include <memory>
 #include <signal.h>
@@ -201,6 +204,53 @@ TEST_F(StandsEndToEnd, EightStandsAtOnce)
         ExpectCompleteCurve(t, (2000 + 10 * (n - 1)) / 100.0);
     }
     Close();
+}
+
+// The next unit's serial and type, chosen before its test, are on disk before the test starts: the program
+// killed during that test and started again takes the test up and files it under that unit, once.
+TEST_F(StandsEndToEnd, TheUnitChosenBeforeAKillIsTheOneItsTestIsFiledUnder)
+{
+    // A test that runs until the controller is told to stop it.
+    Kelsim sim({"--addr", "127.0.21.2", "--speed", "10", "--test-seconds", "100000", "--params", "1,22,50,2,1"});
+    ASSERT_TRUE(sim.ready);
+    Open("[0]\r\nNumber=1\r\nIp=127.0.21.2\r\nSerNum=S-1\r\nType=\r\n");
+    TFrameRef *stand = Stand(1);
+    ASSERT_TRUE(WaitFor([&] { return stand->Logic.Online() && stand->Logic.State() == 1; }));
+    stand->ComboBoxTypes->setCurrentIndex(stand->ComboBoxTypes->findText(QStringLiteral("Минута")));
+    stand->ComboBoxTypesChange();
+    OnNextModal([](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("NEW-1"));
+        w->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    });
+    QTest::mouseClick(stand->PanelSerNum, Qt::LeftButton);
+    ASSERT_EQ(stand->GetSerNum(), QStringLiteral("NEW-1"));
+    stand->BitBtnStart->click();
+    ASSERT_TRUE(WaitFor([&] { return stand->Logic.State() == 3 && stand->Test().Curve.Count() >= 3; }, 30000));
+    window.reset();   // gone as by a kill: nothing is written at exit
+
+    window = std::make_unique<TFormTamberolin>();
+    window->show();
+    stand = Stand(1);
+    // Long enough to be archived.
+    ASSERT_TRUE(WaitFor([&] { return stand->Logic.State() == 3 && stand->Test().Curve.Count() >= 40; }, 30000));
+    sim.Command("stop");
+    const QString archive = data.Path(QStringLiteral("Archive"));
+    ASSERT_TRUE(WaitFor([&] { return !ArchivedByStand(archive).isEmpty(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return stand->BitBtnOk->isEnabled(); }));
+    stand->BitBtnOk->click();
+    ASSERT_TRUE(WaitFor([&] { return sim.Logged(QStringLiteral("127.0.21.2 fn=6 start=1 count=1")); }));
+    Close();
+    QStringList files;
+    QDirIterator it(archive, {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(QStringLiteral("NEW-1 "))) << files[0].toStdString();
+    REF_TEST t;
+    ASSERT_TRUE(t.LoadFromFile(files[0]));
+    EXPECT_EQ(t.SerNum, QStringLiteral("NEW-1"));
+    EXPECT_EQ(t.Profile.GetName(), QStringLiteral("Минута"));
+    EXPECT_EQ(t.State, 4);
 }
 
 // A test of one minute after 2 s of stabilisation stores 63 points; the last (its temperature at register

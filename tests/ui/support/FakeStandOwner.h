@@ -20,6 +20,7 @@ public:
     ENVIRONMENT_DATA Env;
     bool Rights = true;
     int SerNumWidth = 0, ProcentWidth = 0;
+    int Changes = 0;
 
     QWidget *OwnerWindow() override { return &Window; }
     TStandCalls *StandCalls() override { return nullptr; }
@@ -32,4 +33,5 @@ public:
     void SetSerNumWidth(int width) override { SerNumWidth = width; }
     void SetProcentWidth(int width) override { ProcentWidth = width; }
     TFrameRef_LIST &Stands() override { return Calls ? *Calls : *List; }
+    void StandChanged() override { ++Changes; }
 };
