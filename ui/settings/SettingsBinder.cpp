@@ -29,8 +29,17 @@ void TSettingsBinder::Bind(QLineEdit *edit, const TIntSetting &key, TWrite write
 
 void TSettingsBinder::Bind(QSpinBox *box, const TIntSetting &key, TWrite write)
 {
+    // The step below the range stands for the stored value until the operator steps away from it.
+    const int minimum = box->minimum();
     Bind<int>(
-        key, [box](int value) { box->setValue(value); }, [box] { return box->value(); }, write);
+        key,
+        [box, minimum](int value) {
+            const bool outside = value < minimum || value > box->maximum();
+            box->setMinimum(outside ? minimum - 1 : minimum);
+            box->setSpecialValueText(outside ? QStringLiteral("%1 (вне пределов)").arg(value) : QString());
+            box->setValue(outside ? minimum - 1 : value);
+        },
+        [box] { return box->value(); }, write);
 }
 
 void TSettingsBinder::Bind(QButtonGroup *group, const TIntSetting &key, TWrite write)
@@ -38,10 +47,17 @@ void TSettingsBinder::Bind(QButtonGroup *group, const TIntSetting &key, TWrite w
     Bind<int>(
         key,
         [group](int id) {
-            if (QAbstractButton *b = group->button(id))
+            if (QAbstractButton *b = group->button(id)) {
                 b->setChecked(true);
+                return;
+            }
+            // An exclusive group unchecks its last button only while it is not exclusive.
+            group->setExclusive(false);
+            for (QAbstractButton *b : group->buttons())
+                b->setChecked(false);
+            group->setExclusive(true);
         },
-        [group] { return qMax(0, group->checkedId()); }, write);
+        [group] { return group->checkedId(); }, write);
 }
 
 void TSettingsBinder::Fill(const TFastIniFile &ini) const

@@ -54,22 +54,27 @@ public:
     };
 
     // A key is changed when the control's value on "OK" differs from the value the control was filled with.
-    // The control shows the stored value unless shown says what is in force instead.
+    // The control shows the stored value unless shown says what is in force instead. A control the operator
+    // left as it was filled gives back the filled value, also one it cannot show (a port that is not there,
+    // a number outside its range): "OK" without a change changes no stored value.
     template <class T>
     void Bind(const TSetting<T> &key, std::function<void(const typename TSetting<T>::Value &)> fill,
               std::function<typename TSetting<T>::Value()> value, TWrite write = Always,
               std::function<typename TSetting<T>::Value()> shown = nullptr)
     {
         using V = typename TSetting<T>::Value;
-        auto filled = std::make_shared<V>();
-        FBindings.push_back({[&key, fill, shown, filled](const TFastIniFile &ini) {
+        auto filled = std::make_shared<V>(), untouched = std::make_shared<V>();
+        FBindings.push_back({[&key, fill, value, shown, filled, untouched](const TFastIniFile &ini) {
                                  *filled = shown ? shown() : key.Read(ini);
                                  fill(*filled);
+                                 *untouched = value();
                              },
-                             [&key, value, write, filled](TFastIniFile &ini, TChangedKeys &changed) {
+                             [&key, value, write, filled, untouched](TFastIniFile &ini, TChangedKeys &changed) {
                                  if (write == ShowOnly)
                                      return;
-                                 const V v = value();
+                                 V v = value();
+                                 if (v == *untouched)
+                                     v = *filled;
                                  const bool differs = v != *filled;
                                  if (differs)
                                      changed.Add(key);
@@ -81,8 +86,9 @@ public:
     void Bind(QLineEdit *edit, const TTextSetting &key, TWrite write = Always);
     // The text through StrToIntDef0: a text without digits stores 0.
     void Bind(QLineEdit *edit, const TIntSetting &key, TWrite write = Always);
+    // A stored value outside the box's range is shown as such one step below its minimum.
     void Bind(QSpinBox *box, const TIntSetting &key, TWrite write = Always);
-    // The id of the checked button; 0 when none is.
+    // The id of the checked button; a stored value that no button stands for checks none.
     void Bind(QButtonGroup *group, const TIntSetting &key, TWrite write = Always);
 
     void Fill(const TFastIniFile &ini) const;

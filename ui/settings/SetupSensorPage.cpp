@@ -91,14 +91,25 @@ void TSetupSensorPage::FillPorts(int comPort)
     QList<ComPortEntry> ports;
     EnumComPorts(ports);
     const QString comDevice = EditComDevice->text();
+    const auto add = [this](const QString &text, int number, const QString &device, int row) {
+        auto *item = new QListWidgetItem(text);
+        item->setData(PortNumberRole, number);
+        item->setData(PortDeviceRole, device);
+        ListBoxCom->insertItem(row, item);
+        return item;
+    };
     for (const ComPortEntry &port : ports) {
-        auto *item =
-            new QListWidgetItem(port.name + QStringLiteral("  (") + port.device + QLatin1Char(')'), ListBoxCom);
-        item->setData(PortNumberRole, port.number);
-        item->setData(PortDeviceRole, port.device);
+        QListWidgetItem *item =
+            add(port.name + QStringLiteral("  (") + port.device + u')', port.number, port.device, ListBoxCom->count());
         if (!ListBoxCom->currentItem() && (comDevice.isEmpty() ? port.number == comPort : port.device == comDevice))
             ListBoxCom->setCurrentItem(item);
     }
+    // A stored port that the system does not list now is shown as missing, not replaced by another.
+    const QString missing = QStringLiteral("  (нет в системе)");
+    if (!ListBoxCom->currentItem())
+        ListBoxCom->setCurrentItem(comDevice.isEmpty()
+                                       ? add(QStringLiteral("COM%1").arg(comPort) + missing, comPort, QString(), 0)
+                                       : add(comDevice + missing, 0, comDevice, 0));
 }
 
 int TSetupSensorPage::SelectedComPort() const
@@ -106,9 +117,7 @@ int TSetupSensorPage::SelectedComPort() const
     const QListWidgetItem *item = ListBoxCom->currentItem();
     const int number = item ? item->data(PortNumberRole).toInt() : 0;
     // An adapter has no number of its own: the stored one stays.
-    if (item && number == 0)
-        return FStoredComPort;
-    return number > 0 ? number : 1;
+    return number > 0 ? number : FStoredComPort;
 }
 
 QString TSetupSensorPage::Refusal(QWidget *&focus) const

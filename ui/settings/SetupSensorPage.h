@@ -27,7 +27,7 @@ public:
 
 private:
     void FillPorts(int comPort);
-    int SelectedComPort() const;   // 1 when no port is selected
+    int SelectedComPort() const;   // the stored one for an adapter's line or none
 
     int FStoredComPort = 0;
 };

@@ -1,3 +1,4 @@
+#include "comm/Serial.h"
 #include "comm/Tcp.h"
 #include "data/Clock.h"
 #include "data/Fastini.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,6 +41,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -325,6 +328,52 @@ TEST_F(SettingsFlow, BackupFromTheWindowRestoresIntoAnEmptyDataFolder)
     EXPECT_EQ(main->Stands->List.Count(), 1);
     EXPECT_NE(TestProfiles.FindByName(QStringLiteral("Быстрый")), nullptr);
     QFile::remove(zipFile);
+}
+
+// "OK" without a change keeps every stored value, also one that a control cannot show: a port the system
+// does not list now, an address outside the box's range, a choice that no button stands for.
+TEST_F(SettingsFlow, OkWithoutAChangeKeepsValuesTheWindowCannotShow)
+{
+    QList<ComPortEntry> ports;
+    EnumComPorts(ports);
+    int absent = 3;
+    while (std::any_of(ports.cbegin(), ports.cend(), [&](const ComPortEntry &p) { return p.number == absent; }))
+        ++absent;
+    const std::pair<QString, QString> stored[] = {{QStringLiteral("ComPort"), QString::number(absent)},
+                                                  {QStringLiteral("DorvanAdr"), QStringLiteral("300")},
+                                                  {QStringLiteral("ShowProcent"), QStringLiteral("7")},
+                                                  {QStringLiteral("ChartQ"), QStringLiteral("-1")},
+                                                  {QStringLiteral("NoErrorInArchive"), QStringLiteral("2")}};
+    {
+        TFastIniFile ini(Path(QStringLiteral("Tamberolin.ini")));
+        for (const auto &[key, value] : stored)
+            ini.WriteString(SetupSection, key, value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    main = std::make_unique<TFormTamberolin>();
+    const int starts = main->SensorStarts;
+    QString port, address;
+    RunSettings([&](TFormSetup &f) {
+        const QListWidgetItem *line = f.PageSensor->ListBoxCom->currentItem();
+        port = line ? line->text() : QString();
+        address = f.PageSensor->EditDorvanAdr->text();
+        EXPECT_EQ(f.PageTest->RadioGroupShowProcent->checkedId(), -1);
+    });
+    EXPECT_EQ(port, QStringLiteral("COM%1  (нет в системе)").arg(absent));
+    EXPECT_EQ(address, QStringLiteral("300 (вне пределов)"));
+    const QByteArray file = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
+    for (const auto &[key, value] : stored)
+        EXPECT_TRUE(file.contains(QStringLiteral("\r\n%1=%2\r\n").arg(key, value).toLatin1())) << key.toStdString();
+    EXPECT_EQ(main->SensorStarts, starts);
+
+    // What the operator chooses is stored.
+    RunSettings([](TFormSetup &f) {
+        f.PageSensor->EditDorvanAdr->stepBy(1);
+        f.PageTest->RadioGroupShowProcent->button(2)->click();
+    });
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("DorvanAdr"), {}), QStringLiteral("0"));
+    EXPECT_EQ(IniFile->ReadString(SetupSection, QStringLiteral("ShowProcent"), {}), QStringLiteral("2"));
+    EXPECT_EQ(main->SensorStarts, starts + 1);
 }
 
 // Operator edits act at once and reach the disk at once: a backup made next holds them, and a power cut
