@@ -1,7 +1,9 @@
 // Report and label templates (a damaged or hostile "*.fr3"): what reads is written and read again as the
-// same model, nested no deeper than the limit, and written in a size linear in the file's.
+// same model, nested no deeper than the limit, with no element of more attributes than the limit, and
+// written in a size linear in the file's.
 #include "fuzz/FuzzSupport.h"
 #include "report/ReportXml.h"
+#include "report/TemplateBytes.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ bool Same(const TXmlNode &a, const TXmlNode &b)
 
 bool Same(const TUnknownXml &a, const TUnknownXml &b, int levels)
 {
+    FUZZ_CHECK(a.Attributes.size() <= MaxTemplateAttributes);
     if (a.Attributes != b.Attributes || a.Elements.size() != b.Elements.size())
         return false;
     for (qsizetype i = 0; i < a.Elements.size(); ++i) {

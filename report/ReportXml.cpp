@@ -2,6 +2,7 @@
 
 #include "data/Func.h"
 #include "data/Safewrite.h"
+#include "report/TemplateBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -636,6 +637,13 @@ QByteArray ReportTemplateToXml(const TReportTemplate& report)
 
 bool ReportTemplateFromXml(const QByteArray& xml, TReportTemplate& report, QString* error)
 {
+    qsizetype at = 0;
+    const QString refusal = TemplateBytesRefusal(xml, &at);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = at < 0 ? refusal : QStringLiteral("строка %1: %2").arg(xml.left(at).count('\n') + 1).arg(refusal);
+        return false;
+    }
     TReportTemplate read;
     if (!Reader(xml).Read(read, error))
         return false;
@@ -662,7 +670,8 @@ bool LoadReportTemplate(const QString& fileName, TReportTemplate& report, QStrin
         return false;
     }
     QString why;
-    if (ReportTemplateFromXml(file.readAll(), report, &why))
+    // A file above the limit is refused on what was read of it, never read whole.
+    if (ReportTemplateFromXml(file.read(MaxTemplateBytes + 1), report, &why))
         return true;
     if (error)
         *error = QStringLiteral("Шаблон отчёта повреждён: %1\n%2").arg(fileName, why);

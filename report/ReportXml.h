@@ -12,7 +12,8 @@ inline constexpr int ReportFormatVersion = 1;
 inline constexpr int MaxTemplateNesting = 256;
 
 QByteArray ReportTemplateToXml(const TReportTemplate& report);
-// False, leaving `report` as it was, when the text does not parse; *error then names the line.
+// False, leaving `report` as it was, when the text does not parse or breaks a limit of TemplateBytes.h;
+// *error then names the line (a text above the size limit has none).
 bool ReportTemplateFromXml(const QByteArray& xml, TReportTemplate& report, QString* error = nullptr);
 
 // The file written with the checked write; false with *error when that fails (the old file stays).

@@ -1,6 +1,7 @@
 // The template file: written and read whole, unknown parts kept, damaged files refused with their line.
 #include "report/BuiltinReport.h"
 #include "report/ReportXml.h"
+#include "report/TemplateBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,6 +56,15 @@ QByteArray Nested(int levels)
     for (int i = 0; i < levels; ++i)
         xml += "</x>";
     return xml + "</page></report>\n";
+}
+
+// A memo on the third line with `count` attributes, written both ways XML allows, and a text of signs.
+QByteArray Attributes(int count)
+{
+    QByteArray xml = "<report version=\"1\">\n<page name=\"P\">\n<memo";
+    for (int i = 0; i < count; ++i)
+        xml += (i % 2 ? " a" + QByteArray::number(i) + " = \"1\"" : " a" + QByteArray::number(i) + "='1'");
+    return xml + ">" + QByteArray(200, '=') + "</memo></page></report>\n";
 }
 }
 
@@ -150,6 +160,10 @@ TEST(ReportXml, DamagedFilesAreRefusedWithTheirLine)
         {"binary", QByteArray("\x00\x01\xff\xfe", 4), 1},
         {"empty", "", 1},
         {"nested_50000_levels", Nested(50000), MaxTemplateNesting},
+        {"attributes_above_the_limit", Attributes(MaxTemplateAttributes + 1), 3},
+        // Declared entities and default attributes would multiply what is read beyond the file's size.
+        {"entity_declared", "<?xml version=\"1.0\"?>\n<!DOCTYPE report [<!ENTITY e \"x\">]>\n<report/>", 2},
+        {"default_attributes_declared", "<!DOCTYPE report [\n<!ATTLIST memo a CDATA \"x\">]>\n<report/>", 2},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -180,6 +194,29 @@ TEST(ReportXml, NestingUpToTheLimitIsKeptAndWrittenInLinearSize)
     ASSERT_TRUE(ReportTemplateFromXml(written, again));
     EXPECT_EQ(ReportTemplateToXml(again), written);
     EXPECT_FALSE(ReportTemplateFromXml(Nested(MaxTemplateNesting - 1), report));
+}
+
+TEST(ReportXml, TemplatesUpToTheLimitsAreRead)
+{
+    TReportTemplate report;
+    QString error;
+    ASSERT_TRUE(ReportTemplateFromXml(Attributes(MaxTemplateAttributes), report, &error)) << error.toStdString();
+    ASSERT_EQ(report.Pages[0].Objects.size(), 1u);
+    const TReportObject& memo = *report.Pages[0].Objects[0];
+    ASSERT_EQ(memo.Kind(), TReportKind::Memo);
+    EXPECT_EQ(memo.Unknown.Attributes.size(), MaxTemplateAttributes);
+    EXPECT_EQ(static_cast<const TReportMemo&>(memo).Text, QString(200, u'='));
+
+    // The size is held against the file's bytes before anything is parsed.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Report.fr3"));
+    QByteArray bytes = ReportTemplateToXml(BuiltinReportTemplate());
+    bytes += QByteArray(MaxTemplateBytes - bytes.size(), ' ');
+    WriteAll(file, bytes);
+    EXPECT_TRUE(LoadReportTemplate(file, report, &error)) << error.toStdString();
+    WriteAll(file, bytes + ' ');
+    EXPECT_FALSE(LoadReportTemplate(file, report, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("больше допустимых 8 МБ"))) << error.toStdString();
 }
 
 TEST(ReportXml, SizesBeyondAnyPaperAreCutBack)

@@ -40,14 +40,27 @@ void Click(QWidget* window, const char* button)
     QTimer::singleShot(0, window->findChild<QPushButton*>(QLatin1String(button)), &QPushButton::click);
 }
 
-// "Report.fr3" of the data folder cut off inside its third line.
-QString WriteDamagedTemplate()
+// A template cut off inside its third line.
+const QByteArray CutShort = "<report version=\"1\">\n<page>\n<memo name=\"x\"";
+
+// "Report.fr3" of the data folder.
+QString WriteDamagedTemplate(const QByteArray& bytes = CutShort)
 {
     const QString file = DataFolder + QStringLiteral("Report.fr3");
     QFile damaged(file);
     EXPECT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("<report version=\"1\">\n<page>\n<memo name=\"x\"");
+    damaged.write(bytes);
     return file;
+}
+
+// A memo on the third line with `count` attributes, each as long as the last one's number.
+QByteArray MemoOfAttributes(int count)
+{
+    QByteArray xml = "<report version=\"1\">\n<page name=\"P\">\n<memo";
+    xml.reserve(count * 17);
+    for (int i = 0; i < count; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"1\"";
+    return xml + "/></page></report>\n";
 }
 
 class Report : public ::testing::Test {
@@ -538,24 +551,43 @@ TEST_F(Report, WithTheChoiceTheButtonsDecide)
     EXPECT_FALSE(form.isVisible());
 }
 
+// Hostile files too: the reader's own cost grows with the square of an element's attributes, and a file
+// of 900,000 (15 MB) would hold the window for an hour.
 TEST_F(Report, ADamagedTemplateGivesTheErrorAndTheBuiltInReport)
 {
     IniFile->WriteBool(SetupSection, QStringLiteral("SelReport"), true);
-    const QString file = WriteDamagedTemplate();
-    QString box;
-    ModalAnswers answers({[&](QWidget* modal) { Click(modal, "ButtonReport"); },
-                          [&](QWidget* modal) {
-                              if (auto* label = modal->findChild<QLabel*>())
-                                  box = label->text();
-                              qobject_cast<QDialog*>(modal)->accept();
-                          }});
-    TFormReport form(nullptr);
-    form.Test = &test;
-    form.Execute();
-    EXPECT_TRUE(box.contains(file)) << box.toStdString();
-    EXPECT_TRUE(box.contains(QStringLiteral("строка 3"))) << box.toStdString();
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(filled.Find<TReportMemo>(QStringLiteral("_MemoSerNum"))->Text, QStringLiteral("SN-2026-0042"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"cut_short", CutShort, "строка 3"},
+        {"900000_attributes", MemoOfAttributes(900000), "больше допустимых 8 МБ"},
+        {"100000_attributes", MemoOfAttributes(100000), "строка 3: у элемента больше 64 атрибутов"},
+        {"entities",
+         "<!DOCTYPE report [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
+         "<report version=\"1\"><page><memo>&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;</memo></page></report>",
+         "строка 2: объявления !ENTITY в шаблоне не допускаются"},
+    };
+    for (const auto& c : cases) {
+        const QString file = WriteDamagedTemplate(c.bytes);
+        QString box;
+        ModalAnswers answers({[&](QWidget* modal) { Click(modal, "ButtonReport"); },
+                              [&](QWidget* modal) {
+                                  if (auto* label = modal->findChild<QLabel*>())
+                                      box = label->text();
+                                  qobject_cast<QDialog*>(modal)->accept();
+                              }});
+        TFormReport form(nullptr);
+        form.Test = &test;
+        form.Execute();
+        EXPECT_TRUE(box.contains(file)) << c.name << ": " << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.why))) << c.name << ": " << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QStringLiteral("Используется встроенный шаблон отчёта."))) << c.name;
+        EXPECT_EQ(filled.Find<TReportMemo>(QStringLiteral("_MemoSerNum"))->Text, QStringLiteral("SN-2026-0042"))
+            << c.name << ": the built-in report";
+    }
+    EXPECT_EQ(previews, int(std::size(cases)));
 }
 
 TEST_F(Report, DesignModeWritesTheBuiltInTemplateWhenThereIsNone)
