@@ -3,7 +3,7 @@
 #include "comm/Serial.h"
 #include "comm/Serlog.h"
 #include "comm/Tcp.h"
-#include "data/Ticks.h"
+#include "comm/Wsaerror.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +116,7 @@ int COM_MODBUS::LeftMs(Clock::time_point start) const
     return std::max(int(ClampedTimeout() - passed), 1);
 }
 
-int COM_MODBUS::PortSliceMs(Clock::time_point start) const
+int COM_MODBUS::SliceMs(Clock::time_point start) const
 {
     // Without a stop descriptor, slices short enough for a prompt abort check.
     return abortFd >= 0 ? LeftMs(start) : std::min(LeftMs(start), 10);
@@ -166,6 +166,7 @@ bool COM_MODBUS::Transact(uint8_t *request, int requestLength, int expectedLengt
 
 void COM_MODBUS::Discard()
 {
+    FArrivedCount = 0;
     if (port)
         port->PurgeAll();
     else if (socket && socket->Connected())
@@ -198,22 +199,31 @@ bool COM_MODBUS::WaitBytes(int k)
     }
     while (Waiting(start)) {
         if (port) {
-            if (port->WaitInQueue(k, PortSliceMs(start), abortFd))
+            if (port->WaitInQueue(k, SliceMs(start), abortFd))
                 return true;
             continue;
         }
-        if (socket->Select(true, false, false, 10)) {
-            const int waiting = socket->Available();
-            if (waiting == 0) {
-                linkLost = true;
-                return false;
-            }
-            if (waiting >= k)
-                return true;
-            SleepMs(1);   // part of the frame is here: let the rest arrive
-        }
+        if (FArrivedCount >= k)
+            return true;
+        if (!TakeArrived(SliceMs(start)))
+            return false;
     }
+    if (!port && FArrivedCount >= k)   // the last wait brought them
+        return true;
     LogText(QStringLiteral("Не удалось принять..."));
+    return false;
+}
+
+bool COM_MODBUS::TakeArrived(int ms)
+{
+    const int taken = socket->RecvWithin(FArrived + FArrivedCount, ReplyBufferSize - FArrivedCount, ms, abortFd);
+    if (taken > 0) {
+        FArrivedCount += taken;
+        return true;
+    }
+    if (taken < 0 && (socket->LastError() == wsa::WouldBlock || socket->LastError() == wsa::Intr))
+        return true;   // none in time
+    linkLost = true;   // closed or failed
     return false;
 }
 
@@ -227,12 +237,8 @@ bool COM_MODBUS::ReceiveBytes(uint8_t *into, int k)
         }
         LogText(QStringLiteral("Получено..."));
     } else {
-        if (!socket || !socket->Connected() || socket->Available() < k)
+        if (!socket || !socket->Connected() || !TakeFromArrived(into, k))
             return false;
-        if (!socket->Recv(into, k)) {
-            linkLost = true;
-            return false;
-        }
     }
     if (log)
         log->WriteRxBlock(into, k);
@@ -244,7 +250,7 @@ bool COM_MODBUS::ReceiveByte(uint8_t &byte)
     if (port) {
         const auto start = Clock::now();
         while (Waiting(start)) {
-            if (port->WaitInQueue(1, PortSliceMs(start), abortFd)) {
+            if (port->WaitInQueue(1, SliceMs(start), abortFd)) {
                 if (!port->GetByte(byte)) {
                     LogText(QStringLiteral("Не удалось выбрать из приемного буфера..."));
                     return false;
@@ -257,13 +263,19 @@ bool COM_MODBUS::ReceiveByte(uint8_t &byte)
         LogText(QStringLiteral("Не удалось принять..."));
         return false;
     }
-    if (!WaitBytes(1))
+    if (!WaitBytes(1) || !TakeFromArrived(&byte, 1))
         return false;
-    if (!socket->Recv(&byte, 1)) {
-        linkLost = true;
-        return false;
-    }
     if (log)
         log->WriteRxBlock(&byte, 1);
+    return true;
+}
+
+bool COM_MODBUS::TakeFromArrived(uint8_t *into, int k)
+{
+    if (FArrivedCount < k)
+        return false;
+    std::copy_n(FArrived, k, into);
+    std::copy(FArrived + k, FArrived + FArrivedCount, FArrived);
+    FArrivedCount -= k;
     return true;
 }

@@ -40,8 +40,8 @@ public:
     void SetLog(SERIAL_LOG *attached) { log = attached; }
     SERIAL_LOG *Log() const { return log; }
     // Checked at every step of a wait: true ends the wait as a time-out, so an owner's stop is prompt.
-    // stopFd, readable once check() turns true, lets a wait on the port block until the reply is
-    // due instead of checking every 10 ms.
+    // stopFd, readable once check() turns true, lets a wait on the port or socket block until the reply
+    // is due instead of checking every 10 ms.
     void SetAbort(std::function<bool()> check, int stopFd = -1)
     {
         abort = std::move(check);
@@ -60,13 +60,16 @@ private:
     bool Fail(int code);
     bool Waiting(std::chrono::steady_clock::time_point start) const;
     int LeftMs(std::chrono::steady_clock::time_point start) const;   // of the reply time-out, at least 1
-    // The longest a port wait blocks before the abort is checked again.
-    int PortSliceMs(std::chrono::steady_clock::time_point start) const;
+    // The longest a port or socket wait blocks before the abort is checked again.
+    int SliceMs(std::chrono::steady_clock::time_point start) const;
     int ClampedTimeout() const;
     void Discard();
     bool Send(const uint8_t *bytes, int n);
     bool WaitBytes(int k);
+    // Over TCP: takes what the socket holds, waiting at most ms for it; false when the link is lost.
+    bool TakeArrived(int ms);
     bool ReceiveBytes(uint8_t *into, int k);
+    bool TakeFromArrived(uint8_t *into, int k);
     bool ReceiveByte(uint8_t &byte);
     void LogText(const QString &text);
 
@@ -75,6 +78,10 @@ private:
     SERIAL_LOG *log = nullptr;
     std::function<bool()> abort;
     int abortFd = -1;
+    // Bytes taken off the socket and not yet received, so that a wait for the rest of a frame blocks until
+    // more come: a part left in the socket would keep it readable and the wait returning at once.
+    uint8_t FArrived[ReplyBufferSize] = {};
+    int FArrivedCount = 0;
 };
 
 // Pure frame helpers, shared by the master and the sensor simulator.

@@ -172,9 +172,9 @@ bool TTCPClient::Recv(void* buffer, int n)
     return Moved(::recv(m_socket, buffer, size_t(std::max(n, 0)), 0), n);
 }
 
-// The wait is the socket's own receive time-out: one system call where a readiness test and a receive
-// took two, at each of a stand's requests.
-int TTCPClient::RecvWithin(void* buffer, int n, int ms)
+// Without a stop descriptor the wait is the socket's own receive time-out: one system call where a
+// readiness test and a receive took two, at each of a stand's requests.
+int TTCPClient::RecvWithin(void* buffer, int n, int ms, int stopFd)
 {
     Begin();
     if (!IsOpen()) {
@@ -184,6 +184,16 @@ int TTCPClient::RecvWithin(void* buffer, int n, int ms)
     int flags = 0;
     if (ms <= 0) {
         flags = MSG_DONTWAIT;   // a time-out of 0 would wait for ever
+    } else if (stopFd >= 0) {
+        pollfd p[2] = {{m_socket, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::poll(p, 2, ms);
+        if (ready <= 0 || p[0].revents == 0) {
+            if (ready >= 0)
+                errno = EAGAIN;   // none in time, or stopped: told as a time-out
+            Fail(StatusIoError);
+            return -1;
+        }
+        flags = MSG_DONTWAIT;
     } else if (ms != m_recvTimeout) {
         const timeval wait{ms / 1000, (ms % 1000) * 1000};
         if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {

@@ -33,8 +33,9 @@ public:
     bool Send(const void* data, int n);
     bool Recv(void* buffer, int n);
     // Waits up to ms for bytes and takes up to n of those that came: their count, 0 once the peer has
-    // closed, or -1 (LastError tells, 10035 when none came in time). Connected sockets only.
-    int RecvWithin(void* buffer, int n, int ms);
+    // closed, or -1 (LastError tells, 10035 when none came in time). A stopFd turning readable ends the
+    // wait as a time-out. Connected sockets only.
+    int RecvWithin(void* buffer, int n, int ms, int stopFd = -1);
     int Available();
     bool Select(bool read, bool write, bool except, int ms);
     // Discards what Available reports at the time of the call, in bounded chunks.

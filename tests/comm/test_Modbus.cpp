@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -268,6 +269,17 @@ bool ConnectTo(TTCPClient &client, const char *address, uint16_t port)
            client.WaitConnected(10000);
 }
 
+// Times the calling thread blocked and was woken again.
+long WakeUps()
+{
+    std::ifstream status("/proc/thread-self/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 // Waits until the peer's reset reached the socket: it reads as ready with the error pending.
 bool ResetArrived(const TTCPClient &client)
 {
@@ -293,6 +305,33 @@ TEST(RtuOverTcp, ReadsTheSameFramesUnchanged)
     EXPECT_EQ(words[4], 0x0104);
     EXPECT_FALSE(master.linkLost);
     client.Close();
+}
+
+// A serial server that passes on 20 of the 31 bytes and goes quiet: the request ends with the time-out's
+// result, the wait for the rest blocking in the receive instead of waking every millisecond to look.
+TEST(RtuOverTcp, HalfAReplyIsAwaitedInTheReceive)
+{
+    RtuPeer server("127.0.2.5", 4502);
+    std::promise<void> finished;
+    server.Run([done = finished.get_future().share()](int fd) {
+        if (ReadSome(fd, 8).size() == 8)
+            ::send(fd, Reply(1, 13).data(), 20, 0);
+        done.wait();
+    });
+    TTCPClient client;
+    ASSERT_TRUE(ConnectTo(client, "127.0.2.5", 4502));
+    const int stop = eventfd(0, EFD_CLOEXEC);   // as the sensor thread sets it
+    COM_MODBUS master(1, 1000, nullptr, &client);
+    master.SetAbort([] { return false; }, stop);
+    uint16_t words[13] = {};
+    const long before = WakeUps();
+    EXPECT_FALSE(master.ReadHoldingRegisters(0, 13, words));
+    const long wakeUps = WakeUps() - before;
+    finished.set_value();
+    EXPECT_EQ(master.resultCode, MB_SHORT_REPLY);
+    EXPECT_FALSE(master.linkLost);
+    EXPECT_LT(wakeUps, 100) << "about 1,000 when it looks every millisecond";
+    close(stop);
 }
 
 TEST(RtuOverTcp, PeerClosingWhileAReplyIsAwaitedMarksTheLinkLost)
