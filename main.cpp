@@ -7,6 +7,7 @@
 #include "report/UFReport.h"
 #include "ui/app/Application.h"
 #include "ui/app/DisplayCheck.h"
+#include "ui/app/EndSignals.h"
 #include "ui/app/Instance.h"
 #include "ui/app/UFMain.h"
 #include "ui/app/UFSplash.h"
@@ -41,6 +42,9 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         TFormTamberolin window;
         guard.Listen(&window);
+        // A system shutdown or a closed session ends it as "Выход" does, storing what an exit stores.
+        TEndSignals endSignals;
+        QObject::connect(&endSignals, &TEndSignals::Received, &window, &TFormTamberolin::CloseUnasked);
         splash.reset();
         window.show();
         return app.exec();

@@ -257,7 +257,7 @@ void TFormArchive::closeEvent(QCloseEvent* e)
 
 bool TFormArchive::FormCloseQuery()
 {
-    if (!Stats->Running())
+    if (!Stats->Running() || EndingUnasked)
         return true;
     ShowMessageInfo(this, QStringLiteral("Выполняется поиск в архиве...\nОкно будет свёрнуто... "),
                     QStringLiteral("Внимание"));

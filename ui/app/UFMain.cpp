@@ -21,11 +21,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 void (*AmbientOpener)(QWidget *owner, TAmbientFlags series) = nullptr;
@@ -213,8 +216,39 @@ bool TFormTamberolin::CloseOtherWindows()
 
 bool TFormTamberolin::FormCloseQuery()
 {
-    return UpdateStarted ||
+    return UpdateStarted || EndingUnasked ||
            AskYesNo(this, QStringLiteral("Действительно завершить программу ?"), QStringLiteral("Внимание"));
+}
+
+void TFormTamberolin::CloseUnasked()
+{
+    EndingUnasked = true;
+    if (!FEndTimer) {
+        FEndTimer = new QTimer(this);
+        connect(FEndTimer, &QTimer::timeout, this, &TFormTamberolin::CloseUnaskedStep);
+        FEndTimer->start(50);
+    }
+    CloseUnaskedStep();
+}
+
+void TFormTamberolin::CloseUnaskedStep()
+{
+    // A box dismissed returns to the handler that opened it; the close waits until that handler is done.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
+    // A nested loop, or a long work that serves events on its way (it shows the wait cursor), lies below.
+    if (ProgramClosing || QThread::currentThread()->loopLevel() > 1 || QApplication::overrideCursor())
+        return;
+    close();
 }
 
 void TFormTamberolin::FormClose()

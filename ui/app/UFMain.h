@@ -20,6 +20,7 @@ class TMainStands;
 class TStatusPanels;
 class ThreadDorvanD;
 class TsSkinManager;
+class QTimer;
 
 class TFormTamberolin : public QMainWindow, public TSensorCalls {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     void CheckAmbientLimits();
     // Every stand frame refills its test-type list.
     void RefreshTestTypes();
+    // Ends the program as "Выход" does, without the exit question (a system shutdown's signal): open boxes
+    // and menus are dismissed, and the window closes once no handler is under way below the event loop.
+    void CloseUnasked();
 
     // Operators and stands (MainOperator.cpp, MainStandMenu.cpp).
     bool SignIn();          // false when cancelled
@@ -87,6 +91,7 @@ private:
     // Closes every other open window; false when one stays open.
     bool CloseOtherWindows();
     void FormClose();
+    void CloseUnaskedStep();
     void CreateStatusBars();
     void CreateMenus();
     void ApplySkinSettings();
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<SERIAL_LOG> FSensorLog;
     QString FHelpFile;
     bool FShown = false;
+    QTimer *FEndTimer = nullptr;   // retries CloseUnasked until the window has closed
 };
 
 extern TFormTamberolin *FormTamberolin;

@@ -13,6 +13,7 @@ bool DorvanDebug = false;
 bool ProgramClosing = false;
 bool LayoutLoading = false;
 bool UpdateStarted = false;
+bool EndingUnasked = false;
 
 void TChartColors::Load(const TFastIniFile &ini)
 {

@@ -33,6 +33,7 @@ extern bool DorvanDebug;      // the sensor trace switch
 extern bool ProgramClosing;   // shutdown has begun; never cleared
 extern bool LayoutLoading;    // stands are being created or added
 extern bool UpdateStarted;    // an installer runs: close without asking
+extern bool EndingUnasked;    // the system ends the program: windows close without a question or refusal
 
 class TWorkstation : public QObject {
     Q_OBJECT

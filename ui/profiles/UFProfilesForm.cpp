@@ -102,6 +102,7 @@ TFormProfiles::TFormProfiles(QWidget *owner, TTestProfile_LIST &types) : QWidget
     StringGridType->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGridType->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridType->setShowGrid(false);
+    StringGridType->setTabKeyNavigation(false);   // Tab goes on to the buttons and the editor's fields
     StringGridType->setItemDelegate(new TTypeCellDelegate(this));
     StringGridType->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(StringGridType, 1);

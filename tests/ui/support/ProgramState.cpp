@@ -7,6 +7,7 @@ void ResetProgramState()
     ProgramClosing = false;
     LayoutLoading = false;
     UpdateStarted = false;
+    EndingUnasked = false;
     DorvanDebug = false;
     TestProfiles.Clear();
     Users.Clear();
