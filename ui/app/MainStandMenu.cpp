@@ -106,8 +106,18 @@ void TFormTamberolin::mDelStendClick()
 
 void TFormTamberolin::DeleteStand(int number)
 {
-    if (!Stands->List.FindNumber(uint8_t(number)))
+    const TFrameRef *frame = Stands->List.FindNumber(uint8_t(number));
+    if (!frame)
         return;
+    // Its controller goes on with the test: a stand added again on it would file the test without its unit.
+    if (frame->Logic.Testing()) {
+        ShowMessageInfo(this,
+                        QStringLiteral("Стенд %1: проверка не завершена.\nУдалить стенд можно, когда проверка "
+                                       "закончится\nи будет записана в архив.")
+                            .arg(frame->StandName()),
+                        QStringLiteral("Внимание"));
+        return;
+    }
     Stands->List.DeleteNumber(number);   // stops the stand's polling thread before the frame goes
     Stands->List.Arrange();
     Stands->Save();

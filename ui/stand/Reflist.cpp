@@ -168,7 +168,7 @@ QStringList TFrameRef_LIST::TestingStands() const
     QStringList stands;
     for (const TFrameRef *f : FFrames)
         if (f->Logic.HoldsTest())
-            stands << QStringLiteral("%1 (%2)").arg(f->Number()).arg(f->GetSerNum());
+            stands << f->StandName();
     return stands;
 }
 

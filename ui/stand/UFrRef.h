@@ -78,6 +78,8 @@ public:
     const TTestProfile *SelectedProfile() const { return Logic.SelectedProfile(); }
     QString GetTypeName() const;
     QString GetSerNum() const { return Logic.SerNum(); }
+    // The stand as boxes name it: "number (serial)".
+    QString StandName() const { return QStringLiteral("%1 (%2)").arg(Number()).arg(GetSerNum()); }
     void SetSerNum(const QString &text) { Logic.SetSerNum(text); }
     bool IsCompact() const;
     void SetCompact(bool on);

@@ -374,6 +374,38 @@ TEST_F(MainMenu, EveryChangeOfAStandIsWrittenAtOnce)
     EXPECT_EQ(stored("Number"), QStringLiteral("-"));
 }
 
+// A stand whose controller tests, or whose ended test still downloads, stays: the box names it. An idle stand
+// goes without a question.
+TEST_F(MainMenu, AStandHoldingATestIsNotDeleted)
+{
+    KelsimProcess running({"--addr", "127.0.21.20", "--speed", "10", "--test-seconds", "100000", "--start"});
+    // A one-minute test whose last point never comes: its final download stays pending.
+    KelsimProcess ended(
+        {"--addr", "127.0.21.21", "--speed", "10", "--params", "1,22,50,2,1", "--fault", "silent,reg=1340", "--start"});
+    ASSERT_TRUE(running.Ready() && ended.Ready());
+    {
+        QFile f(dir.path() + QStringLiteral("/Stends.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[0]\r\nNumber=1\r\nIp=127.0.21.20\r\nSerNum=A-1\r\n[1]\r\nNumber=2\r\nIp=127.0.21.21\r\nSerNum=B-2\r\n"
+                "[2]\r\nNumber=3\r\nIp=127.0.8.90\r\nSerNum=C-3\r\n");
+    }
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return List().FindNumber(1)->Logic.State() == 3; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return List().FindNumber(2)->Logic.FinalPending(); }, 30000));
+    for (const auto &[number, name] : {std::pair{"1", "1 (A-1)"}, std::pair{"2", "2 (B-2)"}}) {
+        boxText.clear();
+        AnswerNumber(QString::fromLatin1(number), [this] { AnswerBox(); });
+        Item("mDelStend")->trigger();
+        EXPECT_TRUE(boxText.startsWith(QStringLiteral("Стенд %1: ").arg(QLatin1String(name)))) << boxText.toStdString();
+        EXPECT_EQ(boxCaption, QStringLiteral("Внимание"));
+        EXPECT_EQ(List().Count(), 3);
+    }
+    AnswerNumber(QStringLiteral("3"));   // nothing follows the number
+    Item("mDelStend")->trigger();
+    EXPECT_EQ(List().FindNumber(3), nullptr);
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 2"));
+}
+
 // The window busy while both stands poll: their polls wait, and a stand removed, then the window
 // closed, leave none to reach a frame that is gone.
 TEST_F(MainMenu, PollsOnTheirWayWhenAStandIsRemovedAndTheWindowCloses)
