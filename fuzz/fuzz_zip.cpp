@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(folder);
     {
         TZipExtraction restore;
-        FUZZ_CHECK(restore.Prepare(zip, folder, {QStringLiteral("*.ini"), QStringLiteral("*")}, &error) ||
-                   !error.isEmpty());
+        // The names of the seed's entries and of a settings backup's.
+        const QStringList names{QStringLiteral("Tamberolin.ini"), QStringLiteral("sub/a.ini"), QStringLiteral("b.txt")};
+        FUZZ_CHECK(restore.Prepare(zip, folder, names, &error) || !error.isEmpty());
     }
     FUZZ_CHECK(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     return 0;

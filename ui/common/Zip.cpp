@@ -331,7 +331,7 @@ bool ZipExtract(const QString& zipFile, const QString& baseFolder, const QString
 
 struct TZipExtraction::TPending {
     QString Name;
-    int Mask;
+    int Order;   // the index in names
     std::unique_ptr<QSaveFile> File;
 };
 
@@ -360,7 +360,7 @@ bool TZipExtraction::MakeFolder(const QString& folder)
     return true;
 }
 
-bool TZipExtraction::Prepare(const QString& zipFile, const QString& baseFolder, const QStringList& masks,
+bool TZipExtraction::Prepare(const QString& zipFile, const QString& baseFolder, const QStringList& names,
                              QString* error)
 {
     Discard();
@@ -369,7 +369,6 @@ bool TZipExtraction::Prepare(const QString& zipFile, const QString& baseFolder, 
     if (!z)
         return false;
     const QDir base(baseFolder);
-    const auto expressions = MaskExpressions(masks);
     const zip_int64_t entries = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const QString name = EntryName(z.get(), zip_uint64_t(i));
@@ -380,8 +379,8 @@ bool TZipExtraction::Prepare(const QString& zipFile, const QString& baseFolder, 
             Outside << name;
             continue;
         }
-        const int mask = MaskIndex(QFileInfo(target).fileName(), expressions);
-        if (mask < 0) {
+        const int order = names.indexOf(base.relativeFilePath(target));
+        if (order < 0) {
             Unmatched << name;
             continue;
         }
@@ -404,10 +403,10 @@ bool TZipExtraction::Prepare(const QString& zipFile, const QString& baseFolder, 
         }
         // Of two entries for one file the later one stands, as a plain extraction would leave it.
         std::erase_if(FPending, [&](const TPending& p) { return p.File->fileName() == target; });
-        FPending.push_back({name, mask, std::move(out)});
+        FPending.push_back({name, order, std::move(out)});
     }
     std::stable_sort(FPending.begin(), FPending.end(),
-                     [](const TPending& a, const TPending& b) { return a.Mask < b.Mask; });
+                     [](const TPending& a, const TPending& b) { return a.Order < b.Order; });
     for (const TPending& p : FPending)
         Ready << p.Name;
     return true;

@@ -37,8 +37,8 @@ bool ZipExtract(const QString& zipFile, const QString& baseFolder, const QString
                 int* extracted = nullptr, QStringList* tooLarge = nullptr, const ZipProgress& progress = {});
 
 // An extraction that changes nothing until every entry is known good. Prepare reads each file entry whose
-// name matches one of the masks whole into a temporary file beside its target, which checks its size and
-// CRC; Commit then renames those files over their targets. Meant for a few files: each keeps a descriptor
+// path in baseFolder is one of names (exactly, letter case counting) whole into a temporary file beside its
+// target, which checks its size and CRC; Commit then renames those files over their targets. Meant for a few files: each keeps a descriptor
 // until Commit. Whatever is not committed is removed with the object, with the folders Prepare made.
 class TZipExtraction {
 public:
@@ -49,13 +49,13 @@ public:
 
     // False with *error set when the archive or an entry cannot be read or a temporary file cannot be
     // written; then nothing is left behind.
-    bool Prepare(const QString& zipFile, const QString& baseFolder, const QStringList& masks, QString* error);
+    bool Prepare(const QString& zipFile, const QString& baseFolder, const QStringList& names, QString* error);
     // False with *error set when a file cannot be renamed over its target; those in Replaced were.
     bool Commit(QString* error);
 
-    QStringList Ready;      // entry names that Commit puts in place, in the order of the masks
+    QStringList Ready;      // entry names that Commit puts in place, in the order of names
     QStringList Replaced;   // ... that Commit did put in place
-    // Entries left out: larger than ZipMaxEntrySize, with a path leaving the base folder, matching no mask.
+    // Entries left out: larger than ZipMaxEntrySize, with a path leaving the base folder, not one of names.
     QStringList TooLarge, Outside, Unmatched;
 
 private:

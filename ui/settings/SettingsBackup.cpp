@@ -16,6 +16,9 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("Ошибка");
 const QString SettingsFile = QStringLiteral("Tamberolin.ini");
+// What a backup holds, in its order, each by its bare name; a restore takes these and nothing else.
+const QStringList BackupFiles = {SettingsFile, QStringLiteral("Profiles.ini"), QStringLiteral("Stends.ini"),
+                                 QStringLiteral("Barcode.fr3"), QStringLiteral("Report.fr3")};
 
 // A restore rebuilds the stand frames from the restored stand list: a running test would lose its frame
 // and never be archived, and a finished one not yet acknowledged would be met and filed again by the new
@@ -43,7 +46,8 @@ QString SkippedText(const TZipExtraction &restore)
     for (const QString &name : restore.Outside)
         lines << name + QStringLiteral(" - путь ведёт за пределы папки программы");
     for (const QString &name : restore.Unmatched)
-        lines << name + QStringLiteral(" - не файл настроек");
+        lines << name + (BackupFiles.contains(QFileInfo(name).fileName()) ? QStringLiteral(" - не в корне архива")
+                                                                          : QStringLiteral(" - не файл настроек"));
     return lines.isEmpty() ? QString() : QStringLiteral("\n\nПропущены:\n") + lines.join(u'\n');
 }
 
@@ -56,9 +60,9 @@ void BackupSettings(QWidget *owner)
     if (zipFile.isEmpty())
         return;
     QStringList files;
-    for (const char *name : {"Tamberolin.ini", "Profiles.ini", "Stends.ini", "Barcode.fr3", "Report.fr3"})
-        if (QFileInfo(DataFolder + QLatin1String(name)).isFile())
-            files << QLatin1String(name);
+    for (const QString &name : BackupFiles)
+        if (QFileInfo(DataFolder + name).isFile())
+            files << name;
     QString error;
     if (!ZipCreateFiles(zipFile, DataFolder, files, &error))
         ShowMessageError(owner, error, ErrorCaption);
@@ -82,7 +86,7 @@ bool RestoreSettings(QWidget *owner)
     }
     // Every file is read and checked before one is replaced: a damaged backup changes nothing.
     TZipExtraction restore;
-    if (!restore.Prepare(zipFile, DataFolder, {QStringLiteral("*.ini"), QStringLiteral("*.fr3")}, &error)) {
+    if (!restore.Prepare(zipFile, DataFolder, BackupFiles, &error)) {
         ShowMessageError(owner, error + QStringLiteral("\n\nНастройки не изменены."), ErrorCaption);
         return false;
     }

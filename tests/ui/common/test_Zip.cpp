@@ -313,7 +313,8 @@ TEST(ZipExtraction, ADamagedEntryChangesNothing)
     WriteFile(data + "/Profiles.ini", "old types");
     TZipExtraction restore;
     QString error;
-    EXPECT_FALSE(restore.Prepare(zipFile, data, {"*.ini"}, &error));
+    const QStringList names{"Tamberolin.ini", "Profiles.ini", "sub/new/Extra.ini"};
+    EXPECT_FALSE(restore.Prepare(zipFile, data, names, &error));
     EXPECT_TRUE(error.startsWith("Profiles.ini: Ошибка контрольной суммы")) << error.toStdString();
     EXPECT_TRUE(restore.Ready.isEmpty());
     EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "old settings");
@@ -322,7 +323,7 @@ TEST(ZipExtraction, ADamagedEntryChangesNothing)
 
     // A damaged entry after one in a new folder takes the folder away again.
     MakeZipWithDamagedSecondEntry(zipFile, {"sub/new/Extra.ini", "Tamberolin.ini"});
-    EXPECT_FALSE(restore.Prepare(zipFile, data, {"*.ini"}, &error));
+    EXPECT_FALSE(restore.Prepare(zipFile, data, names, &error));
     EXPECT_FALSE(QFile::exists(data + "/sub"));
 }
 
@@ -336,24 +337,27 @@ TEST(ZipExtraction, ReplacesOnlyOnCommitAndNamesWhatItLeavesOut)
                       {"../escape.ini", false, "x"},
                       {"big.ini", false, huge},
                       {"Tamberolin.ini", false, "first"},
+                      {"Archive/2026/12/14/KEEP 01-00.ini", false, "record"},   // only the names given, as they are
+                      {"report.fr3", false, "other case"},
                       {"./Tamberolin.ini", false, "new settings"}});   // the later entry for one file stands
     WriteFile(data + "/Tamberolin.ini", "old settings");
     WriteFile(data + "/Report.fr3", "old report");
+    const QStringList names{"Tamberolin.ini", "big.ini", "Report.fr3"};
     QString error;
     {
         TZipExtraction dropped;
-        ASSERT_TRUE(dropped.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+        ASSERT_TRUE(dropped.Prepare(zipFile, data, names, &error)) << error.toStdString();
         EXPECT_EQ(dropped.Ready, (QStringList{"./Tamberolin.ini", "Report.fr3"}));
         EXPECT_EQ(dropped.TooLarge, QStringList{"big.ini"});
         EXPECT_EQ(dropped.Outside, QStringList{"../escape.ini"});
-        EXPECT_EQ(dropped.Unmatched, QStringList{"notes.txt"});
+        EXPECT_EQ(dropped.Unmatched, (QStringList{"notes.txt", "Archive/2026/12/14/KEEP 01-00.ini", "report.fr3"}));
         EXPECT_EQ(ReadFile(data + "/Tamberolin.ini"), "old settings");
     }
     EXPECT_EQ(FilesUnder(data), (QStringList{"Report.fr3", "Tamberolin.ini"}));
     EXPECT_EQ(ReadFile(data + "/Report.fr3"), "old report");
 
     TZipExtraction restore;
-    ASSERT_TRUE(restore.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+    ASSERT_TRUE(restore.Prepare(zipFile, data, names, &error)) << error.toStdString();
     ASSERT_TRUE(restore.Commit(&error)) << error.toStdString();
     EXPECT_EQ(restore.Replaced, (QStringList{"./Tamberolin.ini", "Report.fr3"}));
     EXPECT_EQ(FilesUnder(data), (QStringList{"Report.fr3", "Tamberolin.ini"}));
@@ -363,7 +367,7 @@ TEST(ZipExtraction, ReplacesOnlyOnCommitAndNamesWhatItLeavesOut)
 
     // A rename that fails names the file; those before it were replaced.
     WriteFile(data + "/Tamberolin.ini", "old settings");
-    ASSERT_TRUE(restore.Prepare(zipFile, data, {"*.ini", "*.fr3"}, &error)) << error.toStdString();
+    ASSERT_TRUE(restore.Prepare(zipFile, data, names, &error)) << error.toStdString();
     QFile::remove(data + "/Report.fr3");
     QDir().mkpath(data + "/Report.fr3/in the way");
     EXPECT_FALSE(restore.Commit(&error));

@@ -18,6 +18,7 @@
 #include "ui/stand/UFrRef.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -371,6 +372,66 @@ TEST_F(SettingsBackup, RestoreIsRefusedWhileAStandHoldsAFinishedTestNotAcknowled
     EXPECT_TRUE(RestoreSettings(&w));
     ASSERT_EQ(w.Stands->List.Count(), 1);
     EXPECT_EQ(w.Stands->List.Get(0)->Logic.SerNum(), QStringLiteral("S-TWO"));
+    UpdateStarted = true;
+    w.close();
+}
+
+// Only the files a backup holds, by their bare names: a foreign archive's other entries are left out and
+// named, and no other file of the data folder changes.
+TEST_F(SettingsBackup, RestoreTakesOnlyTheBackupsOwnFilesFromAForeignArchive)
+{
+    TFormTamberolin w;
+    WriteAll(Path(QStringLiteral("Archive/2026/12/14/KEEP 01-00.ini")), "[TEST]\r\nSerNum=KEEP\r\n");
+    WriteAll(Path(QStringLiteral("Report.fr3")), "own report");
+    WriteAll(Path(QStringLiteral("Barcode.fr3")), "own label");
+    QTemporaryDir source;
+    const QStringList entries{QStringLiteral("Archive/2026/12/14/KEEP 01-00.ini"),
+                              QStringLiteral("backup/Tamberolin.ini"), QStringLiteral("profiles.ini"),
+                              QStringLiteral("Barcode.fr3"), QStringLiteral("readme.txt")};
+    for (const QString &entry : entries)
+        WriteAll(source.path() + QLatin1Char('/') + entry, "foreign " + entry.toUtf8());
+    const QString zipFile = source.path() + QStringLiteral("/foreign.zip");
+    QString error;
+    ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(), entries, &error)) << error.toStdString();
+    // The question's placement is stored with the settings: asked once before, it stores the same again.
+    ChooseFile<TFOkDialog>(zipFile, nullptr, [](TFOkDialog *box) { box->sBitBtnCancel->click(); });
+    EXPECT_FALSE(RestoreSettings(&w));
+    IniFile->UpdateFile();
+    w.Stands->Save();
+    const auto digest = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+    };
+    // Every file of the data folder as "name digest", in name order.
+    const auto digests = [&] {
+        QStringList files;
+        for (QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            files << QDir(dir.path()).relativeFilePath(path) + u' ' + QLatin1String(digest(ReadAll(path)));
+        }
+        files.sort();
+        return files;
+    };
+    QStringList expected = digests();
+    std::ranges::replace_if(
+        expected, [](const QString &file) { return file.startsWith(QStringLiteral("Barcode.fr3 ")); },
+        QStringLiteral("Barcode.fr3 ") + QLatin1String(digest("foreign Barcode.fr3")));
+
+    QString report;
+    ChooseFile<TFOkDialog>(zipFile, nullptr, [&](TFOkDialog *box) {
+        OnWindow<TMessageForm>(
+            [&](TMessageForm *done) {
+                report = done->Panel1->text();
+                done->close();
+            },
+            box);
+        box->sBitBtnOk->click();
+    });
+    EXPECT_TRUE(RestoreSettings(&w));
+    EXPECT_EQ(report, QStringLiteral("Восстановлены файлы:\nBarcode.fr3\n\nПропущены:\n"
+                                     "Archive/2026/12/14/KEEP 01-00.ini - не файл настроек\n"
+                                     "backup/Tamberolin.ini - не в корне архива\nprofiles.ini - не файл настроек\n"
+                                     "readme.txt - не файл настроек"));
+    EXPECT_EQ(digests().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     UpdateStarted = true;
     w.close();
 }
