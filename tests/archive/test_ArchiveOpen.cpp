@@ -3,6 +3,7 @@
 #include "data/Fastini.h"
 #include "tests/archive/support/ArchiveFolder.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "ui/app/UFMain.h"
 #include "ui/chart/ChartPlot.h"
 #include "ui/chart/UFrChart.h"
@@ -25,7 +26,7 @@ protected:
     {
         qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
         ArchiveOpener = OpenFormArchive;
-        ProgramClosing = false;   // the last test's window closed the program
+        ResetProgramState();   // the last test's window closed the program
     }
     void TearDown() override
     {

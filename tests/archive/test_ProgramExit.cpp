@@ -4,6 +4,7 @@
 #include "data/Func.h"
 #include "data/Reftest.h"
 #include "tests/support/widgets/ModalAnswers.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "ui/app/UFMain.h"
 #include "ui/chart/UFChart.h"
 #include "ui/chart/UFInfo.h"
@@ -34,7 +35,13 @@ int CloseInTheMessageLoop(TFormTamberolin &window, QList<ModalAnswers::Answer> a
     return QApplication::exec();
 }
 
-TEST(ProgramExit, EveryWindowOpenAtExitStoresItsSettingsBeforeTheFileIsWritten)
+// Each test ends the program once; the flags of that end, never cleared in a real run, go before the next.
+class ProgramExit : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+};
+
+TEST_F(ProgramExit, EveryWindowOpenAtExitStoresItsSettingsBeforeTheFileIsWritten)
 {
     QTemporaryDir dir;
     qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
@@ -59,7 +66,7 @@ TEST(ProgramExit, EveryWindowOpenAtExitStoresItsSettingsBeforeTheFileIsWritten)
         EXPECT_TRUE(settings.ValueExists(QString::fromLatin1(section), QString::fromLatin1(key))) << section;
 }
 
-TEST(ProgramExit, SettingsThatCannotBeSavedAreNamedInABoxAnsweredBeforeTheEnd)
+TEST_F(ProgramExit, SettingsThatCannotBeSavedAreNamedInABoxAnsweredBeforeTheEnd)
 {
     QTemporaryDir dir;
     qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());

@@ -1,6 +1,6 @@
 #include "data/Fastini.h"
 #include "data/Func.h"
-#include "tests/ui/support/ProgramState.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "ui/app/EndSignals.h"
 #include "ui/app/UFMain.h"
 #include "ui/dialogs/UFOkDialog.h"

@@ -3,7 +3,7 @@
 #include "data/SettingKeys.h"
 #include "tests/support/KelsimProcess.h"
 #include "tests/support/widgets/ModalDriver.h"
-#include "tests/ui/support/ProgramState.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "ui/app/UFMain.h"
 #include "ui/app/UFMainStands.h"
 #include "ui/common/ReportOpener.h"

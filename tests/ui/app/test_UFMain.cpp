@@ -4,7 +4,7 @@
 #include "data/Fastini.h"
 #include "data/Func.h"
 #include "tests/support/widgets/ModalDriver.h"
-#include "tests/ui/support/ProgramState.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "tests/ui/support/QtPrint.h"
 #include "ui/app/Application.h"
 #include "ui/app/Instance.h"

@@ -7,7 +7,7 @@
 #include "data/Users.h"
 #include "tests/support/KelsimProcess.h"
 #include "tests/support/widgets/ModalDriver.h"
-#include "tests/ui/support/ProgramState.h"
+#include "tests/support/widgets/ProgramState.h"
 #include "ui/app/UFMain.h"
 #include "ui/app/UFMainStands.h"
 #include "ui/common/Workstation.h"

@@ -1,4 +1,4 @@
-#include "tests/ui/support/ProgramState.h"
+#include "tests/support/widgets/ProgramState.h"
 
 #include "ui/common/Workstation.h"
 
