@@ -1,7 +1,8 @@
 # Fails when an include goes against the direction of the folders. Run as
 #   cmake -DROOT=<project root> -DFOLDERS=<folders or files under ROOT> -P IncludeDirection.cmake
-# Every quoted include names a file by its path from the project root; a file may include its own folder
-# and the folders its line below names, nothing else. ui/ counts each sub-folder as a folder of its own.
+# Every quoted include, and every one in angle brackets under a top folder of the project, names a file by
+# its path from the project root; a file may include its own folder and the folders its line below names,
+# nothing else. ui/ counts each sub-folder as a folder of its own.
 cmake_minimum_required(VERSION 3.25)
 
 # What each folder may include besides itself. data <- comm <- ui <- archive, report; the lines of ui
@@ -69,6 +70,8 @@ while(left)
   list(REMOVE_ITEM left ${taken})
 endwhile()
 
+# The top folders of the project's own headers.
+set(tops data comm ui archive report tools tests bench fuzz)
 set(errors 0)
 set(files)
 foreach(f ${FOLDERS})
@@ -82,15 +85,20 @@ endforeach()
 foreach(file ${files})
   folder_of(${file} from)
   links_of(${from} allowed)
-  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(include ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${include}")
+    # A project header in angle brackets is held to the same direction; other angle brackets are the system's.
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" name "${include}")
+    string(REGEX REPLACE "/.*" "" top "${name}")
+    if(include MATCHES "^[ \t]*#[ \t]*include[ \t]*<" AND NOT (name MATCHES "/" AND top IN_LIST tops))
+      continue()
+    endif()
     folder_of(${name} to)
     set(problem)
     if(NOT EXISTS "${ROOT}/${name}" OR IS_DIRECTORY "${ROOT}/${name}")
       get_filename_component(base "${name}" NAME)
       set(globs)
-      foreach(top data comm ui archive report tools tests bench fuzz)
+      foreach(top ${tops})
         list(APPEND globs "${ROOT}/${top}/${base}")
       endforeach()
       file(GLOB_RECURSE like RELATIVE "${ROOT}" ${globs})

@@ -3,7 +3,8 @@
 #   cmake -DCHECK=<cmake/IncludeDirection.cmake> -DWORK=<scratch folder> -P test_IncludeDirection.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# file | the include on its second line [| what the check says of it, where it fails]
+# file | the include on its second line, quoted unless in angle brackets [| what the check says of it, where it
+# fails]
 set(cases
   "data/UpToComm.cpp|comm/Tcp.h|goes against the direction: data/ may not include comm/"
   "comm/ShortName.cpp|Func.h|names no file from the project root: an include names its folder (\"data/Func.h\")"
@@ -14,7 +15,11 @@ set(cases
   "report/IntoStand.cpp|ui/stand/RefLogic.h|goes against the direction: report/ may not include ui/stand/"
   "archive/Sideways.cpp|report/UFReport.h|goes against the direction: archive/ may not include report/"
   "report/IntoTests.cpp|tests/support/TempDataFolder.h|goes against the direction: report/ may not include tests/"
+  "ui/dialogs/AngleUp.cpp|<ui/app/UFMain.h>|goes against the direction: ui/dialogs/ may not include ui/app/"
+  "comm/AngleShort.cpp|<data/Nowhere.h>|names no file from the project root"
   "ui/stand/ToChart.cpp|ui/chart/ChartPlot.h"
+  "ui/stand/AngleToChart.cpp|<ui/chart/ChartPlot.h>"
+  "data/ToSystem.cpp|<sys/socket.h>"
   "ui/stand/ToOwnFolder.cpp|ui/stand/RefLogic.h"
   "ui/dialogs/ToCommon.cpp|ui/common/Colors.h"
   "ui/app/ToComm.cpp|comm/Tcp.h"
@@ -33,7 +38,10 @@ foreach(case ${cases})
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 file)
   list(GET case 1 include)
-  file(WRITE "${WORK}/${file}" "// ${file}\n#include \"${include}\"\n#include <QString>\n")
+  if(NOT include MATCHES "^<")
+    set(include "\"${include}\"")
+  endif()
+  file(WRITE "${WORK}/${file}" "// ${file}\n#include ${include}\n#include <QString>\n")
   list(LENGTH case n)
   if(n EQUAL 3)
     list(APPEND bad ${file})
@@ -58,6 +66,7 @@ foreach(case ${cases})
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 file)
   list(GET case 1 include)
+  string(REGEX REPLACE "^<(.*)>$" "\\1" include "${include}")
   list(LENGTH case n)
   set(said "${WORK}/${file}:2: error: include \"${include}\"")
   string(FIND "${out}" "${said}" at)
