@@ -10,6 +10,7 @@
 #include "data/SettingKeys.h"
 #include "ui/chart/UFChart.h"
 #include "ui/chart/UFrChart.h"
+#include "ui/common/BoxesOnTop.h"
 #include "ui/common/FreeAway.h"
 #include "ui/common/FuncUi.h"
 #include "ui/common/Placement.h"
@@ -41,12 +42,11 @@ void OpenFormArchive(QWidget* owner, bool onTop)
 {
     if (!FormArchive)
         FormArchive = new TFormArchive(owner);
-    if (onTop)
-        FormArchive->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    FormArchive->show();
     if (onTop) {
-        FormArchive->raise();
-        FormArchive->activateWindow();
+        FormArchive->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        ShowInFront(FormArchive);
+    } else {
+        FormArchive->show();
     }
 }
 

@@ -12,8 +12,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -31,7 +37,8 @@ protected:
     void TearDown() override
     {
         UpdateStarted = true;   // close without the exit question
-        window->close();
+        if (window)
+            window->close();
         window.reset();
         UpdateStarted = false;
         EXPECT_EQ(FormArchive, nullptr);   // went with its owner
@@ -97,6 +104,53 @@ TEST_F(ArchiveOpen, BoxesComeAboveTheArchiveKeptOnTop)
         EXPECT_EQ(boxOnTop, archiveShown);
         EXPECT_EQ(nativeOnTop, archiveShown);
     }
+}
+
+// The window manager's stacking of the windows it frames, bottom to top, as a desktop's tools read it.
+QList<WId> Stacking()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    xprop.waitForFinished(30000);
+    QList<WId> ids;
+    for (const auto &m : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(xprop.readAll()))
+        ids << m.captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Under a window manager, which stacks and activates windows only once they are mapped: the notice shown at
+// start comes above the archive opened on top at the same time, and the archive takes the focus once the notice
+// is closed. Runs under X with a window manager (ctest's archive.framed_open); skipped offscreen.
+TEST_F(ArchiveOpen, FramedNoticeAtStartComesAboveTheArchive)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        GTEST_SKIP() << "needs X with a window manager, and xprop";
+    QFile profiles(dir.filePath(QStringLiteral("Profiles.ini")));   // a type after a gap is told at start
+    ASSERT_TRUE(profiles.open(QIODevice::WriteOnly));
+    profiles.write("[0]\r\nName=A\r\n[2]\r\nName=C\r\n");
+    profiles.close();
+    int steadyAbove = 0;
+    bool closed = false;
+    OnNextModal(
+        [&](QWidget *box) {
+            EXPECT_TRUE(WaitFor([&] { return FormArchive && FormArchive->windowHandle()->isExposed(); }, 30000));
+            // The window manager stacks each window as it takes its requests: the box must stay above.
+            for (int i = 0; i < 200 && steadyAbove < 10; ++i) {
+                QTest::qWait(50);
+                const QList<WId> order = Stacking();
+                const qsizetype archiveAt = order.indexOf(FormArchive->windowHandle()->winId());
+                steadyAbove =
+                    archiveAt >= 0 && order.indexOf(box->windowHandle()->winId()) > archiveAt ? steadyAbove + 1 : 0;
+            }
+            box->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+            closed = true;
+        },
+        30000);
+    Open(true);
+    ASSERT_TRUE(WaitFor([&] { return closed; }, 60000));
+    EXPECT_GE(steadyAbove, 10) << "the archive covers the notice";
+    EXPECT_TRUE(WaitFor([] { return FormArchive && FormArchive->isActiveWindow(); }, 30000));
 }
 
 TEST_F(ArchiveOpen, FollowsTheMainWindowsChartColours)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,7 +37,53 @@ public:
     }
 };
 
+// Activates the window once it is first exposed, or, when a modal box is open then, once the last such box has
+// closed.
+class TActivateWhenMapped : public QObject {
+public:
+    explicit TActivateWhenMapped(QWidget *window) : QObject(window), FWindow(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow *>(watched)->isExposed()) ||
+            (e->type() == QEvent::Hide && watched->isWidgetType())) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, &TActivateWhenMapped::ActivateAfterBoxes);
+        }
+        return false;
+    }
+
+private:
+    void ActivateAfterBoxes()
+    {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != FWindow) {
+            box->installEventFilter(this);
+            return;
+        }
+        deleteLater();
+        FWindow->activateWindow();
+    }
+
+    QWidget *FWindow;
+};
+
 }   // namespace
+
+void ShowInFront(QWidget *window)
+{
+    const bool mapped = window->windowHandle() && window->windowHandle()->isExposed();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !mapped);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    window->raise();
+    if (mapped)
+        window->activateWindow();
+    else
+        new TActivateWhenMapped(window);
+}
 
 void KeepBoxesAboveTopWindows(QObject *owner)
 {
