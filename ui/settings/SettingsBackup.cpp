@@ -2,15 +2,19 @@
 
 #include "data/Fastini.h"
 #include "data/Func.h"
+#include "data/SettingKeys.h"
+#include "data/Users.h"
 #include "ui/common/Workstation.h"
 #include "ui/common/Zip.h"
 #include "ui/dialogs/UFMessage.h"
 #include "ui/dialogs/UFOkDialog.h"
 #include "ui/dialogs/ZipDialog.h"
+#include "ui/settings/SetupOperatorsPage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,6 +36,33 @@ bool RefusedWhileTesting(QWidget *owner)
                      QStringLiteral("Проверки не завершены на стендах: %1.\nВосстановить настройки можно, когда "
                                     "проверки\nзакончатся, будут записаны в архив\nи подтверждены кнопкой \"OK\".")
                          .arg(stands.join(QStringLiteral(", "))),
+                     ErrorCaption);
+    return true;
+}
+
+// A backup whose settings switch sign-in at start on without an administrator would lock everybody out of
+// the settings: refused, with a box, before anything is replaced. Also refused when its settings file
+// cannot be read.
+bool RefusedLockout(QWidget *owner, const QString &zipFile)
+{
+    QTemporaryDir unpacked;
+    QString error;
+    if (!unpacked.isValid() || !ZipExtract(zipFile, unpacked.path(), SettingsFile, &error)) {
+        ShowMessageError(owner, error + QStringLiteral("\n\nНастройки не изменены."), ErrorCaption);
+        return true;
+    }
+    const QString restored = unpacked.filePath(SettingsFile);
+    if (!QFileInfo(restored).isFile())   // the settings stay as they are
+        return false;
+    TFastIniFile ini(restored);
+    USER_LIST users;
+    users.Load(ini);
+    if (!TSetupOperatorsPage::SignInLocksOut(Settings::AuthOnStart.Read(ini), users))
+        return false;
+    ShowMessageError(owner,
+                     QStringLiteral("В резервной копии включена авторизация при запуске программы,\nно нет ни "
+                                    "одного пользователя-администратора:\nвойти в настройки программы было бы "
+                                    "нельзя.\n\nНастройки не изменены."),
                      ErrorCaption);
     return true;
 }
@@ -98,6 +129,8 @@ bool RestoreSettings(QWidget *owner)
                          ErrorCaption);
         return false;
     }
+    if (RefusedLockout(owner, zipFile))
+        return false;
     if (!AskYesNo(owner, QStringLiteral("Действительно импортировать\nрезервную копию ?..."),
                   QStringLiteral("Внимание")))
         return false;

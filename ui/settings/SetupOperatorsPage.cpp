@@ -73,10 +73,15 @@ void TSetupOperatorsPage::Fill(const TFastIniFile &ini)
     FillUsers(-1);
 }
 
+bool TSetupOperatorsPage::SignInLocksOut(bool authOnStart, const USER_LIST &users)
+{
+    return authOnStart && users.AdminCount() == 0;
+}
+
 QString TSetupOperatorsPage::Refusal(QWidget *&focus) const
 {
     focus = CheckBoxAuthOnStart;
-    if (CheckBoxAuthOnStart->isChecked() && Users.AdminCount() == 0)
+    if (SignInLocksOut(CheckBoxAuthOnStart->isChecked(), Users))
         return QStringLiteral("Для входа в настройки программы следует создать пользователя-администратора !");
     return {};
 }

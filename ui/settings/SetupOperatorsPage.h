@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class USER_LIST;
 
 class TSetupOperatorsPage : public TSettingsPage {
     Q_OBJECT
@@ -16,6 +17,9 @@ public:
     explicit TSetupOperatorsPage(QWidget *owner = nullptr);
     void Fill(const TFastIniFile &ini) override;
     QString Refusal(QWidget *&focus) const override;
+    // Sign-in at start with no administrator listed (no operator at all counts too): the window refuses "OK"
+    // until one is added, and no listed operator may open the settings to add one.
+    static bool SignInLocksOut(bool authOnStart, const USER_LIST &users);
 
     void ListBoxUsersClick();
     void ButtonAddClick();

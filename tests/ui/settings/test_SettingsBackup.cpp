@@ -436,6 +436,48 @@ TEST_F(SettingsBackup, RestoreTakesOnlyTheBackupsOwnFilesFromAForeignArchive)
     w.close();
 }
 
+// Settings that switch sign-in at start on without an administrator would lock everybody out of the
+// settings window: such a backup is refused before anything is replaced.
+TEST_F(SettingsBackup, RestoreRefusesSettingsWithSignInAndNoAdministrator)
+{
+    TFormTamberolin w;
+    WriteAll(Path(QStringLiteral("Profiles.ini")), "old types");
+    IniFile->UpdateFile();
+    const QByteArray settings = ReadAll(Path(QStringLiteral("Tamberolin.ini")));
+    const struct {
+        const char *what;
+        QByteArray operators;
+    } rows[] = {
+        {"an operator without rights", "[UserList]\r\nName0=Петров\r\nPass0=\r\nSkin0=\r\nAdmin0=0\r\n"},
+        {"no operator at all", ""},
+    };
+    for (const auto &r : rows) {
+        QTemporaryDir source;
+        WriteAll(source.path() + QStringLiteral("/Tamberolin.ini"),
+                 "[SETUP]\r\nAuthOnStart=1\r\n" + ToCp1251(QString::fromUtf8(r.operators)));
+        WriteAll(source.path() + QStringLiteral("/Profiles.ini"), "new types");
+        const QString zipFile = source.path() + QStringLiteral("/locked.zip");
+        QString error;
+        ASSERT_TRUE(ZipCreateFiles(zipFile, source.path(),
+                                   {QStringLiteral("Tamberolin.ini"), QStringLiteral("Profiles.ini")}, &error));
+        QString text;
+        ChooseFile<QDialog>(zipFile, nullptr, [&](QDialog *next) {   // no question before it
+            if (auto *box = qobject_cast<TMessageForm *>(next))
+                text = box->Panel1->text();
+            next->reject();
+        });
+        EXPECT_FALSE(RestoreSettings(&w)) << r.what;
+        EXPECT_EQ(text, QStringLiteral("В резервной копии включена авторизация при запуске программы,\nно нет ни "
+                                       "одного пользователя-администратора:\nвойти в настройки программы было бы "
+                                       "нельзя.\n\nНастройки не изменены."))
+            << r.what;
+        EXPECT_EQ(ReadAll(Path(QStringLiteral("Tamberolin.ini"))), settings) << r.what;
+        EXPECT_EQ(ReadAll(Path(QStringLiteral("Profiles.ini"))), "old types") << r.what;
+    }
+    UpdateStarted = true;
+    w.close();
+}
+
 TEST_F(SettingsBackup, RestoreRefusesAnArchiveWithoutFiles)
 {
     TFormTamberolin w;
