@@ -367,8 +367,28 @@ void TFormTamberolin::SensorData(uint8_t address, const DORVAND_DATA &data, int 
     StatusBarDorvan->SetPanelText(2, reading.Humidity);
     StatusBarDorvan->SetPanelText(3, reading.Pressure);
     FAmbient = reading.Values;
-    EnvPoints.AddSample(FAmbient);
+    KeepAmbientSample();
     CheckAmbientLimits();
+}
+
+void TFormTamberolin::KeepAmbientSample()
+{
+    const double last = EnvPoints.LastSampleTime();
+    bool kept = EnvPoints.AddSample(FAmbient);
+    if (kept && EnvPoints.LastSampleTime() == last)
+        return;   // within the minute of the last sample: nothing new to keep
+    // Each new sample goes to disk at once, so a crash or a power cut loses none of the day's history.
+    if (kept)
+        kept = EnvPoints.SaveToFile();
+    if (!kept && FAmbientKept) {   // told once, not at every reading, until a write succeeds again
+        const QString text =
+            QStringLiteral("Не удалось сохранить историю параметров окружающей среды в папке данных:\n") +
+            QDir::toNativeSeparators(DataFolder);
+        // The sensor thread waits for this call: the box shows once the call has returned.
+        QMetaObject::invokeMethod(
+            this, [this, text] { ShowMessageError(this, text, QStringLiteral("Ошибка")); }, Qt::QueuedConnection);
+    }
+    FAmbientKept = kept;
 }
 
 void TFormTamberolin::SensorAddressFound(uint8_t address) { Settings::DorvanAdr.Write(*IniFile, address); }

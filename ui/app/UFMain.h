@@ -92,6 +92,8 @@ private:
     bool CloseOtherWindows();
     void FormClose();
     void CloseUnaskedStep();
+    // Takes the reading into today's ambient history and keeps the history's file up to date.
+    void KeepAmbientSample();
     void CreateStatusBars();
     void CreateMenus();
     void ApplySkinSettings();
@@ -117,6 +119,7 @@ private:
     QString FHelpFile;
     bool FShown = false;
     QTimer *FEndTimer = nullptr;   // retries CloseUnasked until the window has closed
+    bool FAmbientKept = true;      // the last write of the ambient history succeeded
 };
 
 extern TFormTamberolin *FormTamberolin;

@@ -1,4 +1,5 @@
 #include "comm/DorvanDThd.h"
+#include "comm/Dorvand.h"
 #include "comm/Tcp.h"
 #include "data/Clock.h"
 #include "data/Fastini.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -415,6 +418,70 @@ TEST_F(MainWindow, SensorAddressFoundIsStored)
     TFormTamberolin w;
     w.SensorAddressFound(17);
     EXPECT_EQ(IniFile->ReadInteger(SetupSection, QStringLiteral("DorvanAdr"), 0), 17);
+}
+
+namespace {
+
+// Readings handed over as the sensor thread does, a minute and a second apart from 10:00 of that day.
+void ReadingsAt(TFormTamberolin &w, QDate day, int firstMinute, int count)
+{
+    DORVAND_DATA data;
+    for (int m = firstMinute; m < firstMinute + count; ++m) {
+        Clock::SetFixed(QDateTime(day, QTime(10, m, m)));
+        w.SensorData(1, data, m);
+    }
+}
+
+}   // namespace
+
+TEST_F(MainWindow, TodaysAmbientSamplesOutliveAnEndWithoutExit)
+{
+    SensorAt(QStringLiteral("127.0.3.12"));   // nothing answers there: only the test's readings count
+    const QDate day(2026, 3, 2);
+    {
+        TFormTamberolin w;
+        ReadingsAt(w, day, 0, 3);
+        ASSERT_EQ(EnvPoints.Count(), 3);
+        EnvPoints.Clear();   // the process is gone: what memory held is lost, the window never closed
+    }
+    ResetProgramState();
+    TFormTamberolin next;
+    ASSERT_EQ(EnvPoints.Count(), 3);
+    EXPECT_EQ(EnvPoints.FirstTimeText(), QStringLiteral("10:00"));
+    EXPECT_EQ(EnvPoints.LastTimeText(), QStringLiteral("10:02"));
+    ReadingsAt(next, day, 3, 1);   // the day's list goes on
+    EXPECT_EQ(EnvPoints.Count(), 4);
+    ENVIRONMENT_POINTS_LIST stored;
+    EXPECT_EQ(stored.LoadFromFile(Path(QStringLiteral("EnvData.ini"))), 4);
+}
+
+TEST_F(MainWindow, AmbientHistoryThatCannotBeWrittenIsToldOnce)
+{
+    SensorAt(QStringLiteral("127.0.3.12"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("EnvData.ini/blocked"))));   // a folder where the file goes
+    QStringList told;
+    QTimer answer;   // answers every box that opens and notes its text
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            told << box->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+            box->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+        }
+    });
+    answer.start(10);
+    TFormTamberolin w;
+    ReadingsAt(w, QDate(2026, 3, 2), 0, 5);
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+    QTest::qWait(200);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("окружающей среды"))) << qPrintable(told[0]);
+    EXPECT_EQ(EnvPoints.Count(), 5);   // the samples stay in memory and are written once the file can be
+
+    ASSERT_TRUE(QDir(Path(QStringLiteral("EnvData.ini"))).removeRecursively());
+    ReadingsAt(w, QDate(2026, 3, 2), 5, 1);
+    ENVIRONMENT_POINTS_LIST stored;
+    EXPECT_EQ(stored.LoadFromFile(Path(QStringLiteral("EnvData.ini"))), 6);
+    QTest::qWait(100);
+    EXPECT_EQ(told.size(), 1);
 }
 
 TEST_F(MainWindow, SecondStartOnlyBringsTheFirstForwardWithItsDialog)
