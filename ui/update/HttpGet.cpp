@@ -11,6 +11,8 @@
 #include <cerrno>
 
 int THttpGet::TimeoutMs = 30000;
+int THttpGet::RateWindowMs = 60000;
+qint64 THttpGet::RateBytes = 64 << 10;
 
 namespace {
 
@@ -87,10 +89,11 @@ THttpGet::THttpGet(const QUrl &url, qint64 maxBytes, QIODevice *into, QObject *p
     : QObject(parent), FManager(new QNetworkAccessManager(this)), FInto(into), FMaxBytes(maxBytes)
 {
     FDeadline.setSingleShot(true);
-    FDeadline.setInterval(TimeoutMs);
+    FDeadline.setInterval(FInto ? RateWindowMs : TimeoutMs);
     connect(&FDeadline, &QTimer::timeout, this, [this] {
-        Stop(FInto ? QStringLiteral("Сервер не присылал данных %1.").arg(SecondsText(TimeoutMs))
-                   : QStringLiteral("Сервер не прислал ответ целиком за %1.").arg(SecondsText(TimeoutMs)));
+        Stop(FInto
+                 ? QStringLiteral("Сервер прислал меньше %1 за %2.").arg(SizeText(RateBytes), SecondsText(RateWindowMs))
+                 : QStringLiteral("Сервер не прислал ответ целиком за %1.").arg(SecondsText(TimeoutMs)));
     });
     FDeadline.start();
     Request(url);
@@ -131,9 +134,11 @@ void THttpGet::ReadBody()
     const QByteArray piece = FReply->readAll();
     if (piece.isEmpty() || IsRedirect(FReply) || !FResult.Failure.isEmpty())
         return;
-    if (FInto)
-        FDeadline.start();
     FResult.Size += piece.size();
+    if (FInto && FResult.Size - FWindowStart >= RateBytes) {
+        FWindowStart = FResult.Size;
+        FDeadline.start();
+    }
     // Qt never hands over more than the announced length, which was held against the cap when it came.
     if (FResult.Size > FMaxBytes) {
         Stop(QStringLiteral("Ответ сервера больше допустимых %1.").arg(SizeText(FMaxBytes)));

@@ -41,9 +41,12 @@ QString RedirectRefusal(const QUrl &from, const QUrl &to);
 class THttpGet : public QObject {
     Q_OBJECT
 public:
-    // A fetch kept in memory must end within this; one written to a file, which the operator can break, must
-    // never go this long without a byte.
+    // A fetch kept in memory must end within this.
     static int TimeoutMs;
+    // One written to a file, which the operator can break, must bring RateBytes in every RateWindowMs: the
+    // window starts anew each time that much came, so a server that trickles a byte at a time ends too.
+    static int RateWindowMs;
+    static qint64 RateBytes;
 
     // into: the open file the body is written to as it arrives; null keeps it in the result.
     THttpGet(const QUrl &url, qint64 maxBytes, QIODevice *into, QObject *parent);
@@ -66,6 +69,7 @@ private:
     QPointer<QNetworkReply> FReply;
     QIODevice *FInto;
     qint64 FMaxBytes;
+    qint64 FWindowStart = 0;   // bytes received when the rate window last started
     int FRedirects = 0;
     QTimer FDeadline;
     QCryptographicHash FHash{QCryptographicHash::Sha256};

@@ -69,6 +69,7 @@ protected:
     void SetUp() override
     {
         THttpGet::TimeoutMs = 1500;
+        THttpGet::RateWindowMs = 1500;
         UpdateStarted = false;
         ASSERT_NO_FATAL_FAILURE(Base = StartServer(server, {}));
 
@@ -371,6 +372,8 @@ TEST_F(UpdateCheck, InstallerThatFailsItsCheckIsNeverStarted)
          failed + "setup.bin...\nПередача прервана: получено " + QLocale().toString(200000) + " из " +
              QLocale().toString(201000) + " байт."},
         {"missing", "gone.bin", failed + "gone.bin...\nNot Found"},
+        // A byte every 200 ms: each one used to start the wait anew, and the download went on for ever.
+        {"trickles", "drip", failed + "drip...\nСервер прислал меньше 64 КБ за " + QLocale().toString(1.5) + " с."},
         {"over_cap", "setup.bin", failed + "setup.bin...\nСервер объявил ответ в 196 КБ — больше допустимых 100 КБ.",
          100 << 10},
         {"over_cap_unannounced", "chunked/setup.bin", failed + "setup.bin...\nОтвет сервера больше допустимых 100 КБ.",
@@ -530,7 +533,9 @@ private:
 TEST_F(UpdateCheck, LargeInstallerNeverSitsInMemoryAndTheStandKeepsPolling)
 {
     const qint64 size = qint64(256) << 20;
-    THttpGet::TimeoutMs = 10000;   // the server's small replies wait behind the large one on a busy machine
+    // The server's small replies wait behind the large one on a busy machine, which slows the large one too.
+    THttpGet::TimeoutMs = 10000;
+    THttpGet::RateWindowMs = 10000;
     WriteBytes(files.filePath("notes.txt"), NotesWithNewer());
     SetUrls(Base + "notes.txt", Base + QString("gen/%1/setup.bin").arg(size));
 
