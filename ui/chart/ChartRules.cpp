@@ -49,12 +49,14 @@ QString TimeOfDayText(double days)
 
 QString PictureFilters() { return QStringLiteral("Bitmaps (*.bmp);;PNG (*.png);;PDF (*.pdf)"); }
 
-QString PictureFileName(const QString& name, int filterIndex)
+TPictureFile PictureFile(const QString& name, int filterIndex)
 {
     if (filterIndex < 1 || filterIndex > 3 || name.isEmpty())
-        return QString();
-    const QString ext = QString::fromLatin1(PictureExtensions[filterIndex - 1]);
-    return name.endsWith(ext, Qt::CaseInsensitive) ? name : name + ext;
+        return {};
+    for (int format = 1; format <= 3; ++format)
+        if (name.endsWith(QLatin1String(PictureExtensions[format - 1]), Qt::CaseInsensitive))
+            return {name, format};
+    return {name + QLatin1String(PictureExtensions[filterIndex - 1]), filterIndex};
 }
 
 QString ValueAxisTitle(const std::array<bool, ChoosableCurves>& active)

@@ -34,10 +34,15 @@ std::array<std::optional<double>, ChoosableCurves> CurveValues(const CURDATA_POI
 // time since the start, up to a day).
 QString TimeOfDayText(double days);
 
-// The picture dialog's filters and the file name a save writes for the chosen one (1 BMP, 2 PNG,
-// 3 PDF): the extension is appended unless the name already ends in it; empty for any other index.
+// The picture dialog's filters, and the file a save writes with its format (1 BMP, 2 PNG, 3 PDF, as the
+// filters): a name ending in an offered extension is written in that format, whatever the chosen filter;
+// another name gets the filter's extension. An empty name and format 0 for a filter out of range.
+struct TPictureFile {
+    QString Name;
+    int Format = 0;
+};
 QString PictureFilters();
-QString PictureFileName(const QString& name, int filterIndex);
+TPictureFile PictureFile(const QString& name, int filterIndex);
 
 // What a click on a series button does, by the modifier keys held at the click: with Shift every series
 // shows, with Ctrl only the clicked one, otherwise the clicked series follows its button. The test chart

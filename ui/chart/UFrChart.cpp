@@ -537,20 +537,20 @@ void TFrameChart::ButtonPMouseDown(int index, Qt::MouseButton button, Qt::Keyboa
 
 bool TFrameChart::SavePicture(const QString& fileName, int filterIndex)
 {
-    const QString file = PictureFileName(fileName, filterIndex);
-    if (file.isEmpty())
+    const TPictureFile file = PictureFile(fileName, filterIndex);
+    if (file.Name.isEmpty())
         return false;
     bool ok;
-    if (filterIndex == 3) {
-        QPdfWriter pdf(file);
+    if (file.Format == 3) {
+        QPdfWriter pdf(file.Name);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         ok = RenderFitted(pdf, Chart1);
     } else {
-        ok = Chart1->grab().toImage().save(file, filterIndex == 1 ? "BMP" : "PNG");
+        ok = Chart1->grab().toImage().save(file.Name, file.Format == 1 ? "BMP" : "PNG");
     }
     if (!ok)
-        ShowMessageError(this, U("Не удалось сохранить изображение в файл\n") + file, U("Ошибка"));
+        ShowMessageError(this, U("Не удалось сохранить изображение в файл\n") + file.Name, U("Ошибка"));
     return ok;
 }
 

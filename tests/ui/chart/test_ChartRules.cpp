@@ -71,22 +71,27 @@ TEST(ChartRules, TimeOfDayOfTimesSinceStartAndOfDates)
     EXPECT_EQ(TimeOfDayText(0.9999999999), QStringLiteral("00:00:00"));
 }
 
-TEST(ChartRules, PictureNameGetsTheFilterExtension)
+// A name typed with an offered extension keeps it and its format, whatever the filter left chosen.
+TEST(ChartRules, PictureNameKeepsItsOwnExtensionElseGetsTheFilters)
 {
     const struct {
         const char* name;
         int filter;
         const char* file;
+        int format;
     } rows[] = {
-        {"chart.png", 1, "chart.png.bmp"},
-        {"chart.BMP", 1, "chart.BMP"},
-        {"chart", 2, "chart.png"},
-        {"chart.Png", 2, "chart.Png"},
-        {"chart", 3, "chart.pdf"},
-        {"chart", 0, ""},
-        {"chart", 4, ""},
+        {"chart.png", 1, "chart.png", 2},
+        {"chart.PDF", 1, "chart.PDF", 3},
+        {"chart.BMP", 2, "chart.BMP", 1},
+        {"chart", 2, "chart.png", 2},
+        {"chart.jpg", 1, "chart.jpg.bmp", 1},
+        {"chart.png.old", 3, "chart.png.old.pdf", 3},
+        {"chart", 0, "", 0},
+        {"chart", 4, "", 0},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(PictureFileName(QString::fromUtf8(r.name), r.filter), QString::fromUtf8(r.file))
-            << r.name << r.filter;
+    for (const auto& r : rows) {
+        const TPictureFile file = PictureFile(QString::fromUtf8(r.name), r.filter);
+        EXPECT_EQ(file.Name, QString::fromUtf8(r.file)) << r.name << r.filter;
+        EXPECT_EQ(file.Format, r.format) << r.name << r.filter;
+    }
 }

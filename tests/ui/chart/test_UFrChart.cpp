@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -246,24 +247,44 @@ TEST_F(ChartFixture, GradientSwitchIsStoredAndAnnounced)
     EXPECT_FALSE(other.Chart1->GradientVisible());
 }
 
-TEST_F(ChartFixture, SavedPicturesGetTheFilterExtension)
+// The format follows the name's own extension when it is one of the offered ones, else the chosen filter.
+TEST_F(ChartFixture, SavedPicturesAreWrittenInTheFormatTheirNameSays)
 {
     FillCurve(test, 50, 10);
     chart.LoadTest(&test, QString());
-    const QString png = folder.Path(QStringLiteral("chart.png"));
-    EXPECT_TRUE(chart.SavePicture(png, 1));
-    EXPECT_TRUE(QFile::exists(png + QStringLiteral(".bmp")));
-    EXPECT_FALSE(QFile::exists(png));
-    EXPECT_EQ(QImage(png + QStringLiteral(".bmp"), "BMP").size(), chart.Chart1->size());
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+        QByteArray signature;
+    } rows[] = {
+        {"typed.png", 1, "typed.png", "\x89PNG"},     {"typed.pdf", 1, "typed.pdf", "%PDF"},
+        {"typed.bmp", 3, "typed.bmp", "BM"},          {"bare", 1, "bare.bmp", "BM"},
+        {"bare", 2, "bare.png", "\x89PNG"},           {"bare", 3, "bare.pdf", "%PDF"},
+        {"typed.jpg", 2, "typed.jpg.png", "\x89PNG"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_TRUE(chart.SavePicture(folder.Path(QLatin1String(r.typed)), r.filter)) << r.typed;
+        QFile f(folder.Path(QLatin1String(r.written)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.typed << " " << r.filter;
+        EXPECT_TRUE(f.read(8).startsWith(r.signature)) << r.typed << " " << r.filter;
+    }
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("typed.png.bmp"))));
+    EXPECT_EQ(QImage(folder.Path(QStringLiteral("bare.bmp")), "BMP").size(), chart.Chart1->size());
 
-    EXPECT_TRUE(chart.SavePicture(png, 2));
-    EXPECT_EQ(QImage(png, "PNG").size(), chart.Chart1->size());
-
-    const QString pdf = folder.Path(QStringLiteral("chart"));
-    EXPECT_TRUE(chart.SavePicture(pdf, 3));
-    QFile f(pdf + QStringLiteral(".pdf"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    // As the operator saves: the dialog's filter left at its first, bitmaps.
+    const QString typed = folder.Path(QStringLiteral("dialog.png"));
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->selectedNameFilter().startsWith(QStringLiteral("Bitmaps")));
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    chart.pmSaveToFile->trigger();
+    QFile saved(typed);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.read(8).startsWith("\x89PNG"));
 
     chart.pmCopyToClipboard->trigger();
     EXPECT_EQ(QApplication::clipboard()->image().size(), chart.Chart1->size());
