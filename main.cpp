@@ -2,6 +2,7 @@
 #include "archive/UFEnv.h"
 #include "data/Func.h"
 #include "data/Heap.h"
+#include "data/Safewrite.h"
 #include "report/UFBarCode.h"
 #include "report/UFDesigner.h"
 #include "report/UFReport.h"
@@ -28,9 +29,11 @@ int main(int argc, char *argv[])
     startup.Release();
     QApplication::setApplicationName(QStringLiteral("Тест герметичности"));
 
-    TInstanceGuard guard(GetDataFolder(QStringLiteral("Tamberolin")));
+    const QString dataFolder = GetDataFolder(QStringLiteral("Tamberolin"));
+    TInstanceGuard guard(dataFolder);
     if (int exitCode = 0; !guard.Start(exitCode))
         return exitCode;
+    RemoveInterruptedWrites(dataFolder);   // only now: another instance on this folder would be writing
     ArchiveOpener = OpenFormArchive;
     AmbientOpener = OpenFormEnv;
     ReportOpener = OpenFormReport;

@@ -1,8 +1,11 @@
 #include "data/Safewrite.h"
 
+#include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +13,32 @@
 namespace {
 
 std::atomic<unsigned> tempCounter{0};
+
+// The temporary file beside `path`: "<name>.tmp<pid>_<count>".
+constexpr char TempMark[] = ".tmp";
+
+QByteArray TempName(const QByteArray& path, unsigned count)
+{
+    return path + TempMark + QByteArray::number(::getpid()) + "_" + QByteArray::number(count);
+}
+
+// The writer's process of a file named as TempName names them; 0 for any other name.
+pid_t WriterOf(const QString& name)
+{
+    const qsizetype mark = name.lastIndexOf(QLatin1String(TempMark));
+    if (mark <= 0)
+        return 0;
+    const QStringView rest = QStringView(name).mid(mark + qsizetype(sizeof TempMark) - 1);
+    const qsizetype underscore = rest.indexOf(QLatin1Char('_'));
+    const auto digits = [](QStringView text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (underscore < 0 || !digits(rest.left(underscore)) || !digits(rest.mid(underscore + 1)))
+        return 0;
+    bool ok = false;
+    const int pid = rest.left(underscore).toInt(&ok);
+    return ok && pid > 0 ? pid_t(pid) : 0;
+}
 
 bool WriteAll(int fd, const char* data, qsizetype size)
 {
@@ -50,7 +79,7 @@ bool WriteFileChecked(const QString& fileName, QByteArrayView bytes, int* error)
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = path + ".tmp" + QByteArray::number(::getpid()) + "_" + QByteArray::number(tempCounter++);
+        temp = TempName(path, tempCounter++);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -80,4 +109,17 @@ bool WriteFileChecked(const QString& fileName, QByteArrayView bytes, int* error)
     if (error)
         *error = 0;
     return true;
+}
+
+int RemoveInterruptedWrites(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const pid_t writer = WriterOf(name);
+        // A process that still exists (or one of another user) may still be writing it.
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +41,52 @@ TEST(Safewrite, FailureLeavesNothingAndSaysWhy)
     EXPECT_FALSE(WriteFileChecked(dir.filePath("missing/child.ini"), "data", &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(ReadBytes(dir.filePath("file")), "x");
+}
+
+// The id of a child process that has ended: nothing runs under it any more.
+pid_t GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(Safewrite, OnlyTemporariesOfEndedWritesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString gone = QString::number(GoneProcess());
+    const QString running = QString::number(::getpid());
+    const QStringList leftovers = {"Tamberolin.ini.tmp" + gone + "_0", "Stends.ini.tmp" + gone + "_12"};
+    const QStringList lookAlikes = {
+        "Tamberolin.ini",
+        "Profiles.ini.tmp" + running + "_3",   // a write under way
+        "Tamberolin.ini.tmp",
+        "Tamberolin.ini.tmp" + gone,
+        "Tamberolin.ini.tmp" + gone + "_",
+        "Tamberolin.ini.tmp_0",
+        "Tamberolin.ini.tmp-" + gone + "_0",
+        "Tamberolin.ini.tmp" + gone + "_0.bak",
+        "Tamberolin.ini.tmp" + gone + "_0x",
+        ".tmp" + gone + "_0",
+        "notes.tmp",
+    };
+    for (const QString& name : leftovers + lookAlikes)
+        WriteBytes(dir.filePath(name), "x");
+    // Only files of the folder itself: a folder of that name and a leftover in a sub-folder stay.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Skins.tmp" + gone + "_0"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Env/2026/12"));
+    WriteBytes(dir.filePath("Env/2026/12/11.ini.tmp" + gone + "_0"), "x");
+
+    EXPECT_EQ(RemoveInterruptedWrites(dir.path()), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = lookAlikes;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QDir(dir.filePath("Skins.tmp" + gone + "_0")).exists());
+    EXPECT_TRUE(QFile::exists(dir.filePath("Env/2026/12/11.ini.tmp" + gone + "_0")));
 }
 
 }   // namespace
