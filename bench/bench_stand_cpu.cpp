@@ -199,24 +199,29 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The same client with one thread per stand, as the program is built: what that structure costs.
+// The same client with one thread per stand, as the program is built: what that structure costs. The
+// threads poll on the whole seconds of one clock from a common start, and the measured slice begins half a
+// second past one of them: it holds whole polls only, and counts those the reference completed in it. A
+// slice that began at the polls of threads started together split them, and counted 1-4 % short of what
+// the controllers answered.
 Figure LibmodbusThreads(const std::vector<const char*>& addresses, double seconds)
 {
+    using namespace std::chrono_literals;
     std::atomic<long> polls{0};
     std::atomic<bool> measuring{false}, stop{false};
+    const auto first = std::chrono::steady_clock::now() + 500ms;   // every link up by then
     std::vector<std::thread> threads;
     for (const char* address : addresses)
         threads.emplace_back([&, address] {
             Link link = ConnectLibmodbus(address);
-            while (!stop) {
-                const auto round = std::chrono::steady_clock::now();
+            for (auto at = first; !stop; at += 1s) {
+                std::this_thread::sleep_until(at);
                 if (PollLibmodbus(link) && measuring)
                     ++polls;
-                std::this_thread::sleep_until(round + std::chrono::seconds(1));
             }
             CloseLibmodbus(link);
         });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_until(first + 2500ms);
     Figure f;
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();

@@ -85,6 +85,6 @@ awk -v a="$a" -v g="$g" -v p="$p" -v t="$t" -v n="$stands" -v rcpu="$rcpu" -v mo
   ref = rn ? rcpu / rn : 0
   printf "%d stands%s: program %.2f %% of a core (GUI thread %.2f %%, %.1f us per poll), %d polls, %.1f us per poll;", \
     n, (mode ? ", testing" : ", idle"), 100 * a / 1e9 / t, 100 * g / 1e9 / t, (p ? g / 1000 / p : 0), p, per
-  printf " libmodbus client, thread per stand, %.1f us per poll; ratio %.2f;", ref, (ref > 0 ? per / ref : 0)
+  printf " libmodbus client, thread per stand, %d polls, %.1f us per poll; ratio %.2f;", rn, ref, (ref > 0 ? per / ref : 0)
   printf " requests per poll %.2f and %.2f\n", (p ? q / p : 0), (rp ? rq / rp : 0)
 }'
