@@ -1,13 +1,10 @@
 #include "data/Testprofile.h"
 
-#include "data/Codepage.h"
 #include "data/Fastini.h"
 #include "data/Func.h"
 #include "data/Rewrite.h"
 
 #include <QCollator>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 const TTestProfile::TRange TTestProfile::Ranges[4] = {
@@ -117,21 +114,17 @@ void TTestProfile_LIST::Sort()
                      [&](const auto& a, const auto& b) { return collator.compare(a->Name, b->Name) < 0; });
 }
 
+TTestProfile_LIST::TTestProfile_LIST()
+    : FUnread({QStringLiteral("Name"), {}, QStringLiteral("типы испытаний"), [](const TUnreadItems::TEntries& type) {
+                   return TTestProfile::CleanName(TUnreadItems::Value(type, QStringLiteral("Name")));
+               }})
+{
+}
+
 static QString ProfilesFile(const QString& fileName)
 {
     return fileName.isEmpty() ? DataFolder + QStringLiteral("Profiles.ini") : fileName;
 }
-
-namespace {
-
-bool IsNameKey(const QString& key) { return key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0; }
-
-bool IsNumber(const QString& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-}   // namespace
 
 bool TTestProfile_LIST::Save(const QString& fileName) const
 {
@@ -140,21 +133,15 @@ bool TTestProfile_LIST::Save(const QString& fileName) const
         ini.CurrentSection = IntToText(n);
         items_[n]->Save(ini);
     }
-    int n = Count();
-    for (const TEntries& entries : FUnread) {
-        TIniSection* section = ini.AddSection(IntToText(n++));
-        for (const auto& [key, value] : entries)
-            section->AddParam(key, value);
-    }
+    FUnread.AppendTo(ini, Count());
     return RewriteIniFile(ini);
 }
 
 void TTestProfile_LIST::Load(const QString& fileName)
 {
     Clear();
-    FUnread.clear();
-    FUnreadFile = ProfilesFile(fileName);
-    TFastIniFile ini(FUnreadFile);
+    const QString file = ProfilesFile(fileName);
+    TFastIniFile ini(file);
     int loaded = 0;
     for (;; ++loaded) {
         const QString section = IntToText(loaded);
@@ -164,64 +151,5 @@ void TTestProfile_LIST::Load(const QString& fileName)
         Add()->LoadType(ini);
     }
     Sort();
-
-    // The file once more as the reader takes it, in groups of entries: each section header starts
-    // one, and so does a second "Name" in a section or an entry before any header (a header that a
-    // damaged file lost). The first section of each number read is taken; what else names a type,
-    // by its number or by a name, is kept.
-    QFile file(FUnreadFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    struct TGroup {
-        QString section;   // null for a group without its header
-        bool named = false;
-        TEntries entries;
-    };
-    std::vector<TGroup> groups;
-    ForEachIniLine(
-        file.readAll(),
-        [&](QByteArrayView name) {
-            groups.push_back({FromCp1251(name), false, {}});
-        },
-        [&](QByteArrayView keyBytes, QByteArrayView value) {
-            const QString key = FromCp1251(keyBytes);
-            const bool name = IsNameKey(key);
-            if (groups.empty() || (name && groups.back().named))
-                groups.push_back({});
-            groups.back().named |= name;
-            groups.back().entries.append({key, FromCp1251(value)});
-        });
-    std::vector<bool> taken(size_t(loaded), false);
-    for (const TGroup& group : groups) {
-        if (IsNumber(group.section)) {
-            bool ok = false;
-            const int n = group.section.toInt(&ok);
-            if (ok && n < loaded && IntToText(n) == group.section && !taken[size_t(n)]) {
-                taken[size_t(n)] = true;
-                continue;
-            }
-        } else if (!group.named) {
-            continue;   // not a type
-        }
-        FUnread.push_back(group.entries);
-    }
-}
-
-QString TTestProfile_LIST::UnreadNotice() const
-{
-    if (FUnread.empty())
-        return {};
-    QString names;   // five to a line, so that a long list keeps the box narrow
-    for (size_t i = 0; i < FUnread.size(); ++i) {
-        const TEntries& entries = FUnread[i];
-        const auto name =
-            std::find_if(entries.begin(), entries.end(), [](const auto& e) { return IsNameKey(e.first); });
-        if (i > 0)
-            names += i % 5 == 0 ? QStringLiteral(",\n") : QStringLiteral(", ");
-        names += QStringLiteral("«%1»").arg(name == entries.end() ? QString() : TTestProfile::CleanName(name->second));
-    }
-    return QStringLiteral("Файл «%1» прочитан не полностью.\nПосле пропуска в нумерации разделов или повреждённого "
-                          "места\nне загружены типы испытаний:\n%2.\nОни не удалены: программа сохранит их в файле,\n"
-                          "и они будут загружены при следующем запуске.")
-        .arg(QFileInfo(FUnreadFile).fileName(), names);
+    FUnread.Collect(file, loaded);
 }

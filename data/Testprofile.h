@@ -3,13 +3,12 @@
 // "Profiles.ini", one section per type named by its index.
 
 #include "data/Ownedlist.h"
+#include "data/Unread.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-#include <vector>
 
 class TFastIniFile;
 
@@ -58,6 +57,7 @@ public:
 
 class TTestProfile_LIST : public TNamedList<TTestProfile> {
 public:
+    TTestProfile_LIST();
     TTestProfile* Add() { return Append(); }
     TTestProfile* AddDefault();   // named "Стандарт"
     QString GetFirstName() const;
@@ -70,14 +70,11 @@ public:
     bool Save(const QString& fileName = QString()) const;
     void Load(const QString& fileName = QString());
 
-    // Types that the last Load found in the file but did not read: after a gap in the section
-    // numbers, or under a header that a damaged file lost. Save writes them after the list, numbered
-    // on, so that nothing stored is dropped and the next Load reads them. Empty when all was read,
+    // Types that the last Load found in the file but did not read (after a gap in the section numbers, or
+    // under a header that a damaged file lost): Save writes them after the list. Empty when all was read,
     // else the message that tells the operator.
-    QString UnreadNotice() const;
+    QString UnreadNotice() const { return FUnread.Notice(); }
 
 private:
-    using TEntries = QList<std::pair<QString, QString>>;
-    std::vector<TEntries> FUnread;   // their keys and values in file order
-    QString FUnreadFile;
+    TUnreadItems FUnread;
 };

@@ -174,7 +174,7 @@ void TFormTamberolin::FormShow()
     RestoreFormPlacement(this);
     Stands->LayOut();
     // Once the window is on screen, so that the box has it behind it.
-    QMetaObject::invokeMethod(this, &TFormTamberolin::ShowUnreadTypes, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TFormTamberolin::ShowUnread, Qt::QueuedConnection);
     Session.Operator = Settings::Operator.Read(*IniFile);
     StatusBar1->SetPanelText(1, QStringLiteral("Оператор: ") + Session.Operator);
     if (Settings::AuthOnStart.Read(*IniFile) && Users.Count() > 0 && !SignIn()) {
@@ -337,13 +337,15 @@ void TFormTamberolin::ReloadSettings()
     Stands->LayOut();
     ShowStandCount();
     ApplySettings();
-    ShowUnreadTypes();
+    ShowUnread();
 }
 
-void TFormTamberolin::ShowUnreadTypes()
+void TFormTamberolin::ShowUnread()
 {
     if (const QString notice = TestProfiles.UnreadNotice(); !notice.isEmpty())
         ShowMessageError(this, notice, QStringLiteral("Типы испытаний"));
+    if (const QString notice = Stands->List.UnreadNotice(); !notice.isEmpty())
+        ShowMessageError(this, notice, QStringLiteral("Стенды"));
 }
 
 void TFormTamberolin::GetAmbient(double &temperature, double &pressure, double &humidity) const

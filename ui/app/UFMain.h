@@ -85,8 +85,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    // Tells the operator once after each load of the test types when some were left unread.
-    void ShowUnreadTypes();
+    // Tells the operator once after each load of the test types and the stands when some were left unread.
+    void ShowUnread();
     bool FormCloseQuery();
     // Closes every other open window; false when one stays open.
     bool CloseOtherWindows();

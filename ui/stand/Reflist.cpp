@@ -9,7 +9,16 @@
 #include "ui/stand/SplitBar.h"
 #include "ui/stand/UFrRef.h"
 
-TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner) : FBox(box), FOwner(owner)
+TFrameRef_LIST::TFrameRef_LIST(QWidget *box, TStandOwner &owner)
+    : FBox(box),
+      FOwner(owner),
+      FUnread({QStringLiteral("Number"),
+               {QStringLiteral("_TEST"), QStringLiteral("_PROFILE"), QStringLiteral("_CURDATA")},
+               QStringLiteral("стенды"),
+               [](const TUnreadItems::TEntries &stand) {
+                   return QStringLiteral("%1 (%2)").arg(TUnreadItems::Value(stand, QStringLiteral("Number")),
+                                                        TUnreadItems::Value(stand, QStringLiteral("SerNum")));
+               }})
 {
     FLayout = qobject_cast<QVBoxLayout *>(box->layout());
     if (!FLayout)
@@ -124,6 +133,7 @@ bool TFrameRef_LIST::Save(const QString &fileName) const
         ini.CurrentSection = QString::number(k);
         FFrames[k]->SaveToIni(ini);
     }
+    FUnread.AppendTo(ini, int(FFrames.size()));
     return ini.UpdateFile();
 }
 
@@ -132,7 +142,8 @@ bool TFrameRef_LIST::Load(const QString &fileName)
     Clear();
     {
         TFastIniFile ini(fileName);
-        for (int k = 0; ini.SectionExists(QString::number(k)); ++k) {
+        int k = 0;
+        for (; ini.SectionExists(QString::number(k)); ++k) {
             ini.CurrentSection = QString::number(k);
             const uint8_t number = uint8_t(ini.ReadInteger(QStringLiteral("Number"), 0));
             if (number == 0 || FindNumber(number))
@@ -142,6 +153,7 @@ bool TFrameRef_LIST::Load(const QString &fileName)
             frame->LoadFromIni(ini);
         }
         ini.DiscardChanges();
+        FUnread.Collect(fileName, k);
     }
     Arrange();
     return true;

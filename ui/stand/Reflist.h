@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/Envdata.h"
+#include "data/Unread.h"
 #include "ui/stand/BlinkClock.h"
 
 class QVBoxLayout;
@@ -61,6 +62,10 @@ public:
 
     bool Save(const QString &fileName) const;
     bool Load(const QString &fileName);
+    // Stands that the last Load found in the file but did not read (after a gap in the section numbers, or
+    // under a header that a damaged file lost): Save writes them after the list. Empty when all was read,
+    // else the message that tells the operator.
+    QString UnreadNotice() const { return FUnread.Notice(); }
 
     // The stands of frames that hold a test (HoldsTest()), each as "number (serial)".
     QStringList TestingStands() const;
@@ -90,4 +95,5 @@ private:
     uint32_t FBlinkTicks = 0;
     TBlinkClock FBlink{[this] { BlinkTick(); }};
     QSet<TFrameRef *> FInView;   // frames the view shows, in part at least
+    TUnreadItems FUnread;
 };

@@ -10,6 +10,7 @@
 #include "ui/app/Application.h"
 #include "ui/app/Instance.h"
 #include "ui/app/UFMain.h"
+#include "ui/app/UFMainStands.h"
 #include "ui/common/LED.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/dialogs/UFMessage.h"
@@ -198,6 +199,30 @@ TEST_F(MainWindow, TestTypesAfterAGapAreToldOnceAndKeptAtExit)
     EXPECT_EQ(names, QStringList({"A", "B", "D"}));
     EXPECT_EQ(types.FindByName(QStringLiteral("D"))->Time, 45);
     EXPECT_EQ(types.UnreadNotice(), QString());
+}
+
+TEST_F(MainWindow, StandsAfterAGapAreToldOnceAndKeptAtExit)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TAMBEROLIN_FIXTURES "/stands_with_a_gap.ini"), Path(QStringLiteral("Stends.ini"))));
+    QStringList told;
+    OnNextModal([&](QWidget *modal) {
+        told << modal->windowTitle() << modal->findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        modal->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
+    });
+    {
+        TFormTamberolin w;
+        w.show();
+        ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+        EXPECT_EQ(told[0], QStringLiteral("Стенды"));
+        EXPECT_TRUE(told[1].contains(QStringLiteral("«3 (S-3)»"))) << told[1].toStdString();
+        EXPECT_EQ(w.Stands->List.Count(), 2);
+        EXPECT_TRUE(CloseAnswering(w, "sBitBtnOk"));
+    }
+    EXPECT_EQ(told.size(), 2);   // one box
+    const TFastIniFile stands(Path(QStringLiteral("Stends.ini")));
+    EXPECT_EQ(stands.ReadInteger(QStringLiteral("2"), QStringLiteral("Number"), 0), 3);
+    EXPECT_EQ(stands.ReadString(QStringLiteral("2_TEST"), QStringLiteral("SerNum"), {}), QStringLiteral("S-3"));
 }
 
 TEST_F(MainWindow, AnsweringNoKeepsTheProgramRunning)

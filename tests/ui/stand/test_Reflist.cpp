@@ -156,6 +156,36 @@ TEST_F(ReflistTest, SaveAndLoadKeepEveryStandAndItsRecord)
     EXPECT_EQ(owner.List->Count(), 0);
 }
 
+// A stand after a gap in the section numbers is not loaded, but it is named, and every save keeps it with its
+// record, numbered on, so that the next load has it.
+TEST_F(ReflistTest, AStandAfterAGapIsKeptAndNamed)
+{
+    const QString name = data.Path(QStringLiteral("Stends.ini"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMBEROLIN_FIXTURES "/stands_with_a_gap.ini"), name));
+    owner.List->Load(name);
+    EXPECT_EQ(Numbers(), (QList<int>{1, 2}));
+    const QString notice = owner.List->UnreadNotice();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Файл «Stends.ini»")) &&
+                notice.contains(QStringLiteral("стенды:\n«3 (S-3)».")))
+        << notice.toStdString();
+
+    owner.List->Get(0)->SetSerNum(QStringLiteral("NEW-1"));
+    ASSERT_TRUE(owner.List->Save(name));
+    ASSERT_TRUE(owner.List->Save(name));   // a second save keeps it too
+    owner.List->Load(name);
+    ASSERT_EQ(Numbers(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(owner.List->UnreadNotice(), QString());
+    EXPECT_EQ(owner.List->Get(0)->GetSerNum(), QStringLiteral("NEW-1"));
+    TFrameRef *three = owner.List->Get(2);
+    EXPECT_EQ(three->GetSerNum(), QStringLiteral("S-3"));
+    EXPECT_EQ(three->Ip(), QStringLiteral("127.0.21.33"));
+    EXPECT_EQ(three->TimeOut(), 700);
+    EXPECT_EQ(three->Logic.State(), 5u);
+    EXPECT_EQ(three->Test().Time, 62);
+    EXPECT_EQ(three->Test().Profile.GetName(), QStringLiteral("Fast"));
+    EXPECT_EQ(three->Test().Curve.Count(), 2);
+}
+
 TEST_F(ReflistTest, DeleteArrangeAndComponentNames)
 {
     for (int n : {3, 1, 2})
