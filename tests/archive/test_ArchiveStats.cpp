@@ -11,6 +11,7 @@
 #include "tests/archive/support/ArchiveFolder.h"
 #include "tests/support/widgets/ModalAnswers.h"
 #include "ui/common/TextRows.h"
+#include "ui/common/Workstation.h"
 #include "ui/dialogs/UFPrint.h"
 #include "ui/skins/Alphacolors.h"
 
@@ -519,6 +520,21 @@ TEST_F(Statistics, DaysChosenByKeysOrMonthArrowsSetTheRangeAndPeriodCountsCalend
     EXPECT_EQ(Cell(w, 4, 4), Period(QDate(2025, 1, 28), at.date()));
     w->close();
     EXPECT_EQ(IniFile->ReadInteger(QStringLiteral("Archive"), QStringLiteral("Period"), 0), 62);
+}
+
+TEST_F(Statistics, AnEndBySignalClosesTheWindowWhileTheStatisticsRun)
+{
+    for (int i = 0; i < 40; ++i)
+        WriteRecord(QStringLiteral("R%1").arg(i), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    TFormArchive *w = Open(now);
+    w->Stats->BitBtnDateReport->click();
+    ASSERT_TRUE(w->Stats->Running());
+    ModalAnswers answers({ModalAnswers::Done(1)});   // a box would be answered, and fail the test
+    EndingUnasked = true;                            // the system ends the program: no box and no refusal may hold it
+    EXPECT_TRUE(w->close());
+    EndingUnasked = false;
+    EXPECT_EQ(answers.Titles, QStringList());
+    EXPECT_EQ(FormArchive, nullptr);
 }
 
 TEST_F(Statistics, HeaderRowStaysUnselectableAndItsResizedColumnsAreStored)
