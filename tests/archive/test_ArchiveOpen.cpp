@@ -130,26 +130,22 @@ TEST_F(ArchiveOpen, FramedNoticeAtStartComesAboveTheArchive)
     ASSERT_TRUE(profiles.open(QIODevice::WriteOnly));
     profiles.write("[0]\r\nName=A\r\n[2]\r\nName=C\r\n");
     profiles.close();
-    int steadyAbove = 0;
-    bool closed = false;
+    bool above = false, closed = false;
     OnNextModal(
         [&](QWidget *box) {
             EXPECT_TRUE(WaitFor([&] { return FormArchive && FormArchive->windowHandle()->isExposed(); }, 30000));
-            // The window manager stacks each window as it takes its requests: the box must stay above.
-            for (int i = 0; i < 200 && steadyAbove < 10; ++i) {
-                QTest::qWait(50);
+            above = WaitSteadily([&] {
                 const QList<WId> order = Stacking();
                 const qsizetype archiveAt = order.indexOf(FormArchive->windowHandle()->winId());
-                steadyAbove =
-                    archiveAt >= 0 && order.indexOf(box->windowHandle()->winId()) > archiveAt ? steadyAbove + 1 : 0;
-            }
+                return archiveAt >= 0 && order.indexOf(box->windowHandle()->winId()) > archiveAt;
+            });
             box->findChild<QPushButton *>(QStringLiteral("sBitBtn"))->click();
             closed = true;
         },
         30000);
     Open(true);
     ASSERT_TRUE(WaitFor([&] { return closed; }, 60000));
-    EXPECT_GE(steadyAbove, 10) << "the archive covers the notice";
+    EXPECT_TRUE(above) << "the archive covers the notice";
     EXPECT_TRUE(WaitFor([] { return FormArchive && FormArchive->isActiveWindow(); }, 30000));
 }
 

@@ -172,6 +172,7 @@ void TFormTamberolin::showEvent(QShowEvent *e)
 void TFormTamberolin::FormShow()
 {
     RestoreFormPlacement(this);
+    KeepFrameOnScreen(this);   // stored on a larger screen
     Stands->LayOut();
     // Once the window is on screen, so that the box has it behind it.
     QMetaObject::invokeMethod(this, &TFormTamberolin::ShowUnread, Qt::QueuedConnection);

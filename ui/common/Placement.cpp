@@ -6,12 +6,22 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <climits>
 
 namespace {
+
+template <class T>
+T *ChildOf(const QObject *owner)
+{
+    for (QObject *child : owner->children())
+        if (auto *found = dynamic_cast<T *>(child))
+            return found;
+    return nullptr;
+}
 
 // The window manager's frame around the window's client area; none until it is framed.
 QMargins OwnFrame(const QWidget *form)
@@ -64,13 +74,10 @@ void MoveFrame(QWidget *form, const QPoint &p)
         return;
     w->resize(form->size());
     w->setFramePosition(p);
-    for (QObject *child : form->children()) {
-        if (auto *holder = dynamic_cast<TFrameHolder *>(child)) {
-            holder->SetFrame(p);
-            return;
-        }
-    }
-    new TFrameHolder(form, p);
+    if (auto *holder = ChildOf<TFrameHolder>(form))
+        holder->SetFrame(p);
+    else
+        new TFrameHolder(form, p);
 }
 
 // Where a frame goes to lie within area: moved left and up as far as needed, never past its left or top.
@@ -80,6 +87,27 @@ QPoint InsidePosition(const QRect &frame, const QRect &area)
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     return {x, y};
 }
+
+// A window without an owner, whose frame would tell the window manager's, shows before its frame is known: once
+// it is framed, its whole frame is kept on the screen again (the title bar and the border could reach past the
+// screen's edge).
+class TOnScreenOnceFramed : public QObject {
+public:
+    explicit TOnScreenOnceFramed(QWidget *form) : QObject(form) { form->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        const bool framed = !OwnFrame(form).isNull() && (e->type() == QEvent::Move || e->type() == QEvent::Resize);
+        if (framed || e->type() == QEvent::Hide) {
+            form->removeEventFilter(this);
+            deleteLater();
+            if (framed)   // after the frame's place is settled (TFrameHolder)
+                QTimer::singleShot(0, form, [form] { KeepFrameOnScreen(form); });
+        }
+        return false;
+    }
+};
 
 class TPlacementKeeper : public QObject {
 public:
@@ -195,13 +223,22 @@ QMargins FrameMargins(const QWidget *form)
 
 void KeepFrameOnScreen(QWidget *form)
 {
-    const QRect outer(form->pos(), form->size().grownBy(FrameMargins(form)));
-    const QScreen *s = QGuiApplication::screenAt(outer.center());
+    const QMargins margins = FrameMargins(form);
+    const QScreen *s = QGuiApplication::screenAt(QRect(form->pos(), form->size().grownBy(margins)).center());
     if (!s)
         s = form->screen();
     if (!s)
         return;
-    const QPoint p = InsidePosition(outer, s->availableGeometry());
+    const QRect area = s->availableGeometry();
+    // A window larger than the screen is shrunk once it is mapped: the window manager may still apply an earlier
+    // size to a window it has not mapped yet.
+    const bool framed = !OwnFrame(form).isNull();
+    const QSize most = area.size().shrunkBy(margins);
+    if (framed && (form->width() > most.width() || form->height() > most.height()))
+        form->resize(form->size().boundedTo(most));
+    const QPoint p = InsidePosition(QRect(form->pos(), form->size().grownBy(margins)), area);
     if (p != form->pos())
         MoveFrame(form, p);
+    if (!framed && margins.isNull() && form->isWindow() && !ChildOf<TOnScreenOnceFramed>(form))
+        new TOnScreenOnceFramed(form);
 }

@@ -27,7 +27,8 @@ void KeepFormOnScreen(QWidget *form);
 QPoint OnScreenPosition(const QPoint &frameTopLeft, const QRect &desktop);
 // The window manager's frame around the window's client area; until the window is framed, its owner's.
 QMargins FrameMargins(const QWidget *form);
-// Moves a window so that its whole frame lies on the free area of its screen, as far as it fits there (a box
-// must show all of its text and buttons).
+// Moves a window so that its whole frame lies on the free area of its screen, shrunk to that area when it is
+// larger (a box must show all of its text and buttons, the main window its read-outs and status bar). A window
+// not framed yet is checked again once it is.
 void KeepFrameOnScreen(QWidget *form);
 QRect GetDesktopRect();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +52,18 @@ void ClickInNextModal(const QString &buttonName, int timeoutMs)
         [buttonName](QWidget *w) {
             if (auto *b = w->findChild<QAbstractButton *>(buttonName))
                 b->click();
+        },
+        timeoutMs);
+}
+
+bool WaitSteadily(const std::function<bool()> &condition, int timeoutMs)
+{
+    int held = 0;
+    return WaitFor(
+        [&] {
+            QTest::qWait(50);
+            held = condition() ? held + 1 : 0;
+            return held == 10;
         },
         timeoutMs);
 }

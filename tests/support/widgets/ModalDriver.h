@@ -16,3 +16,6 @@ void OnModals(QList<std::function<void(QWidget *)>> actions, const QStringList &
 void ClickInNextModal(const QString &buttonName, int timeoutMs = 10000);
 // Processes events until the condition holds or the time is up; returns the condition.
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+// The same for a condition that the window manager may still undo: it must hold at ten checks in a row, 50 ms
+// apart.
+bool WaitSteadily(const std::function<bool()> &condition, int timeoutMs = 30000);

@@ -3,6 +3,8 @@
 #include "data/Testprofile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/ProgramState.h"
+#include "ui/app/UFMain.h"
 #include "ui/common/Placement.h"
 #include "ui/dialogs/UFMessage.h"
 #include "ui/profiles/UFProfilesForm.h"
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -212,4 +215,39 @@ TEST(FramedPlacement, LongMessageOpensWholeOnTheScreen)
     ShowMessageError(&owner, QStringLiteral("Серийный номер нельзя напечатать штрих-кодом, ").repeated(4), QString());
     EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                         << frame.height();
+}
+
+// The main window stored on a larger screen opens whole on this one (1024 x 768), its frame included: stored at
+// 189,242 it would reach past the right and bottom edges, stored larger than the screen it is shrunk to it.
+TEST(FramedPlacement, MainWindowStoredOnALargerScreenOpensWhole)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs X with a window manager";
+    const struct {
+        QRect stored;   // frame's top left, client's size
+    } rows[] = {{{189, 242, 900, 514}}, {{10, 10, 1400, 1000}}};
+    for (const auto &r : rows) {
+        QTemporaryDir dir;
+        qputenv("TAMBEROLIN_DATA_DIR", dir.path().toUtf8());
+        ResetProgramState();
+        {
+            TFastIniFile ini(dir.filePath(QStringLiteral("Tamberolin.ini")));
+            const QString section = QStringLiteral("FormTamberolin");
+            ini.WriteInteger(section, QStringLiteral("Left"), r.stored.x());
+            ini.WriteInteger(section, QStringLiteral("Top"), r.stored.y());
+            ini.WriteInteger(section, QStringLiteral("Width"), r.stored.width());
+            ini.WriteInteger(section, QStringLiteral("Height"), r.stored.height());
+        }
+        TFormTamberolin window;
+        window.show();
+        const QRect screen = window.screen()->availableGeometry();
+        const auto whole = [&] {
+            return window.frameGeometry() != window.geometry() && screen.contains(window.frameGeometry());
+        };
+        EXPECT_TRUE(WaitSteadily(whole)) << r.stored.x() << "," << r.stored.y() << ": " << window.frameGeometry().x()
+                                         << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
+                                         << "x" << window.frameGeometry().height();
+        UpdateStarted = true;   // no exit question
+        window.close();
+    }
 }
