@@ -120,12 +120,14 @@ void TFormArchive::TreeLoaded(const TExpDirThread* loader, int count)
     PageControl1->setEnabled(true);
     ExpandToday();
     StatusBar1->SetPanelText(0, QStringLiteral("Записей в архиве: ") + QString::number(count));
-    // The count leaves out what could not be read: the folder is named.
-    if (!FUnreadFolders.isEmpty())
-        StatusBar1->SetPanelText(
-            1,
-            QStringLiteral("Нет доступа к папке ") + FUnreadFolders.first() +
-                (FUnreadFolders.size() > 1 ? QStringLiteral(" и ещё к %1").arg(FUnreadFolders.size() - 1) : QString()));
+    // The count leaves out what could not be read: the folder is named, in place of the shown record's path
+    // until the next load.
+    StatusBar1->SetPanelText(1, FUnreadFolders.isEmpty()
+                                    ? ShownPath
+                                    : QStringLiteral("Нет доступа к папке ") + FUnreadFolders.first() +
+                                          (FUnreadFolders.size() > 1
+                                               ? QStringLiteral(" и ещё к %1").arg(FUnreadFolders.size() - 1)
+                                               : QString()));
     HideLoadingPanel();
     FTreeLoader = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <dirent.h>
@@ -37,7 +38,7 @@ QList<TArchiveEntry> ListArchiveFolder(const QString& folder, bool* listed)
     const QByteArray local = QFile::encodeName(folder);
     DIR* dir = ::opendir(local.constData());
     if (listed)
-        *listed = dir != nullptr;
+        *listed = dir != nullptr || errno == ENOENT;   // a folder not made yet holds nothing
     if (!dir)
         return entries;
     QByteArray here;   // this folder's real path with a "/", looked up at the first link to a folder

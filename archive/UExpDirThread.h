@@ -56,7 +56,8 @@ private:
 };
 
 // The entries of a folder as the loader and the search take them: names in case-blind order, with
-// hidden and system entries; a folder that cannot be listed gives none, and listed false.
+// hidden and system entries; a folder that cannot be listed gives none, and listed false unless it does not
+// exist.
 struct TArchiveEntry {
     QString Name;
     bool IsDir;

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -192,13 +193,35 @@ TEST_F(ArchiveWindow, AFolderThatCannotBeReadIsMarkedAndNamed)
     const QString closedRoot = folder.Path(QStringLiteral("Extra"));
     folder.Write(QStringLiteral("C1 08-00.ini"), {}, closedRoot);
     IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), closedRoot);
-    TClosedFolders closed({closedMonth, closedRoot});
+    TFormArchive *w = nullptr;
+    {
+        TClosedFolders closed({closedMonth, closedRoot});
+        w = OpenLoaded();
+        EXPECT_NE(Find(w, QStringLiteral("04 (нет доступа)")), nullptr);
+        EXPECT_NE(Find(w, QStringLiteral("03")), nullptr);
+        EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 1"));
+        EXPECT_EQ(w->StatusBar1->PanelText(1),
+                  QStringLiteral("Нет доступа к папке ") + closedMonth + QStringLiteral(" и ещё к 1"));
+    }
+    w->ReloadTree();   // readable again, as after an import
+    EXPECT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 3"));
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
+}
+
+// A new station's archive, or an added folder not made yet, holds no records and is no matter of access.
+TEST_F(ArchiveWindow, AFolderNotMadeYetSaysNothingOfAccess)
+{
+    ASSERT_FALSE(QFileInfo::exists(folder.Root()));
+    IniFile->WriteString(QStringLiteral("ARCH_PATH"), QStringLiteral("Path0"), folder.Path(QStringLiteral("Later")));
     TFormArchive *w = OpenLoaded();
-    EXPECT_NE(Find(w, QStringLiteral("04 (нет доступа)")), nullptr);
-    EXPECT_NE(Find(w, QStringLiteral("03")), nullptr);
+    EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 0"));
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
+    folder.Write(QStringLiteral("A123 10-15.ini"), {});
+    w->ReloadTree();
+    EXPECT_TRUE(WaitUntil([w] { return !w->TreeLoader(); }));
     EXPECT_EQ(w->StatusBar1->PanelText(0), QStringLiteral("Записей в архиве: 1"));
-    EXPECT_EQ(w->StatusBar1->PanelText(1),
-              QStringLiteral("Нет доступа к папке ") + closedMonth + QStringLiteral(" и ещё к 1"));
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
 }
 
 TEST_F(ArchiveWindow, ARootListedTwiceIsLoadedTwiceEachCopyWhole)
