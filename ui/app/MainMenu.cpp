@@ -114,7 +114,7 @@ void TFormTamberolin::mBarCodeClick()
     if (!InputText(this, QStringLiteral("Тип"), QStringLiteral("Введите тип установки"), type))
         return;
     Settings::BarType.Write(*IniFile, type);
-    QString serNum = Settings::BarSerNum.Read(IniFile);
+    QString serNum = Settings::BarSerNum.ReadOr(*IniFile, QString());   // the key's default is the designer's sample
     if (!InputText(this, QStringLiteral("Серийный номер"), QStringLiteral("Введите серийный номер установки"), serNum))
         return;
     Settings::BarSerNum.Write(*IniFile, serNum);

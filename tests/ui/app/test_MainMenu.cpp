@@ -488,3 +488,14 @@ TEST_F(MainMenu, LabelAsksTypeAndSerialNumberStoresBothAndOpensTheLabel)
     EXPECT_EQ(labelSerial, QStringLiteral("S-2"));
     EXPECT_EQ(labelType, QStringLiteral("Тип Б"));
 }
+
+// Without a stored serial the operator starts from an empty line, not from the designer's sample.
+TEST_F(MainMenu, LabelOffersAnEmptySerialWhenNoneWasStored)
+{
+    LabelOpener = [](QWidget *, const QString &, const QString &, bool) {};
+    const auto reset = qScopeGuard([] { LabelOpener = nullptr; });
+    Open();
+    AnswerNumber(QStringLiteral("Тип Б"), [this] { AnswerNumber(QStringLiteral("S-3")); });
+    Item("mBarCode")->trigger();
+    EXPECT_EQ(proposed, QString());
+}
