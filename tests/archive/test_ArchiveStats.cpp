@@ -439,6 +439,38 @@ TEST_F(Statistics, CellColoursFollowTheMark)
     }
 }
 
+// Long serials, types and operators stay inside their cells, centred or left-aligned alike, shortened
+// rather than painted over the next cells.
+TEST_F(Statistics, LongTextsStayInsideTheirCells)
+{
+    TestRecord record = Record(QStringLiteral("SERIAL-").repeated(8), 4, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    record.Type = QStringLiteral("Очень длинный тип проверки ").repeated(3);
+    folder.Write(QStringLiteral("long.ini"), record);
+    TFormArchive *w = Open(now);
+    Run(w);
+    const QRect cell(100, 0, 60, 22);
+    for (const int column : {2, 3, 4}) {
+        ASSERT_GT(QFontMetrics(w->Stats->StringGrid1->font()).horizontalAdvance(Cell(w, 1, column)), cell.width());
+        QImage image(260, 22, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        painter.setFont(w->Stats->StringGrid1->font());
+        w->Stats->DrawCell(painter, column, 1, cell, false);
+        painter.end();
+        int outside = 0, text = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (!cell.contains(x, y))
+                    outside += c != QColor(Qt::magenta);
+                else
+                    text += c.red() > 200 && c.green() > 200 && c.blue() > 200;   // white on the failed red
+            }
+        EXPECT_EQ(outside, 0) << "column " << column;
+        EXPECT_GT(text, 0) << "column " << column;
+    }
+}
+
 TEST_F(Statistics, ExportWritesTheGridAndAsksToOpen)
 {
     WriteRecord(QStringLiteral("F1"), 5, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
