@@ -310,12 +310,10 @@ void TArchiveStatPage::FinishStat(const TExpThread* scan, int total, int good)
 
 void TArchiveStatPage::DrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const
 {
-    const QString text = FRows->Text(row, column);
     const QFontMetrics fm = painter.fontMetrics();
-    const int centredX = rect.left() + std::max(1, (rect.width() - fm.horizontalAdvance(text)) / 2);
     const int top = rect.top() + std::max(1, (rect.height() - fm.height()) / 2);
     QColor background, foreground;
-    int x = centredX;
+    bool left = false;
     if (row == 0 || column == 0) {
         background = SkinMainColor();
         foreground = ContrastTextColor(background);
@@ -334,10 +332,14 @@ void TArchiveStatPage::DrawCell(QPainter& painter, int column, int row, const QR
             background = QColor(0, 0, 255);
             foreground = Qt::white;
         }
-        if (column == 4 || column == 5)
-            x = rect.left() + 3;
+        left = column == 4 || column == 5;
     }
+    // A text wider than its cell is cut short with "…" and kept inside the cell.
+    const int margin = left ? 3 : 1;
+    const QString text = fm.elidedText(FRows->Text(row, column), Qt::ElideRight, rect.width() - 2 * margin);
+    const int x = rect.left() + (left ? margin : std::max(margin, (rect.width() - fm.horizontalAdvance(text)) / 2));
     DrawGradientCached(painter, rect, background);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(foreground);
     painter.drawText(x, top + fm.ascent(), text);
 }
