@@ -40,6 +40,7 @@ QLabel* AddValue(QVBoxLayout* layout, QWidget* panel, const QString& caption, co
                  ValueText kind = ValueText::Formatted)
 {
     auto* row = new QHBoxLayout;
+    row->setSpacing(4);
     row->addWidget(new QLabel(caption, panel));
     const QString none = QStringLiteral("---");
     QLabel* value = kind == ValueText::Free ? new TElidedLabel(none, panel) : new QLabel(none, panel);
@@ -55,8 +56,9 @@ QFrame* InfoPanel(const char* name, QVBoxLayout*& layout)
     panel->setObjectName(QLatin1String(name));
     panel->setFrameShape(QFrame::StyledPanel);
     layout = new QVBoxLayout(panel);
-    // Narrow margins: the four panels side by side keep the window within a 1024 px screen.
-    layout->setContentsMargins(5, 4, 5, 4);
+    // Narrow margins: the four panels side by side keep the window within a 1024 px screen, with room for a
+    // short type name in the first.
+    layout->setContentsMargins(3, 4, 3, 4);
     return panel;
 }
 
@@ -103,6 +105,7 @@ QFrame* TFormArchive::CreateRecordView()
     layout->addLayout(top);
 
     PanelSplitter = new QSplitter(Qt::Horizontal, panel);
+    PanelSplitter->setHandleWidth(3);
     QVBoxLayout* box = nullptr;
     PanelType = InfoPanel("PanelType", box);
     LabelType = AddValue(box, PanelType, QStringLiteral("Тип установки:"), "LabelType", ValueText::Free);

@@ -11,6 +11,7 @@
 #include "ui/chart/ChartPlot.h"
 #include "ui/chart/UFChart.h"
 #include "ui/chart/UFrChart.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/ReportOpener.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/common/TextRows.h"
@@ -349,4 +350,22 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
     for (QTreeWidgetItemIterator it(w->TreeView); *it; ++it)
         EXPECT_GE(w->TreeView->visualItemRect(*it).width(), metrics.horizontalAdvance((*it)->text(0)))
             << (*it)->text(0).toStdString();
+}
+
+// At the window's first size, on a 1024 px screen as on a larger one, a short type name shows whole beside the
+// other panels filled with their longest values.
+TEST_F(ArchiveView, AShortTypeNameShowsWholeAtTheFirstSize)
+{
+    const QString record = folder.Root() + QStringLiteral("/2024/03/15/D2 23-58.ini");
+    const QByteArray bytes =
+        "[TEST]\r\nSerNum=D2\r\nOperator=admin\r\nStartTime=46088.998\r\nEndTime=46088.999\r\n"
+        "Time=86399\r\nState=5\r\nAdr=255\r\nTemperature=-21.5\r\nPressure=750\r\nHumidity=100\r\n"
+        "[PROFILE]\r\nPressure=22\r\nPressureDrop=50\r\nName=\xc1\xfb\xf1\xf2\xf0\xe0\xff\r\n";   // "Быстрая"
+    ArchiveFolder::WriteBytes(record, bytes);
+    w->show();
+    w->ShowRecord(record);
+    WaitUntil([] { return false; }, 300);   // every layout settled
+    ASSERT_EQ(w->LabelType->text(), QStringLiteral("Быстрая"));
+    EXPECT_EQ(w->width(), 1013);
+    EXPECT_FALSE(static_cast<TElidedLabel *>(w->LabelType)->Elided()) << w->LabelType->width();
 }

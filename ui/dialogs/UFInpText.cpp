@@ -19,10 +19,7 @@ TFormInpText::TFormInpText(QWidget *owner) : TPlacedDialog(owner, QStringLiteral
     Edit1->setObjectName(QStringLiteral("Edit1"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(19);
-    Edit1->setFont(f);
-    QPalette pal = Edit1->palette();
-    pal.setColor(QPalette::Text, Qt::black);
-    Edit1->setPalette(pal);
+    Edit1->setFont(f);   // its colours are the skin's, black on white under the built-in one
     sBitBtn = new QPushButton(QStringLiteral("    ОК"), this);
     sBitBtn->setObjectName(QStringLiteral("sBitBtn"));
     sBitBtn->setDefault(true);

@@ -1,5 +1,6 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "ui/dialogs/UFInpText.h"
 #include "ui/skins/Alphacolors.h"
 #include "ui/skins/SkinManager.h"
 #include "ui/skins/UFSkinSel.h"
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,17 +175,23 @@ TEST(SkinSelect, MissingFolderGivesEmptyListAndEmptyName)
     EXPECT_EQ(dlg.SkinName(), QString());
 }
 
-// Under the built-in skin and every sample skin shipped with the program, a greyed button or menu item is
-// drawn unlike an enabled one.
-TEST(SampleSkins, GreyedControlsLookGreyed)
+// The built-in skin and every sample skin shipped with the program, the manager pointed at their folder.
+static QStringList SampleSkins(TsSkinManager &manager)
 {
-    TempDataFolder data;
-    TsSkinManager manager;
     const QString dir = QStringLiteral(TAMBEROLIN_SOURCE "/resources/skins");
     manager.SetSkinDirectory(dir);
     QStringList skins{TsSkinManager::BuiltInSkin};
     for (const QString &f : QDir(dir).entryList({QStringLiteral("*.asz")}))
         skins << TsSkinManager::SkinListName(f);
+    return skins;
+}
+
+// Under each of them, a greyed button or menu item is drawn unlike an enabled one.
+TEST(SampleSkins, GreyedControlsLookGreyed)
+{
+    TempDataFolder data;
+    TsSkinManager manager;
+    const QStringList skins = SampleSkins(manager);
     ASSERT_GE(skins.size(), 3);
     const auto picture = [](QWidget &w, bool enabled) {
         w.setEnabled(enabled);
@@ -200,6 +209,22 @@ TEST(SampleSkins, GreyedControlsLookGreyed)
         const QImage enabled = menu.grab().toImage();
         item->setEnabled(false);
         EXPECT_NE(enabled, menu.grab().toImage()) << skin.toStdString();
+    }
+    manager.SetSkinName(TsSkinManager::BuiltInSkin);
+}
+
+// Under each of them, what is typed into the small input box (serial number, new stand) stands out from the
+// box's background.
+TEST(SampleSkins, TypedTextStandsOutInTheInputBox)
+{
+    TempDataFolder data;
+    TsSkinManager manager;
+    for (const QString &skin : SampleSkins(manager)) {
+        manager.SetSkinName(skin);
+        TFormInpText box(nullptr);
+        const QPalette pal = box.Edit1->palette();
+        EXPECT_GT(std::abs(pal.color(QPalette::Text).lightnessF() - pal.color(QPalette::Base).lightnessF()), 0.5)
+            << skin.toStdString();
     }
     manager.SetSkinName(TsSkinManager::BuiltInSkin);
 }
