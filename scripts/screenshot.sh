@@ -8,7 +8,7 @@ wait_s=${2:-5}
 mkdir -p "$(dirname "$out")"
 build=${BUILD_DIR:-$here/build}
 BUILD_DIR=$build bash "$here/scripts/setup.sh"
-cmake --build "$build" -j"$(nproc)" --target tamberolin dorvansim kelsim
+cmake --build "$build" -j"${TAMBEROLIN_JOBS:-$(( ($(nproc) + 1) / 2 ))}" --target tamberolin dorvansim kelsim   # as run.sh
 export BUILD_DIR=$build QT_QPA_PLATFORM=xcb TAMBEROLIN_NO_BUILD=1
 # The demo runs in a session of its own, so that ending it ends the program and the simulator with it; openbox
 # frames its windows as a desktop would.
