@@ -40,6 +40,14 @@ QString TUnreadItems::Value(const TEntries& entries, const QString& key)
     return it == entries.end() ? QString() : it->second;
 }
 
+QStringList TUnreadItems::Values(const QString& key) const
+{
+    QStringList values;
+    for (const TItem& item : FItems)
+        values << Value(item.Sections.front().second, key);
+    return values;
+}
+
 void TUnreadItems::Collect(const QString& fileName, int read)
 {
     FItems.clear();

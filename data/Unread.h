@@ -35,6 +35,9 @@ public:
     // Empty when all was read, else the message that tells the operator.
     QString Notice() const;
 
+    // The value of key in each kept item's own section, in file order.
+    QStringList Values(const QString& key) const;
+
     // The value of a key in entries (the file's letter case of keys does not count), empty when missing.
     static QString Value(const TEntries& entries, const QString& key);
 

@@ -43,7 +43,7 @@ void TFormTamberolin::mAddStendClick()
     const int number = ReadStandNumber(text);
     if (number < 0)
         return;
-    if (Stands->List.FindNumber(uint8_t(number))) {
+    if (Stands->List.NumberInUse(uint8_t(number))) {
         ShowMessageInfo(this,
                         QStringLiteral("Стенд номер ") + QString::number(number) + QStringLiteral(" уже в списке..."),
                         QStringLiteral("Внимание"));
@@ -55,7 +55,7 @@ void TFormTamberolin::mAddStendClick()
 
 TFrameRef *TFormTamberolin::AddStand(int number)
 {
-    if (number <= 0 || number > MaxStandNumber || Stands->List.FindNumber(uint8_t(number)))
+    if (number <= 0 || number > MaxStandNumber || Stands->List.NumberInUse(uint8_t(number)))
         return nullptr;
     LayoutLoading = true;
     QString address;

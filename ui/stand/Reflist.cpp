@@ -2,8 +2,10 @@
 
 #include <QAccessible>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/Fastini.h"
+#include "data/Numtext.h"
 #include "ui/common/Workstation.h"
 #include "ui/stand/FramesInView.h"
 #include "ui/stand/SplitBar.h"
@@ -61,10 +63,18 @@ int TFrameRef_LIST::IndexOfNumber(uint8_t number) const
 
 TFrameRef *TFrameRef_LIST::FindNumber(uint8_t number) const { return Get(IndexOfNumber(number)); }
 
+bool TFrameRef_LIST::NumberInUse(uint8_t number) const
+{
+    const QStringList kept = FUnread.Values(QStringLiteral("Number"));
+    return FindNumber(number) || std::any_of(kept.begin(), kept.end(), [&](const QString &n) {
+               return uint8_t(StrToIntDef0(n)) == number;   // as the load reads it
+           });
+}
+
 int TFrameRef_LIST::FirstFreeNumber() const
 {
     int n = 1;
-    while (n <= 255 && FindNumber(uint8_t(n)))
+    while (n <= 255 && NumberInUse(uint8_t(n)))
         ++n;
     return n;
 }

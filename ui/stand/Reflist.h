@@ -49,7 +49,10 @@ public:
     int IndexOf(const TFrameRef *frame) const;
     int IndexOfNumber(uint8_t number) const;
     TFrameRef *FindNumber(uint8_t number) const;
-    // The lowest of 1..255 that no frame carries; 256 when all are taken.
+    // A frame carries the number, or a stand that the last Load kept unread does: a new stand under it would
+    // make the next load skip the kept one as a second stand of that number, and a write drop it.
+    bool NumberInUse(uint8_t number) const;
+    // The lowest of 1..255 not in use; 256 when all are taken.
     int FirstFreeNumber() const;
 
     TFrameRef *AddNumber(int number);

@@ -45,7 +45,7 @@ void TFrameRef::pmChangeNumberClick()
     const int n = StrToIntSat(text);
     if (n <= 0 || n > 255)
         return;
-    if (FStands.Stands().FindNumber(uint8_t(n))) {
+    if (FStands.Stands().NumberInUse(uint8_t(n))) {
         ShowMessageInfo(FStands.OwnerWindow(),
                         QStringLiteral("Стенд номер ") + QString::number(n) +
                             QStringLiteral(" уже имеется в списке..."),

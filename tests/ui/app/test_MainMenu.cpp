@@ -293,6 +293,40 @@ TEST_F(MainMenu, ADuplicateNumberShowsItsBox)
     EXPECT_EQ(List().Count(), 1);
 }
 
+// Stand 3 of the file is kept unread after a gap: its number is not given to a new stand, whose section
+// the next load would read first, skipping the kept stand as a second stand 3 and dropping it at the write.
+TEST_F(MainMenu, TheNumberOfAStandKeptUnreadIsNotGivenAgain)
+{
+    const QString file = dir.path() + QStringLiteral("/Stends.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMBEROLIN_FIXTURES "/stands_with_a_gap.ini"), file));
+    AnswerBox();   // the notice of the stand not read
+    Open();
+    ASSERT_TRUE(WaitFor([this] { return !boxText.isEmpty(); }));
+
+    boxText.clear();
+    AnswerNumber(QStringLiteral("3"), [this] {
+        OnNextModal([this](QWidget *w) {   // the box, or else the link dialog, which is cancelled
+            if (MessageForm)
+                boxText = MessageForm->Panel1->text();
+            w->close();
+        });
+    });
+    Item("mAddStend")->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("4"));
+    EXPECT_EQ(boxText, QStringLiteral("Стенд номер 3 уже в списке..."));
+    EXPECT_EQ(List().Count(), 2);
+
+    AnswerNumber(proposed, AnswerLink(QStringLiteral("127.0.8.2"), QStringLiteral("300"), false));
+    Item("mAddStend")->trigger();
+    for (int load = 0; load < 2; ++load) {   // each load is followed by a write of the list
+        List().Load(file);
+        ASSERT_TRUE(window->Stands->Save());
+    }
+    EXPECT_EQ(List().Count(), 4);
+    ASSERT_NE(List().FindNumber(3), nullptr);
+    EXPECT_EQ(List().FindNumber(3)->GetSerNum(), QStringLiteral("S-3"));
+}
+
 TEST_F(MainMenu, WithAllNumbersTakenAddProposesZeroAndDoesNothing)
 {
     TFormTamberolin &w = Open();
