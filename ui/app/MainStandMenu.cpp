@@ -109,13 +109,16 @@ void TFormTamberolin::DeleteStand(int number)
     const TFrameRef *frame = Stands->List.FindNumber(uint8_t(number));
     if (!frame)
         return;
-    // Its controller goes on with the test: a stand added again on it would file the test without its unit.
-    if (frame->Logic.Testing()) {
-        ShowMessageInfo(this,
-                        QStringLiteral("Стенд %1: проверка не завершена.\nУдалить стенд можно, когда проверка "
-                                       "закончится\nи будет записана в архив.")
-                            .arg(frame->StandName()),
-                        QStringLiteral("Внимание"));
+    // Its controller goes on with the test, or keeps the ended test until "OK": a stand added again on it would
+    // file the test again, without its unit. A controller out of reach holds nothing back, so that its stand
+    // can always go.
+    const TRefLogic &logic = frame->Logic;
+    if (logic.Testing() || (logic.Online() && logic.HoldsTest())) {
+        const QString why = logic.Testing() ? QStringLiteral("проверка не завершена.\nУдалить стенд можно, когда "
+                                                             "проверка закончится\nи будет записана в архив.")
+                                            : QStringLiteral("проверка не подтверждена.\nУдалить стенд можно "
+                                                             "после подтверждения\nкнопкой \"OK\".");
+        ShowMessageInfo(this, QStringLiteral("Стенд %1: ").arg(frame->StandName()) + why, QStringLiteral("Внимание"));
         return;
     }
     Stands->List.DeleteNumber(number);   // stops the stand's polling thread before the frame goes

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -416,28 +417,37 @@ TEST_F(MainMenu, AStandHoldingATestIsNotDeleted)
     // A one-minute test whose last point never comes: its final download stays pending.
     KelsimProcess ended(
         {"--addr", "127.0.21.21", "--speed", "10", "--params", "1,22,50,2,1", "--fault", "silent,reg=1340", "--start"});
-    ASSERT_TRUE(running.Ready() && ended.Ready());
+    // A one-minute test that ends, archived and waiting for "OK".
+    KelsimProcess unacknowledged({"--addr", "127.0.21.22", "--speed", "10", "--params", "1,22,50,2,1", "--start"});
+    ASSERT_TRUE(running.Ready() && ended.Ready() && unacknowledged.Ready());
     {
         QFile f(dir.path() + QStringLiteral("/Stends.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[0]\r\nNumber=1\r\nIp=127.0.21.20\r\nSerNum=A-1\r\n[1]\r\nNumber=2\r\nIp=127.0.21.21\r\nSerNum=B-2\r\n"
-                "[2]\r\nNumber=3\r\nIp=127.0.8.90\r\nSerNum=C-3\r\n");
+        f.write(
+            "[0]\r\nNumber=1\r\nIp=127.0.21.20\r\nSerNum=A-1\r\n[1]\r\nNumber=2\r\nIp=127.0.21.21\r\nSerNum=B-2\r\n"
+            "[2]\r\nNumber=3\r\nIp=127.0.8.90\r\nSerNum=C-3\r\n[3]\r\nNumber=4\r\nIp=127.0.21.22\r\nSerNum=D-4\r\n");
     }
     Open();
     ASSERT_TRUE(WaitFor([&] { return List().FindNumber(1)->Logic.State() == 3; }, 30000));
     ASSERT_TRUE(WaitFor([&] { return List().FindNumber(2)->Logic.FinalPending(); }, 30000));
-    for (const auto &[number, name] : {std::pair{"1", "1 (A-1)"}, std::pair{"2", "2 (B-2)"}}) {
+    const TRefLogic &done = List().FindNumber(4)->Logic;
+    ASSERT_TRUE(WaitFor([&] { return done.State() == 5 && !done.Testing(); }, 30000));
+    for (const auto &[number, name, why] :
+         {std::tuple{"1", "1 (A-1)", "не завершена"}, std::tuple{"2", "2 (B-2)", "не завершена"},
+          std::tuple{"4", "4 (D-4)", "не подтверждена"}}) {
         boxText.clear();
         AnswerNumber(QString::fromLatin1(number), [this] { AnswerBox(); });
         Item("mDelStend")->trigger();
-        EXPECT_TRUE(boxText.startsWith(QStringLiteral("Стенд %1: ").arg(QLatin1String(name)))) << boxText.toStdString();
+        EXPECT_TRUE(boxText.startsWith(
+            QStringLiteral("Стенд %1: проверка %2").arg(QLatin1String(name), QString::fromUtf8(why))))
+            << boxText.toStdString();
         EXPECT_EQ(boxCaption, QStringLiteral("Внимание"));
-        EXPECT_EQ(List().Count(), 3);
+        EXPECT_EQ(List().Count(), 4);
     }
-    AnswerNumber(QStringLiteral("3"));   // nothing follows the number
+    AnswerNumber(QStringLiteral("3"));   // out of reach, idle: nothing follows the number
     Item("mDelStend")->trigger();
     EXPECT_EQ(List().FindNumber(3), nullptr);
-    EXPECT_EQ(Count(), QStringLiteral("Стендов: 2"));
+    EXPECT_EQ(Count(), QStringLiteral("Стендов: 3"));
 }
 
 // The window busy while both stands poll: their polls wait, and a stand removed, then the window
