@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +148,37 @@ TEST_F(ArchiveOpen, FramedNoticeAtStartComesAboveTheArchive)
     ASSERT_TRUE(WaitFor([&] { return closed; }, 60000));
     EXPECT_TRUE(above) << "the archive covers the notice";
     EXPECT_TRUE(WaitFor([] { return FormArchive && FormArchive->isActiveWindow(); }, 30000));
+}
+
+// The archive stored on a larger screen opens whole on this one (1024 x 768), its frame included, whether it
+// opens at start beside the main window or later from its menu.
+TEST_F(ArchiveOpen, FramedStoredOnALargerScreenOpensWhole)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs X with a window manager";
+    for (const bool onStart : {true, false}) {
+        {
+            TFastIniFile ini(dir.filePath(QStringLiteral("Tamberolin.ini")));
+            ini.WriteInteger(QStringLiteral("FormArchive"), QStringLiteral("Left"), 127);
+            ini.WriteInteger(QStringLiteral("FormArchive"), QStringLiteral("Top"), 188);
+        }
+        Open(onStart);
+        if (!onStart) {
+            ASSERT_TRUE(WaitFor([&] { return window->frameGeometry() != window->geometry(); }, 30000));
+            window->findChild<QAction *>(QStringLiteral("mArchive"))->trigger();
+        }
+        ASSERT_TRUE(FormArchive);
+        const QRect screen = FormArchive->screen()->availableGeometry();
+        EXPECT_TRUE(WaitSteadily([&] {
+            return FormArchive->frameGeometry() != FormArchive->geometry() &&
+                   screen.contains(FormArchive->frameGeometry());
+        })) << onStart;
+        UpdateStarted = true;   // closed without the exit question, stored for the next round
+        window->close();
+        window.reset();
+        UpdateStarted = false;
+        ResetProgramState();
+    }
 }
 
 TEST_F(ArchiveOpen, FollowsTheMainWindowsChartColours)

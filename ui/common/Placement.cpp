@@ -88,9 +88,12 @@ QPoint InsidePosition(const QRect &frame, const QRect &area)
     return {x, y};
 }
 
+bool KeepWhole(QWidget *form, bool shrink);
+
 // A window without an owner, whose frame would tell the window manager's, shows before its frame is known: once
 // it is framed, its whole frame is kept on the screen again (the title bar and the border could reach past the
-// screen's edge).
+// screen's edge), the window shrunk to the screen when it is larger. Checked after each move or resize until it
+// is whole, a few times at most: the window manager's first answers may still show an earlier geometry.
 class TOnScreenOnceFramed : public QObject {
 public:
     explicit TOnScreenOnceFramed(QWidget *form) : QObject(form) { form->installEventFilter(this); }
@@ -98,16 +101,52 @@ public:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         auto *form = static_cast<QWidget *>(watched);
-        const bool framed = !OwnFrame(form).isNull() && (e->type() == QEvent::Move || e->type() == QEvent::Resize);
-        if (framed || e->type() == QEvent::Hide) {
+        if (e->type() == QEvent::Hide) {
             form->removeEventFilter(this);
             deleteLater();
-            if (framed)   // after the frame's place is settled (TFrameHolder)
-                QTimer::singleShot(0, form, [form] { KeepFrameOnScreen(form); });
+        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && !OwnFrame(form).isNull() &&
+                   !FPending) {
+            FPending = true;   // after the frame's place is settled (TFrameHolder)
+            QTimer::singleShot(0, this, [this, form] {
+                FPending = false;
+                if (KeepWhole(form, true) || ++FChecks == 5) {
+                    form->removeEventFilter(this);
+                    deleteLater();
+                }
+            });
         }
         return false;
     }
+
+private:
+    bool FPending = false;
+    int FChecks = 0;
 };
+
+// Moves a window so that its whole frame lies on the free area of its screen; shrink: first makes one larger
+// than that area fit it (only once the window manager has framed the window: it may still apply an earlier size
+// to a window it has not mapped yet). True when the window was whole already.
+bool KeepWhole(QWidget *form, bool shrink)
+{
+    const QMargins margins = FrameMargins(form);
+    const QScreen *s = QGuiApplication::screenAt(QRect(form->pos(), form->size().grownBy(margins)).center());
+    if (!s)
+        s = form->screen();
+    if (!s)
+        return true;
+    const QRect area = s->availableGeometry();
+    const QSize most = area.size().shrunkBy(margins);
+    const bool shrunk = shrink && (form->width() > most.width() || form->height() > most.height());
+    if (shrunk)
+        form->resize(form->size().boundedTo(most));
+    const QPoint p = InsidePosition(QRect(form->pos(), form->size().grownBy(margins)), area);
+    const bool moved = p != form->pos();
+    if (moved)
+        MoveFrame(form, p);
+    if (margins.isNull() && form->isWindow() && !ChildOf<TOnScreenOnceFramed>(form))
+        new TOnScreenOnceFramed(form);
+    return !shrunk && !moved;
+}
 
 class TPlacementKeeper : public QObject {
 public:
@@ -173,6 +212,10 @@ void RestoreFormPlacement(QWidget *form)
     if (IniFile)
         ReadFormPlacement(*IniFile, form->objectName(), form);
     KeepFormOnScreen(form);
+    // Stored on a larger screen: a window of the program's is kept whole on this one, as far as its owner's frame
+    // tells the window manager's; the main window does so itself.
+    if (form->parentWidget())
+        KeepFrameOnScreen(form);
 }
 
 void KeepPlacement(QWidget *form)
@@ -221,24 +264,4 @@ QMargins FrameMargins(const QWidget *form)
     return own.isNull() && form->parentWidget() ? OwnFrame(form->parentWidget()->window()) : own;
 }
 
-void KeepFrameOnScreen(QWidget *form)
-{
-    const QMargins margins = FrameMargins(form);
-    const QScreen *s = QGuiApplication::screenAt(QRect(form->pos(), form->size().grownBy(margins)).center());
-    if (!s)
-        s = form->screen();
-    if (!s)
-        return;
-    const QRect area = s->availableGeometry();
-    // A window larger than the screen is shrunk once it is mapped: the window manager may still apply an earlier
-    // size to a window it has not mapped yet.
-    const bool framed = !OwnFrame(form).isNull();
-    const QSize most = area.size().shrunkBy(margins);
-    if (framed && (form->width() > most.width() || form->height() > most.height()))
-        form->resize(form->size().boundedTo(most));
-    const QPoint p = InsidePosition(QRect(form->pos(), form->size().grownBy(margins)), area);
-    if (p != form->pos())
-        MoveFrame(form, p);
-    if (!framed && margins.isNull() && form->isWindow() && !ChildOf<TOnScreenOnceFramed>(form))
-        new TOnScreenOnceFramed(form);
-}
+void KeepFrameOnScreen(QWidget *form) { KeepWhole(form, false); }

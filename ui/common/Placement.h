@@ -15,7 +15,8 @@ void WriteFormPlacement(TFastIniFile &ini, const QString &section, const QWidget
 // WriteFormPlacement under the window's objectName.
 TFastIniFile &operator<<(TFastIniFile &ini, const QWidget *form);
 
-// Placement in the global settings file, in the section named after the window's objectName.
+// Placement in the global settings file, in the section named after the window's objectName; a window with an
+// owner is kept whole on its screen when restored (KeepFrameOnScreen).
 void SaveFormPlacement(const QWidget *form);
 void RestoreFormPlacement(QWidget *form);
 // Restores the window's placement when it is first shown and stores it whenever it is hidden (closed by a
@@ -27,8 +28,9 @@ void KeepFormOnScreen(QWidget *form);
 QPoint OnScreenPosition(const QPoint &frameTopLeft, const QRect &desktop);
 // The window manager's frame around the window's client area; until the window is framed, its owner's.
 QMargins FrameMargins(const QWidget *form);
-// Moves a window so that its whole frame lies on the free area of its screen, shrunk to that area when it is
-// larger (a box must show all of its text and buttons, the main window its read-outs and status bar). A window
-// not framed yet is checked again once it is.
+// Moves a window so that its whole frame lies on the free area of its screen, as far as it fits there (a box must
+// show all of its text and buttons, the main window its read-outs and status bar). A window whose frame is not
+// known yet, nor its owner's, is checked again once the window manager has framed it, and then also shrunk to
+// the screen when it is larger.
 void KeepFrameOnScreen(QWidget *form);
 QRect GetDesktopRect();
