@@ -193,6 +193,7 @@ void TFormArchive::ShowRecord(const QString& path)
     StatusBar1->SetPanelText(1, path);
     ShownRecord.LoadFromFile(path);
     PanelInfo->show();
+    FPanelWidths.clear();   // the panels' own widths from now on
     const REF_TEST& r = ShownRecord;
     LabelSerNum->setText(r.SerNum);
     LabelResult->setText(r.StateText());

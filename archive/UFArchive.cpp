@@ -227,9 +227,9 @@ void TFormArchive::FormShow()
     Stats->ShowPeriod(Settings::ArchivePeriod.Read(*IniFile));
     ApplySkinColors();
     ApplyChartColors();
-    PanelSplitter->setSizes({Settings::ArchivePanelTypeWidth.Read(*IniFile),
-                             Settings::ArchivePanelNumWidth.Read(*IniFile),
-                             Settings::ArchivePanelEnvWidth.Read(*IniFile), 200});
+    FPanelWidths = {Settings::ArchivePanelTypeWidth.Read(*IniFile), Settings::ArchivePanelNumWidth.Read(*IniFile),
+                    Settings::ArchivePanelEnvWidth.Read(*IniFile)};
+    PanelSplitter->setSizes(FPanelWidths + QList<int>{200});
     QStringList types;
     for (int i = 0; i < TestProfiles.Count(); ++i)
         types.append(TestProfiles.Get(i)->Name);
@@ -280,7 +280,7 @@ void TFormArchive::FormClose()
     Settings::ArchivePcWidth.Write(*IniFile, PageControl1->width());
     Settings::ArchivePage.Write(*IniFile, PageControl1->currentIndex());
     Settings::ArchivePeriod.Write(*IniFile, Stats->PeriodDays());
-    const QList<int> panels = PanelSplitter->sizes();
+    const QList<int> panels = FPanelWidths.isEmpty() ? PanelSplitter->sizes() : FPanelWidths;
     Settings::ArchivePanelTypeWidth.Write(*IniFile, panels.value(0));
     Settings::ArchivePanelNumWidth.Write(*IniFile, panels.value(1));
     Settings::ArchivePanelEnvWidth.Write(*IniFile, panels.value(2));

@@ -152,6 +152,7 @@ private:
 
     TExpDirThread* FTreeLoader = nullptr;
     QStringList FUnreadFolders;   // of the last tree load
+    QList<int> FPanelWidths;      // as read at show, until the record view is shown and lays its panels out
     bool FShown = false;
 };
 

@@ -353,7 +353,7 @@ TEST_F(ArchiveView, EveryTabWholeAndTheWidthKeptAsRecordsAreShown)
 }
 
 // At the window's first size, on a 1024 px screen as on a larger one, a short type name shows whole beside the
-// other panels filled with their longest values.
+// other panels filled with their longest values, also after a first run that showed no record.
 TEST_F(ArchiveView, AShortTypeNameShowsWholeAtTheFirstSize)
 {
     const QString record = folder.Root() + QStringLiteral("/2024/03/15/D2 23-58.ini");
@@ -362,7 +362,12 @@ TEST_F(ArchiveView, AShortTypeNameShowsWholeAtTheFirstSize)
         "Time=86399\r\nState=5\r\nAdr=255\r\nTemperature=-21.5\r\nPressure=750\r\nHumidity=100\r\n"
         "[PROFILE]\r\nPressure=22\r\nPressureDrop=50\r\nName=\xc1\xfb\xf1\xf2\xf0\xe0\xff\r\n";   // "Быстрая"
     ArchiveFolder::WriteBytes(record, bytes);
-    w->show();
+    // Closed once before any record was shown, as when it opens on the statistics: that stores no widths of
+    // panels never laid out.
+    ASSERT_TRUE(CloseArchiveWindow());
+    OpenFormArchive(nullptr, false);
+    w = FormArchive;
+    ASSERT_TRUE(WaitUntil([this] { return !w->TreeLoader(); }));
     w->ShowRecord(record);
     WaitUntil([] { return false; }, 300);   // every layout settled
     ASSERT_EQ(w->LabelType->text(), QStringLiteral("Быстрая"));
