@@ -92,8 +92,9 @@ bool KeepWhole(QWidget *form, bool shrink);
 
 // A window without an owner, whose frame would tell the window manager's, shows before its frame is known: once
 // it is framed, its whole frame is kept on the screen again (the title bar and the border could reach past the
-// screen's edge), the window shrunk to the screen when it is larger. Checked after each move or resize until it
-// is whole, a few times at most: the window manager's first answers may still show an earlier geometry.
+// screen's edge), the window shrunk to the screen when it is larger. Checked after each move, resize or paint
+// (the frame may become known without a move) until it is whole, a few times at most: the window manager's
+// first answers may still show an earlier geometry.
 class TOnScreenOnceFramed : public QObject {
 public:
     explicit TOnScreenOnceFramed(QWidget *form) : QObject(form) { form->installEventFilter(this); }
@@ -104,8 +105,8 @@ public:
         if (e->type() == QEvent::Hide) {
             form->removeEventFilter(this);
             deleteLater();
-        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && !OwnFrame(form).isNull() &&
-                   !FPending) {
+        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Paint) &&
+                   !FPending && !OwnFrame(form).isNull()) {
             FPending = true;   // after the frame's place is settled (TFrameHolder)
             QTimer::singleShot(0, this, [this, form] {
                 FPending = false;
