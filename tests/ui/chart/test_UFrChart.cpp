@@ -15,8 +15,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -278,8 +280,11 @@ TEST_F(ChartFixture, SavedPicturesAreWrittenInTheFormatTheirNameSays)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->selectedNameFilter().startsWith(QStringLiteral("Bitmaps")));
-        dialog->selectFile(typed);
-        static_cast<QDialog*>(dialog)->accept();
+        dialog->setDirectory(QFileInfo(typed).path());
+        // Typed as the operator would: selectFile leaves the name out while the line has the focus, and the
+        // dialog's accept then only opens the folder and stays.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(typed).fileName());
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
     chart.pmSaveToFile->trigger();
     QFile saved(typed);
