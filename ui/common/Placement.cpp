@@ -23,12 +23,14 @@ T *ChildOf(const QObject *owner)
     return nullptr;
 }
 
-// The window manager's frame around the window's client area; none until it is framed.
+// The window manager's frame around the window's client area; none until it is framed. While the window manager
+// takes the window in, the frame may be told before it is sized (smaller than the window): no frame yet either.
 QMargins OwnFrame(const QWidget *form)
 {
     const QRect outer = form->frameGeometry(), inner = form->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins m{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom()};
+    return std::min({m.left(), m.top(), m.right(), m.bottom()}) < 0 ? QMargins() : m;
 }
 
 // Holds a window's frame at the place it was put until the window manager has framed it. Qt sends every
@@ -93,35 +95,62 @@ bool KeepWhole(QWidget *form, bool shrink);
 // A window without an owner, whose frame would tell the window manager's, shows before its frame is known: once
 // it is framed, its whole frame is kept on the screen again (the title bar and the border could reach past the
 // screen's edge), the window shrunk to the screen when it is larger. Checked after each move, resize or paint
-// (the frame may become known without a move) until it is whole, a few times at most: the window manager's
-// first answers may still show an earlier geometry.
+// until it is whole, a few times at most: the window manager's first answers may still show an earlier geometry. The
+// frame can become known after the window's last move, with no event to the window: until it is, it is looked
+// for every 50 ms while the window shows, for half a minute at most (a window manager may never frame it).
 class TOnScreenOnceFramed : public QObject {
 public:
-    explicit TOnScreenOnceFramed(QWidget *form) : QObject(form) { form->installEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *e) override
+    explicit TOnScreenOnceFramed(QWidget *form) : QObject(form), FForm(form)
     {
-        auto *form = static_cast<QWidget *>(watched);
-        if (e->type() == QEvent::Hide) {
-            form->removeEventFilter(this);
-            deleteLater();
-        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Paint) &&
-                   !FPending && !OwnFrame(form).isNull()) {
-            FPending = true;   // after the frame's place is settled (TFrameHolder)
-            QTimer::singleShot(0, this, [this, form] {
-                FPending = false;
-                if (KeepWhole(form, true) || ++FChecks == 5) {
-                    form->removeEventFilter(this);
-                    deleteLater();
-                }
-            });
-        }
+        form->installEventFilter(this);
+        FLookForFrame.setInterval(50);
+        connect(&FLookForFrame, &QTimer::timeout, this, [this] {
+            if (++FLooks == 600)
+                Finish();
+            else
+                Check();
+        });
+    }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            Finish();
+        else if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Paint)
+            Check();
         return false;
     }
 
 private:
+    void Check()
+    {
+        if (FPending || !FForm->isVisible())
+            return;
+        if (OwnFrame(FForm).isNull()) {
+            if (!FLookForFrame.isActive())
+                FLookForFrame.start();
+            return;
+        }
+        FLookForFrame.stop();
+        FPending = true;   // after the frame's place is settled (TFrameHolder)
+        QTimer::singleShot(0, this, [this] {
+            FPending = false;
+            if (KeepWhole(FForm, true) || ++FChecks == 5)
+                Finish();
+        });
+    }
+
+    void Finish()
+    {
+        FLookForFrame.stop();
+        FForm->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *FForm;
+    QTimer FLookForFrame;
     bool FPending = false;
-    int FChecks = 0;
+    int FChecks = 0, FLooks = 0;
 };
 
 // Moves a window so that its whole frame lies on the free area of its screen; shrink: first makes one larger
