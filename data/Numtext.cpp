@@ -232,6 +232,14 @@ QString FloatToFixed(double v)
 
 QString IntToText(int v) { return QString::number(v); }
 
+bool IsDigits(QStringView text)
+{
+    qsizetype i = 0;
+    while (IsDigit(text, i))
+        ++i;
+    return i > 0 && i == text.size();
+}
+
 int StrToIntDef0(QStringView text)
 {
     qsizetype i;

@@ -15,6 +15,8 @@ QString FloatToText1(double v);                 // "0.0" with the user's decimal
 QString DisplayFixed(double v, int decimals);   // RoundHalfAway with the user's decimal separator (display only)
 QString FloatToFixed(double v);                 // "%f": 22 -> "22.000000", never an exponent
 QString IntToText(int v);
+// True for a text of decimal digits only, at least one ("07" yes; "", "+7", "7 " no).
+bool IsDigits(QStringView text);
 
 // Writes v (0 <= v < 10^N) as N digits with leading zeros at out; past them. For texts made at every
 // poll or sample, where formatting through arg() costs more than the rest of the text.

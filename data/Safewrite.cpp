@@ -1,8 +1,9 @@
 #include "data/Safewrite.h"
 
+#include "data/Numtext.h"
+
 #include <QDir>
 #include <QFile>
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -30,10 +31,7 @@ pid_t WriterOf(const QString& name)
         return 0;
     const QStringView rest = QStringView(name).mid(mark + qsizetype(sizeof TempMark) - 1);
     const qsizetype underscore = rest.indexOf(QLatin1Char('_'));
-    const auto digits = [](QStringView text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    if (underscore < 0 || !digits(rest.left(underscore)) || !digits(rest.mid(underscore + 1)))
+    if (underscore < 0 || !IsDigits(rest.left(underscore)) || !IsDigits(rest.mid(underscore + 1)))
         return 0;
     bool ok = false;
     const int pid = rest.left(underscore).toInt(&ok);

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool IsNumber(const QString& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // The item number of a section as written and the suffix of a further section ("" for the item's own); a
 // null number for a section of no item.
 std::pair<QString, QString> SplitSection(const QString& section, const QStringList& parts)
@@ -24,11 +19,11 @@ std::pair<QString, QString> SplitSection(const QString& section, const QStringLi
     for (const QString& suffix : parts) {
         if (section.size() > suffix.size() && section.endsWith(suffix, Qt::CaseInsensitive)) {
             const QString number = section.chopped(suffix.size());
-            if (IsNumber(number))
+            if (IsDigits(number))
                 return {number, suffix};
         }
     }
-    return IsNumber(section) ? std::pair{section, QString()} : std::pair{QString(), QString()};
+    return IsDigits(section) ? std::pair{section, QString()} : std::pair{QString(), QString()};
 }
 
 }   // namespace

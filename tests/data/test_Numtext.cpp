@@ -120,6 +120,15 @@ TEST(Numtext, FixedAndIntegerTexts)
     EXPECT_EQ(IntToText(-42), "-42");
 }
 
+TEST(Numtext, DigitsOnly)
+{
+    for (const char* yes : {"0", "07", "12345678901234567890"})
+        EXPECT_TRUE(IsDigits(QString::fromLatin1(yes))) << yes;
+    for (const char* no : {"", "+7", "-7", "7 ", " 7", "7a", "1.5"})
+        EXPECT_FALSE(IsDigits(QString::fromLatin1(no))) << no;
+    EXPECT_FALSE(IsDigits(QStringLiteral("٣")));   // a digit of another script
+}
+
 TEST(Numtext, TypedNumbersSaturateWhereStoredOnesWrap)
 {
     const struct {
