@@ -53,9 +53,10 @@ TEST(TUnreadItems, ItemsNotReadAreWrittenOnWithTheirSectionsAndNamed)
         EXPECT_EQ(ini.Serialize(), row.written);
         const QString notice = items.Notice();
         EXPECT_EQ(notice.isEmpty(), row.named.isEmpty());
-        if (!row.named.isEmpty())
+        if (!row.named.isEmpty()) {
             EXPECT_TRUE(notice.startsWith("Файл «List.ini»") && notice.contains("стенды:\n" + row.named + "."))
                 << notice.toStdString();
+        }
         ini.DiscardChanges();
     }
 }

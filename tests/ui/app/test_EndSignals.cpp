@@ -123,7 +123,7 @@ QString Xdo(const QStringList &args)
 QString WaitForWindow(const QString &title)
 {
     QString id;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             id = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                       QLatin1Char('^') + title + QLatin1Char('$')})
@@ -131,7 +131,7 @@ QString WaitForWindow(const QString &title)
             return !id.isEmpty();
         },
         60000);
-    return id;
+    return shown ? id : QString();
 }
 
 // The real program under X with a window manager, driven by the keyboard as an operator would, ended by
